@@ -1,0 +1,7 @@
+// pairdist: the run in the order it happens.
+#include "state.h"
+
+int main() {
+  state();
+  return 0;
+}
