@@ -1,0 +1,202 @@
+// VT_Buoyancy: the buoyant density equilibrium window. It loads a run's scans, plots the
+// scans of the selected cell/channel/wavelength triple and speed step, takes meniscus and
+// peak radii from plot picks (manual window) or from the peak fitter (automatic window),
+// and computes the buoyant density (g/ml) and vbar (ml/g) of every peak.
+//
+// The slots are grouped in files by concern: vt_buoyancy.cpp (construction, reset),
+// load.cpp, scan_display.cpp, density.cpp, reports.cpp and automatic.cpp.
+#ifndef VT_BUOYANCY_H
+#define VT_BUOYANCY_H
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <qwt_compat.h>
+
+#include "vt_dataIO.h"
+#include "vt_editor.h"
+#include "vt_extinctfitter.h"
+#include "vt_help.h"
+#include "vt_simparams.h"
+#include "vt_widgets.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QwtCounter;
+class QwtPlot;
+class QwtPlotCurve;
+class QwtPlotGrid;
+class QwtPlotMarker;
+class VT_Disk_DB_Controls;
+class VT_Plot;
+class VT_PlotPicker;
+
+// One saved peak result: where the peak lies, its density and vbar, and every parameter
+// that went into the calculation. A plain value record; saving appends a copy.
+struct DataPoint
+{
+   QString name;               // peak name or label
+   QString description;        // sample description of the triple's data
+   QString dataset;            // run identifier of the loaded experiment
+   QString triple;             // "cell / channel / wavelength" of the triple
+   double peakPosition = 0.0;  // radius of the peak, cm
+   double peakDensity = 0.0;   // buoyant density at the peak, g/ml
+   double peakVbar = 0.0;      // partial specific volume at the peak, ml/g
+   double temperature = 0.0;   // run temperature, °C
+   double bufferDensity = 0.0; // buffer density, g/ml
+   double bottomAtRest = 0.0;  // cell bottom position at rest, cm
+   double meniscus = 0.0;      // meniscus position at speed, cm
+   double bottom = 0.0;        // cell bottom position at speed, cm
+   double speed = 0.0;         // rotor speed, rpm
+   double gradientMW = 0.0;    // molecular weight of the gradient-forming material, g/mol
+   double dens_0 = 0.0;        // loading density of the gradient-forming material, g/ml
+   double gradientVbar = 0.0;  // vbar of the gradient-forming material, ml/g
+   double stretch = 0.0;       // rotor stretch at the speed, cm
+};
+
+class VT_Buoyancy : public VT_Widgets
+{
+   Q_OBJECT
+
+public:
+   // The manual window: the user picks meniscus and peaks and saves points one by one.
+   VT_Buoyancy();
+   // The automatic window: every triple is fitted and saved without picking. With the
+   // mode text "AUTO" the manual-only controls are hidden.
+   explicit VT_Buoyancy(QString mode);
+   ~VT_Buoyancy() override;
+
+private:
+   // mode and selection
+   bool auto_mode;           // true in the automatic window
+   int current_triple;       // index into triples, all_data, simparams, meniscus_at_rest
+   int current_scan;         // 1-based number of the focused scan ("Scan Focus:")
+   double current_rpm;       // rotor speed of the selected speed step, rpm
+   double current_stretch;   // rotor stretch at current_rpm, cm
+   bool buoyancy_data;       // the loaded run's experiment type is "Buoyancy"
+
+   // loaded run
+   QVector<VT_DataIO::RawData> all_data;        // one record per triple, loader order
+   VT_DataIO::RawData current_data;             // copy of all_data[current_triple]
+   QStringList triples;                         // "cell / channel / wavelength" texts
+   QString work_dir;                            // directory of the loaded run
+   QString run_id;                              // last "/"-separated section of work_dir
+   QString data_type;                           // "RA", "RI", "IP" or "FI"
+   QString experiment_type;                     // the run's experiment type text
+   QVector<VT_SimulationParameters> simparams;  // per triple: bottom at rest, stretch coefficients
+   QVector<VT_DataIO::SpeedData> speed_steps;   // distinct speeds of each triple, triple after triple
+   QVector<int> speed_step_first;               // per triple, its first entry in speed_steps
+   QVector<int> speed_step_count;               // per triple, its number of entries in speed_steps
+   QStringList speed_texts;                     // texts listed by speed_selector
+
+   // analysis state
+   QVector<double> meniscus_at_rest;  // per triple: meniscus minus stretch, cm; 0 = not picked
+   DataPoint current_point;           // the data point being edited
+   QVector<DataPoint> dpoints;        // saved data points, save order
+
+   // automatic mode
+   QVector<WavelengthScan> v_wavelength;                // scan handed to the fitter
+   VT_ExtinctFitter* fitter;                            // fitter of the last fitted triple
+   QMap<QString, QVector<double>> xfit_data;            // triple -> x of its fitted curve
+   QMap<QString, QVector<double>> yfit_data;            // triple -> y of its fitted curve
+   QMap<QString, QVector<double>> peaks;                // triple -> peak radii, cm
+   QMap<QString, QMap<QString, QStringList>> peak_results;  // triple -> peak name -> density, vbar, position
+   QMap<QString, bool> triple_fitted;                   // triple has been fitted
+   QMap<QString, bool> triple_saved;                    // triple's peaks have been saved
+
+   // auxiliary objects
+   VT_Help help_viewer;                     // shows the help page
+   VT_Editor* report_editor;                // the latest report window
+   QwtPlot* data_plot;                      // the scan plot, made by plot_frame
+   VT_Plot* plot_frame;                     // layout around data_plot
+   VT_PlotPicker* picker;                   // picker on data_plot
+   QwtPlotGrid* plot_grid;                  // grid attached by reset
+   QwtPlotCurve* v_line;                    // "V-Line" at a picked radius, or null
+   QwtPlotMarker* pick_marker;              // marker placed by a pick, or null
+   VT_Disk_DB_Controls* disk_db_selector;   // disk or database source
+
+   // widgets
+   QLineEdit* info_field;
+   QLineEdit* investigator_field;
+   QComboBox* triple_selector;
+   QLabel* speed_label;
+   QComboBox* speed_selector;
+   QwtCounter* scan_counter;
+   QRadioButton* meniscus_radio;
+   QRadioButton* peak_radio;
+   QLineEdit* meniscus_field;
+   QLineEdit* stretch_field;
+   QLineEdit* bottom_field;
+   QLineEdit* bottom_calc_field;
+   QLineEdit* loading_density_field;
+   QLineEdit* buffer_density_field;
+   QLineEdit* gradient_vbar_field;
+   QLineEdit* gradient_mw_field;
+   QLineEdit* temperature_field;
+   QLineEdit* peak_name_field;
+   QComboBox* peak_selector;          // automatic window only, else null
+   QLineEdit* peak_position_field;
+   QLineEdit* peak_density_field;
+   QLineEdit* peak_vbar_field;
+   QPushButton* details_button;
+   QPushButton* save_button;
+   QPushButton* write_button;
+   QPushButton* view_reports_button;  // automatic window only, else null
+
+   // construction steps shared by both constructors (vt_buoyancy.cpp)
+   void build_window(bool hide_manual_controls);
+   void create_control_grid(class QGridLayout* grid);
+   void create_plot(class QBoxLayout* row);
+
+   // Density at peak radius `radius` from current_rpm and the parameters held in
+   // current_point (meniscus, bottom, temperature, densities, gradient material).
+   // Not a number where the formula is undefined (K = 0 or bottom = meniscus).
+   double density_at(double radius) const;
+
+   // The automatic step of the scan display: fits the triple's last drawn scan held in
+   // v_wavelength, marks `triple` fitted and sets its peak list. radius_min and
+   // radius_max span the readings of the drawn scans (automatic.cpp).
+   void fit_triple(const QString& triple, double radius_min, double radius_max);
+
+private slots:
+   double calc_stretch();
+   void draw_vline(double radius);
+   void mouse(const QwtDoublePoint& point);
+   void sel_investigator();
+   void update_disk_db(bool database);
+   void load();
+   void details();
+   void new_triple(int index);
+   void new_peak(int index);
+   void plot_scan(double value);
+   void write();
+   void write_auto();
+   void save();
+   void save_auto(QString triple);
+   void reset();
+   void calc_points();
+   void calc_points_auto(QString triple);
+   void process_yfit(QVector<QVector<double>>& x, QVector<QVector<double>>& y);
+   void new_rpmval(int index);
+   void update_fields();
+   void update_speedData();
+   void update_dens_0();
+   void update_bufferDensity();
+   void update_bottom();
+   void update_bottom_calc();
+   void update_vbar();
+   void update_MW();
+   void update_peakName();
+   void update_meniscus();
+   void help();
+
+   // Test-side accessor to the window's members (tests/window_probe.h).
+   friend struct VT_BuoyancyProbe;
+};
+
+#endif
