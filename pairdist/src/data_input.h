@@ -1,0 +1,29 @@
+// Data input of pairdist: reads the scattering curve (q, I, sd per point) named
+// by answer 1, checks it, keeps the q-range, rebins large sets to 80 … 160
+// points and fills q, sd, iq (1 … n_data) of the analysis state; after the
+// dialogue appends the S(q)->1 points, writes the data-used file and turns the
+// standard deviations into variances.
+#pragma once
+
+#include "state.h"
+
+// Figures of the data input that the later steps print or write.
+struct DataSummary {
+  int ndata;      // points of the data file inside the q-range (first pass)
+  int n_read;     // points read in the first pass
+  int n_used;     // points in use after the second pass, before appended points
+  real q_first;   // q(1) of the data in use
+  real q_last;    // q(n_used) of the data in use
+};
+
+// The process-wide summary of the data input.
+DataSummary& data_summary();
+
+// First pass, rebinning and second pass (between questions 4 and 5). Stops the
+// run with the failure figures of the input or data case when the file yields
+// no usable data.
+void read_data();
+
+// Final conditioning after question 15: counts, appended points, data-used
+// file, variances.
+void condition_data();

@@ -1,0 +1,93 @@
+// Failure figures: the scripts written when a run stops without results, each
+// case fixed data (files, label lines, stop code).
+#include "failure_figures.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "format.h"
+#include "io.h"
+
+namespace {
+
+struct CaseData {
+  bool files[6];           // files[k]: "plotk.pl" is written, k = 1 … 5
+  const char* labels[3];   // gnuplot label lines, unused entries null
+  const char* stop_code;
+};
+
+const CaseData& case_data(FailureCase failure) {
+  static const CaseData kInput{
+      {false, false, true, false, false, true},
+      {"set label \" Wrong input format or q-limitation \" at -4.8,0.55",
+       "set label \"    No points read from data file   \" at -4.5,0.45", nullptr},
+      "error"};
+  static const CaseData kData{
+      {false, false, true, false, false, true},
+      {"set label \"  Wrong input format in data file   \" at -4.8,0.6",
+       "set label \"   Zero standard deviation read     \" at -4.8,0.5",
+       "set label \"      Pls. check the data file      \" at -4.5,0.4"},
+      "error2"};
+  static const CaseData kIterationLimit{
+      {false, true, true, true, true, true},
+      {"set label \"Too many iterations or max cpu time.\" at -6,0.55",
+       "set label \"Try reducing the number of points.\" at -4.5,0.45", nullptr},
+      "error4"};
+  static const CaseData kNoUsableWeight{
+      {false, false, true, true, false, true},
+      {"set label \"NO USABLE ALPHA/DIAMETER\" at -3.5,0.55",
+       "set label \"Try entering estimates\" at -3.2,0.45", nullptr},
+      "error5"};
+  switch (failure) {
+    case FailureCase::kInput: return kInput;
+    case FailureCase::kData: return kData;
+    case FailureCase::kIterationLimit: return kIterationLimit;
+    case FailureCase::kNoUsableWeight: return kNoUsableWeight;
+  }
+  return kInput;
+}
+
+}  // namespace
+
+const char* stop_code(FailureCase failure) { return case_data(failure).stop_code; }
+
+void failure_figures(FailureCase failure) {
+  const CaseData& data = case_data(failure);
+  for (int k = 1; k <= 5; ++k) {
+    if (!data.files[k]) continue;
+    const std::string name = "plot" + std::to_string(k) + ".pl";
+    std::ofstream out = open_output(name);
+    // The iteration-limit case opens its first script with the terminal line.
+    if (failure == FailureCase::kIterationLimit && k == 1) {
+      write_line(out, " set term gif");
+      write_line(out, " set nokey");
+    } else {
+      write_line(out, " set nokey");
+      write_line(out, " set term gif");
+    }
+    write_line(out, " set output \"fig" + std::to_string(k) + ".gif\"");
+    for (const char* label : data.labels) {
+      if (label) write_line(out, std::string(" ") + label);
+    }
+    write_line(out, " set yrange [0:1]");
+    write_line(out, " plot 0");
+    write_line(out, " exit gnuplot");
+    close_output(out, name);
+  }
+}
+
+void stop_run(const std::string& stop_line) {
+  print_line(stop_line);
+  std::cout.flush();
+  std::exit(0);
+}
+
+void fail_and_stop(FailureCase failure, const std::string& stop_line) {
+  failure_figures(failure);
+  stop_run(stop_line);
+}
+
+void fail_and_stop(FailureCase failure) {
+  fail_and_stop(failure, FreeLine().text(stop_code(failure)).str());
+}

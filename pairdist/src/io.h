@@ -1,0 +1,18 @@
+// File helpers of pairdist: opening the plain-text files of the working
+// directory and ending the run when one cannot be read or written.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+// Ends the process with status 2 after one line on standard error:
+// "pairdist: <file>: <what>".
+[[noreturn]] void io_failure(const std::string& file, const std::string& what);
+
+// Opens a file for writing from its start (created when missing). Trailing
+// blanks of the name are ignored. Ends the run when it cannot be created.
+std::ofstream open_output(const std::string& name);
+// Opens a file for appending (created when missing).
+std::ofstream open_append(const std::string& name);
+// Closes a written file and ends the run when any write to it failed.
+void close_output(std::ofstream& out, const std::string& name);
