@@ -1,0 +1,35 @@
+// Synthetic buoyant density equilibrium runs: Gaussian bands of banded material at
+// chosen radii over a sloping baseline, with measurement noise, a small temperature
+// drift and several scans at each of several rotor speeds. Deterministic for a seed.
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+struct VT_DemoRunOptions
+{
+  QString run_id = "demo_buoyancy";
+  int triples = 3;                          // cells 1 … triples, channel A
+  QVector<double> speeds = {40000.0, 50000.0, 60000.0};   // rpm, one speed step each
+  int scans_per_speed = 4;
+  QVector<double> first_bands = {6.5, 6.63, 6.72};          // band radii of cell 1, cm
+  QVector<double> other_bands = {6.51, 6.622, 6.722, 6.8};  // band radii of other cells, cm
+  double meniscus_first = 6.045;            // cm, cell 1
+  double meniscus_other = 6.01;             // cm, other cells
+  double bottom_at_rest = 7.2;              // cm
+  double radial_step = 0.002;               // cm between readings
+  double baseline = 0.3;                    // absorbance at the meniscus
+  double band_width_at_40k = 0.018;         // Gaussian sigma at 40 000 rpm, cm (scales as 1/rpm)
+  double noise = 0.004;                     // standard deviation of the reading noise
+  double start_temperature = 20.0;          // °C
+  double temperature_drift = 0.2;           // °C over the whole run
+  double wavelength = 260.0;                // nm
+  QString data_type = "RA";
+  QString experiment_type = "Buoyancy";
+  unsigned seed = 1;
+};
+
+// Writes the run directory `parent_directory`/<run id>: its description file and one
+// data file per triple. Returns false with a message when it cannot.
+bool makeDemoRun(const VT_DemoRunOptions& options, const QString& parent_directory,
+                 QString& run_directory, QString& error);
