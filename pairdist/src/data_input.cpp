@@ -1,10 +1,265 @@
-// Data input (in progress).
+// Data input: the first pass over the data file (count, check, copy to the
+// working files "datatot.d" and "dummy.d"), rebinning of 80 or more points
+// into "dummy2.d", the second pass into q, sd, iq (1 … n_data), and after the
+// dialogue the final conditioning (appended S(q)->1 points, data-used file,
+// variances).
 #include "data_input.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "dialogue.h"
+#include "failure_figures.h"
+#include "format.h"
+#include "free_input.h"
+#include "io.h"
+
+namespace {
+
+constexpr const char* kAllPointsFile = "datatot.d";
+constexpr const char* kInRangeFile = "dummy.d";
+constexpr const char* kRebinnedFile = "dummy2.d";
+
+constexpr int kMaxRead = 99999;       // points read from the data file at most
+constexpr int kMaxWorking = 10000;    // points read from the working file at most
+constexpr int kPointsPerBinTarget = 80;
+
+struct Point {
+  real q, i, sd;
+};
+
+// Reads points of three free-format numbers. A point starts on a new line,
+// numbers after the third on its line are ignored, a short line is completed
+// from the following lines and empty lines are skipped.
+class PointReader {
+ public:
+  enum class Result { kPoint, kNotANumber, kEnd };
+
+  explicit PointReader(const std::string& path) : in_(path) {}
+  bool is_open() const { return static_cast<bool>(in_); }
+
+  // Reads the next point. After kNotANumber, reading goes on at the line after
+  // the offending one.
+  Result read(Point* p) {
+    point_start_ = in_.tellg();
+    real v[3];
+    int count = 0;
+    std::string line;
+    while (std::getline(in_, line)) {
+      std::size_t pos = 0;
+      for (std::string_view item = next_item(line, &pos); !item.empty() && count < 3;
+           item = next_item(line, &pos)) {
+        if (!parse_real(item, &v[count])) return Result::kNotANumber;
+        ++count;
+      }
+      if (count == 3) {
+        *p = {v[0], v[1], v[2]};
+        return Result::kPoint;
+      }
+    }
+    return Result::kEnd;
+  }
+
+  // Goes back to the first line of the point just read, so it is read again.
+  void reread_last() {
+    in_.clear();
+    in_.seekg(point_start_);
+  }
+
+ private:
+  std::ifstream in_;
+  std::streampos point_start_{};
+};
+
+void write_point(std::ofstream& out, const Point& p) {
+  write_line(out, FreeLine().real(p.q).real(p.i).real(p.sd));
+}
+
+void print_ndata_line(int ndata, int n_read, real qmax, real q_last) {
+  print_line(FreeLine().text("ndata = ").integer(ndata).integer(n_read).real(qmax).real(q_last));
+}
+
+struct FirstPass {
+  int ndata;
+  int n_read;
+  real q_last_read;  // q of the last point read
+};
+
+// First pass: counts and checks the points, copies them to the working files.
+FirstPass first_pass(const std::string& data_file, real qmin, real qmax) {
+  // The data file is created empty when missing, and then yields no points.
+  { std::ofstream create(data_file, std::ios::app); }
+  PointReader reader(data_file);
+  if (!reader.is_open()) io_failure(data_file, "cannot be opened for reading");
+  std::ofstream in_range = open_output(kInRangeFile);
+  std::ofstream all_points = open_output(kAllPointsFile);
+  auto close_working_files = [&] {
+    close_output(in_range, kInRangeFile);
+    close_output(all_points, kAllPointsFile);
+  };
+
+  FirstPass pass{0, 0, 0.0f};
+  bool sd_positive = true;
+  Point p{};
+  for (;;) {
+    const PointReader::Result result = reader.read(&p);
+    if (result == PointReader::Result::kEnd) break;
+    if (result == PointReader::Result::kNotANumber) {
+      // Header lines before the data are skipped; text after the data ends it.
+      if (pass.ndata == 0) continue;
+      break;
+    }
+    ++pass.n_read;
+    if (pass.n_read > kMaxRead) {
+      std::cerr << "pairdist: " << data_file << ": only the first " << kMaxRead
+                << " points are read\n";
+      break;
+    }
+    pass.q_last_read = p.q;
+    // A q above 50 among the first ten reads is read again; every read counts.
+    if (pass.n_read <= 10 && p.q > 50.0f) {
+      reader.reread_last();
+      continue;
+    }
+    if (p.sd <= 0.0f) sd_positive = false;
+    write_point(all_points, p);
+    if (p.q < qmin || p.q > qmax) continue;
+    ++pass.ndata;
+    write_point(in_range, p);
+    if (p.sd <= 0.0f || std::fabs(p.i / p.sd) > 1e6f) {
+      close_working_files();
+      print_ndata_line(p.sd <= 0.0f ? -2 : -1, pass.n_read, qmax, p.q);
+      fail_and_stop(FailureCase::kInput);
+    }
+  }
+  close_working_files();
+  print_ndata_line(pass.ndata, pass.n_read, qmax, pass.q_last_read);
+  if (pass.ndata <= 1) fail_and_stop(FailureCase::kInput);
+  if (!sd_positive) fail_and_stop(FailureCase::kData);
+  return pass;
+}
+
+// Rebinning of `ndata` points of "dummy.d" into "dummy2.d": groups of
+// g = ndata/80 neighbours, the leftover points at the low-q end first as one
+// point of their own. Returns the q of the last averaged point.
+real rebin(int ndata) {
+  const int g = ndata / kPointsPerBinTarget;
+  const int nbin = ndata / g;
+  const int rest = ndata - nbin * g;
+  PointReader reader(kInRangeFile);
+  if (!reader.is_open()) io_failure(kInRangeFile, "cannot be opened for reading");
+  std::ofstream out = open_output(kRebinnedFile);
+
+  real q_last = 0.0f;
+  // One averaged point of n neighbours: mean q, mean I, sqrt(sum sd^2)/n.
+  auto average = [&](int n) {
+    real sum_q = 0.0f, sum_i = 0.0f, sum_var = 0.0f;
+    for (int k = 0; k < n; ++k) {
+      Point p{};
+      if (reader.read(&p) != PointReader::Result::kPoint) {
+        io_failure(kInRangeFile, "working file ends early during rebinning");
+      }
+      sum_q += p.q;
+      sum_i += p.i;
+      sum_var += p.sd * p.sd;
+    }
+    const real count = static_cast<real>(n);
+    q_last = sum_q / count;
+    write_point(out, {q_last, sum_i / count, std::sqrt(sum_var) / count});
+  };
+  if (rest > 0) average(rest);
+  for (int bin = 0; bin < nbin; ++bin) average(g);
+  close_output(out, kRebinnedFile);
+  return q_last;
+}
+
+// Second pass: the working file into q, sd, iq (1 … n_data).
+void second_pass(const char* working_file, real q_last_read, real qmin, real qmax, int ndata) {
+  AnalysisState& s = state();
+  PointReader reader(working_file);
+  if (!reader.is_open()) io_failure(working_file, "cannot be opened for reading");
+  // Reference q of the S(q)->1 count.
+  const real q_ref = (q_last_read <= qmax || qmax == 10.0f) ? q_last_read : qmax;
+  int n_data = 0;
+  int n_added = 0;
+  Point p{};
+  for (int n = 0; n < kMaxWorking; ++n) {
+    const PointReader::Result result = reader.read(&p);
+    if (result == PointReader::Result::kEnd) break;
+    if (result == PointReader::Result::kNotANumber) {
+      io_failure(working_file, "holds a line that is not a point");
+    }
+    if (p.q < qmin || p.q > qmax) continue;
+    n_data = checked_index(n_data + 1, 1, cap::kMaxData, "data points of the working file");
+    s.data3.q[n_data] = p.q;
+    s.data3.sd[n_data] = p.sd;
+    s.data3.iq[n_data] = p.i;
+    if (p.q >= q_ref / 1.6f) ++n_added;
+  }
+  // The first pass found two or more points in the range; so does this one.
+  if (n_data == 0) fail_and_stop(FailureCase::kInput);
+  s.data4.n_data = n_data;
+  s.data1.n_added = n_added;
+  const real* q = s.data3.q;
+  print_line(FreeLine().text("ndata2 = ").integer(ndata).real(q[n_data] - q[1]).real(q[n_data]).real(q[1]));
+  DataSummary& summary = data_summary();
+  summary.n_used = n_data;
+  summary.q_first = q[1];
+  summary.q_last = q[n_data];
+}
+
+}  // namespace
 
 DataSummary& data_summary() {
   static DataSummary summary{};
   return summary;
 }
 
-void read_data() {}
-void condition_data() {}
+void read_data() {
+  const DialogueAnswers& d = dialogue_answers();
+  const FirstPass pass = first_pass(trim_name(d.file_name), d.qmin, d.qmax);
+  DataSummary& summary = data_summary();
+  summary.ndata = pass.ndata;
+  summary.n_read = pass.n_read;
+  if (pass.ndata >= kPointsPerBinTarget) {
+    const real q_last = rebin(pass.ndata);
+    second_pass(kRebinnedFile, q_last, d.qmin, d.qmax, pass.ndata);
+  } else {
+    second_pass(kInRangeFile, pass.q_last_read, d.qmin, d.qmax, pass.ndata);
+  }
+}
+
+void condition_data() {
+  AnalysisState& s = state();
+  const DialogueAnswers& d = dialogue_answers();
+  real* q = s.data3.q;
+  real* sd = s.data3.sd;
+  real* iq = s.data3.iq;
+  int& n_data = s.data4.n_data;
+  int& n_added = s.data1.n_added;
+
+  if (s.data6.eta_est == 0.0f) n_added = 0;
+  print_line(FreeLine().text("Number of data points in data file = ").integer(data_summary().ndata));
+  print_line(FreeLine().text("Number of data points after rebin  = ").integer(n_data));
+  print_line(FreeLine().text("Number of points added (S(q)->1)   = ").integer(n_added));
+
+  // The last n_added points are repeated, in order, with zero intensity.
+  checked_index(n_data + n_added, 1, cap::kMaxData, "data points with the S(q)->1 points");
+  for (int i = n_data + 1; i <= n_data + n_added; ++i) {
+    q[i] = q[i - n_added];
+    sd[i] = sd[i - n_added];
+    iq[i] = 0.0f;
+  }
+  n_data += n_added;
+
+  std::ofstream used = open_output(d.names.used);
+  for (int i = 1; i <= n_data - n_added; ++i) {
+    write_line(used, FreeLine().real(q[i]).real(iq[i]).real(sd[i]));
+  }
+  close_output(used, d.names.used);
+
+  // From here on sd holds variances.
+  for (int i = 1; i <= n_data; ++i) sd[i] = sd[i] * sd[i];
+}

@@ -17,7 +17,10 @@ constexpr int kFSize = 2002;          // f(0 … 2001): solution, then variances
 constexpr int kMaxSolutions = 1000;   // solution columns k = 1 … 1000
 constexpr int kSolutionRows = 1001;   // rows 0 … 1000 of each solution column
 constexpr int kFirstParamRow = 987;   // parameter rows 987 … 999 of each column
-constexpr int kMaxPr = 500;           // p(r) points the dialogue accepts
+// p(r) points the dialogue accepts. The common grid of the averaging has
+// 4·trunc(0.6·n_pr) solution rows, which must end below the parameter rows at
+// 987: 411 is the largest n_pr for which it does.
+constexpr int kMaxPr = 411;
 constexpr int kLineDim = 50;          // line-search vectors of the minimiser
 constexpr int kMatrixRows = 1000;     // rows of the driver's work matrices
 constexpr int kMatrixCols = 1001;     // columns of `a` and `adec`
@@ -187,3 +190,13 @@ struct AnalysisState {
 
 // The one process-wide state, zero-filled (static storage).
 AnalysisState& state();
+
+// Ends the run (status 3, one line on standard error) when an index that input
+// can influence leaves its capacity: nothing is ever written past an array.
+[[noreturn]] void capacity_exceeded(const char* what, int index, int low, int high);
+
+// `index` when low <= index <= high; otherwise the run ends.
+inline int checked_index(int index, int low, int high, const char* what) {
+  if (index < low || index > high) capacity_exceeded(what, index, low, high);
+  return index;
+}
