@@ -82,3 +82,10 @@ RegularisedEnd regularised_solution(const RegularisedProblem& problem, Regularis
 // (check and conv_threshold also after a gradient guard). m as above.
 RegularisedEnd regularised_solution(real alpha, RegularisedWork& work, real* m,
                                     RegularisedResult& result);
+
+// The same iteration with every sum formed afresh, as the method states it: a dot product
+// per coordinate step and per gradient component in every sweep. Several times slower; kept
+// as the reference that tests and benchmarks hold the fast form against. Arguments as above.
+RegularisedEnd regularised_solution_reference(const RegularisedProblem& problem,
+                                              RegularisedWork& work, real* f, real* m, real* w,
+                                              real* r, RegularisedResult& result);

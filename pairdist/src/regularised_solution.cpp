@@ -1,0 +1,373 @@
+// Regularised solution of one trial: relaxed Gauss–Seidel sweeps on χ² + α·(distance from
+// the prior), with the prior rebuilt every sweep (neighbour average, or the ellipsoid shape
+// rescaled to the solution), stopped on the cosine between the gradients of χ² and S.
+//
+// Speed: the sweep is the hot path of the whole program. The fast form keeps b·f up to date
+// with one contiguous column update per coordinate step (vectorisable without reassociation),
+// so the off-diagonal sum of a coordinate and the χ² gradient of the measures cost nothing
+// extra, and χ² itself is formed from the data only once the iteration has stopped (the stop
+// rule needs only the gradients). b·f is formed afresh every kRefreshSweeps sweeps so that its
+// rounding drift stays at the level of a fresh sum. The reference form computes every sum
+// afresh, as the method states it; tests and benchmarks compare the two.
+#include "regularised_solution.h"
+
+#include <cmath>
+
+#include "prior.h"
+#include "trans.h"
+
+namespace {
+
+constexpr real kGuardHigh = 1e30f;
+constexpr real kGuardLow = 1e-30f;
+constexpr real kNonFiniteGuardValue = 1e30f;  // returned when the gradients are not finite
+constexpr int kRefreshSweeps = 64;             // sweeps between fresh b·f sums
+
+bool positivity_on(char transform) {
+  return !(transform == 'B' || transform == 'C' || transform == 'K' || transform == 'N');
+}
+
+bool ellipsoid_prior(char mode) { return mode == 'M' || mode == 'Q'; }
+
+// Sweep limit L from the outer iteration count of the minimiser.
+int sweep_limit(int n_pr, int maxit_steps, char prior_mode) {
+  int limit = 1000 + 200 * maxit_steps;
+  if (n_pr > 59) limit = 500 + 200 * maxit_steps;
+  if (n_pr > 79) limit = 1000 + 200 * maxit_steps;
+  if (limit >= 8000) limit = 2000;
+  if (ellipsoid_prior(prior_mode)) limit = static_cast<int>(0.7f * static_cast<real>(limit));
+  return limit;
+}
+
+bool valid(const RegularisedProblem& p) {
+  return p.n_pr >= 2 && p.n_pr <= cap::kMaxPr && (p.n_extra == 0 || p.n_extra == p.n_pr) &&
+         p.n_pr + p.n_extra <= cap::kMaxUnknown && p.n_data >= 3 && p.n_data <= cap::kMaxData &&
+         p.n_added >= 0 && p.n_added <= p.n_data && p.q != nullptr && p.y != nullptr &&
+         p.var != nullptr && std::isfinite(p.d) && p.d > 0.0f && std::isfinite(p.alpha) &&
+         p.alpha > 0.0f;
+}
+
+// bf := b·f over 0 … M, as a sum of columns (contiguous, vectorisable).
+void form_bf(const RegularisedWork& work, const real* f, int first, int m_last, real* bf) {
+  for (int j = 0; j <= m_last; ++j) bf[j] = 0.0f;
+  for (int k = first; k <= m_last; ++k) {
+    const real fk = f[k];
+    const real* __restrict col = work.b[k];
+    for (int j = 0; j <= m_last; ++j) bf[j] += fk * col[j];
+  }
+}
+
+// bf += delta·b(:, k): keeps b·f current after f(k) changed by delta.
+inline void update_bf(const RegularisedWork& work, int k, real delta, int m_last,
+                      real* __restrict bf) {
+  const real* __restrict col = work.b[k];
+  for (int j = 0; j <= m_last; ++j) bf[j] += delta * col[j];
+}
+
+// Σ_{j = first..M} b(k, j)·f(j), formed afresh.
+real row_times_f(const RegularisedWork& work, const real* f, int first, int m_last, int k) {
+  real sum = 0.0f;
+  for (int j = first; j <= m_last; ++j) sum += work.b[k][j] * f[j];
+  return sum;
+}
+
+// χ² = Σ_i (y(i) − Σ_j a(i, j)·f(j))²/σ²(i) over all data points.
+real chi_square(const RegularisedProblem& p, const RegularisedWork& work, const real* f,
+                int first, int m_last) {
+  real model[cap::kMaxData];
+  for (int i = 0; i < p.n_data; ++i) model[i] = 0.0f;
+  for (int j = first; j <= m_last; ++j) {
+    const real fj = f[j];
+    const real* __restrict col = work.a[j];
+    for (int i = 0; i < p.n_data; ++i) model[i] += col[i] * fj;
+  }
+  real chi2 = 0.0f;
+  for (int i = 1; i <= p.n_data; ++i) {
+    const real res = p.y[i] - model[i - 1];
+    chi2 += res * res / p.var[i];
+  }
+  return chi2;
+}
+
+// Everything before the first sweep: limits, prior and grid, matrix, normal equations,
+// prior scaled to the data, starting solution. Returns false on bad input.
+bool prepare(const RegularisedProblem& p, RegularisedWork& work, real* f, real* m, real* w,
+             real* r, RegularisedResult& res) {
+  res.end = RegularisedEnd::bad_input;
+  res.guard_value = 0.0f;
+  res.n_it = 0;
+  res.S = 0.0f;
+  res.chi2 = 0.0f;
+  res.chi2_red = 0.0f;
+  res.check = 0.0f;
+  res.conv_threshold = ellipsoid_prior(p.prior_mode) ? 0.99f : 0.999f;
+  res.first = p.background ? 0 : 1;
+  res.n_unknowns = p.n_pr + p.n_extra;
+  res.d_trial = 0.0f;
+  if (!valid(p)) return false;
+
+  const int n_pr = p.n_pr;
+  const int m_last = res.n_unknowns;
+  const int first = res.first;
+  const int h = p.n_extra / 2;
+
+  real step = p.d / static_cast<real>(n_pr);
+  const PriorShape shape{p.d, p.eta, p.axratio, p.n_extra, p.prior_mode};
+  if (!prior(m, n_pr, r, step, shape, res.d_trial)) return false;
+  const TransSetup setup{p.n_data, p.n_added,  p.n_extra,    p.transform,
+                         p.d,      p.c_smear,  p.smear_power};
+  if (!trans(&work.a[0][0], p.q, r, n_pr, cap::kMaxData, setup)) return false;
+  m[0] = 0.0f;
+  f[0] = 0.0f;
+
+  // Normal equations: v(j) = Σ y a(i, j)/σ², b(j, k) = Σ a(i, j) a(i, k)/σ².
+  for (int k = 0; k <= m_last; ++k) {
+    for (int j = 0; j <= m_last; ++j) work.b[k][j] = 0.0f;
+    work.v[k] = 0.0f;
+  }
+  for (int k = first; k <= m_last; ++k) {
+    const real* col_k = work.a[k];
+    real sum_v = 0.0f;
+    for (int i = 1; i <= p.n_data; ++i) sum_v += p.y[i] * col_k[i - 1] / p.var[i];
+    work.v[k] = sum_v;
+    for (int j = first; j <= k; ++j) {
+      const real* col_j = work.a[j];
+      real sum = 0.0f;
+      for (int i = 1; i <= p.n_data; ++i) sum += col_j[i - 1] * col_k[i - 1] / p.var[i];
+      work.b[k][j] = sum;
+      work.b[j][k] = sum;
+    }
+  }
+
+  // Prior scaled to the intensity of the first three points; start 0.1 % above it.
+  real data_sum = 0.0f;
+  real prior_sum = 0.0f;
+  for (int i = 1; i <= 3; ++i) {
+    data_sum += p.y[i] / p.var[i];
+    real model = 0.0f;
+    for (int j = 1; j <= m_last; ++j) model += work.a[j][i - 1] * m[j];
+    prior_sum += model / p.var[i];
+  }
+  const real c = data_sum / prior_sum;
+  for (int j = 1; j <= m_last; ++j) {
+    m[j] = c * m[j];
+    f[j] = 1.001f * m[j];
+  }
+  for (int j = n_pr + 1; j <= n_pr + h; ++j) w[j] = 1e-4f;
+  for (int j = n_pr + h + 1; j <= m_last; ++j) f[j] = m[j];
+  return true;
+}
+
+// Stage 1: weights and prior of the p(r) block (reflects non-positive values when positivity
+// is on). Returns through bf the changes it makes to f.
+template <bool kFresh>
+void weights_and_prior(const RegularisedProblem& p, const RegularisedWork& work, int first,
+                       int m_last, bool positive, real* f, real* m, real* w, real* bf) {
+  const int n_pr = p.n_pr;
+  if (positive && p.prior_mode == 'M') {
+    for (int j = first; j <= n_pr; ++j) w[j] = std::fabs(m[j] + 1e-10f);
+  } else if (positive) {
+    for (int j = first; j <= n_pr; ++j) {
+      w[j] = std::fabs(m[j] + 1e-10f);
+      if (m[j] <= 0.0f) m[j] = 1e-10f - m[j];
+      if (f[j] <= 0.0f) {
+        const real reflected = 1e-10f - f[j];
+        if (!kFresh) update_bf(work, j, reflected - f[j], m_last, bf);
+        f[j] = reflected;
+      }
+    }
+  } else {
+    for (int j = first; j <= n_pr; ++j) w[j] = 1.0f;
+  }
+
+  if (ellipsoid_prior(p.prior_mode)) {
+    // Ellipsoid shape rescaled to the area of the solution.
+    real sum_f = 0.0f;
+    real sum_m = 0.0f;
+    for (int j = 1; j <= n_pr; ++j) {
+      sum_f += std::fabs(f[j]);
+      sum_m += std::fabs(m[j]);
+    }
+    const real c = sum_f / sum_m;
+    for (int j = 1; j <= n_pr; ++j) {
+      m[j] = std::fabs(c * m[j]);
+      w[j] = std::fabs(m[j]);
+    }
+  } else {
+    // Smoothness: each point's prior is the mean of its neighbours (W lags one sweep).
+    for (int j = 2; j <= n_pr - 1; ++j) m[j] = (f[j - 1] + f[j + 1]) / 2.0f;
+    m[1] = p.transform == 'C' ? f[2] : f[2] / 2.0f;
+    m[n_pr] = m[n_pr - 1] / 2.0f;
+  }
+}
+
+// Stage 2: background and interparticle unknowns.
+void background_and_extra(const RegularisedProblem& p, const real* r, int m_last, const real* f,
+                          real* m, real* w) {
+  const int n_pr = p.n_pr;
+  const int h = p.n_extra / 2;
+  m[0] = f[0];
+  w[0] = 10.0f;
+  if (p.n_extra > 0) {
+    real sum = 0.0f;
+    for (int j = n_pr + 1; j <= n_pr + h; ++j) sum += m[j] * (f[j] <= 0.0f ? 2.0f : 1.0f);
+    const real mean = sum / (0.5f * static_cast<real>(p.n_extra));
+    for (int j = n_pr + h + 1; j <= m_last - 1; ++j) {
+      if (p.nfit == 2) {
+        m[j] = 0.0f;
+        w[j] = 1e-5f;
+      } else {
+        m[j] = r[j] <= 0.6f * p.d ? 0.0f : (f[j - 1] + f[j + 1]) / 2.0f;
+        w[j] = r[j] <= 0.3f * p.d ? -0.1f * mean : -mean;
+      }
+    }
+  }
+  m[m_last] = m[m_last - 1] / 2.0f;
+  w[m_last] = w[m_last - 1];
+}
+
+template <bool kFresh>
+RegularisedEnd iterate(const RegularisedProblem& p, RegularisedWork& work, real* f, real* m,
+                       real* w, const real* r, RegularisedResult& res) {
+  const int n_pr = p.n_pr;
+  const int first = res.first;
+  const int m_last = res.n_unknowns;
+  const real alpha = p.alpha;
+  const bool positive = positivity_on(p.transform);
+  const bool entropy = p.prior_mode == 'Q';
+  const int limit = sweep_limit(n_pr, p.maxit_steps, p.prior_mode);
+  real* bf = work.bf;
+  const real* v = work.v;
+
+  if (!kFresh) form_bf(work, f, first, m_last, bf);
+  res.end = RegularisedEnd::normal;
+  int n_it = 1;
+  for (;;) {
+    ++n_it;
+    if (!kFresh && n_it % kRefreshSweeps == 0) form_bf(work, f, first, m_last, bf);
+
+    weights_and_prior<kFresh>(p, work, first, m_last, positive, f, m, w, bf);
+    background_and_extra(p, r, m_last, f, m, w);
+
+    // Stage 3: one relaxed Gauss–Seidel pass, each coordinate using the newest others.
+    for (int k = first; k <= m_last; ++k) {
+      const real bkk = work.b[k][k];
+      const real fk = f[k];
+      // o = Σ_{j≠k} b(k, j)·f(j)
+      const real o = kFresh ? row_times_f(work, f, first, m_last, k) - bkk * fk
+                            : bf[k] - bkk * fk;
+      real f_hat;
+      if (entropy && k >= 1 && k <= n_pr) {
+        // minimiser of χ² + α·Σ(f ln(f/m) − f + m) over f(k): w·e^w = a·e^b
+        const real root = xx(2.0f * m[k] * bkk / alpha, 2.0f * (v[k] - o) / alpha);
+        f_hat = root * alpha / (2.0f * bkk);
+      } else {
+        // minimiser of χ² + α·Σ(f − m)²/W over f(k)
+        f_hat = (v[k] - o + alpha * m[k] / w[k]) / (bkk + alpha / w[k]);
+      }
+      // f(k) := ½ f(k) + ½ f̂, the relaxed step; the background takes f̂ at once
+      const real f_new = k == 0 ? f_hat : 0.5f * fk + 0.5f * f_hat;
+      f[k] = f_new;
+      if (!kFresh) update_bf(work, k, f_new - fk, m_last, bf);
+    }
+
+    // Stage 4: regulariser, both gradients and the cosine between them.
+    real s_sum = 0.0f;
+    real ss = 0.0f;
+    real cc = 0.0f;
+    real sc = 0.0f;
+    for (int k = first; k <= m_last; ++k) {
+      real s_k;
+      real gs_k;
+      if (entropy && k >= 1 && k <= n_pr) {
+        const real log_ratio = std::log(f[k] / m[k]);
+        s_k = f[k] - m[k] - f[k] * log_ratio;
+        gs_k = -log_ratio;
+      } else {
+        const real diff = f[k] - m[k];
+        s_k = -(diff * diff) / w[k];
+        gs_k = -2.0f * diff / w[k];
+      }
+      const real bf_k = kFresh ? row_times_f(work, f, first, m_last, k) : bf[k];
+      const real gc_k = 2.0f * (bf_k - v[k]);
+      s_sum += s_k;
+      ss += gs_k * gs_k;
+      cc += gc_k * gc_k;
+      sc += gc_k * gs_k;
+    }
+    res.S = s_sum;
+    res.n_it = n_it;
+
+    if (!std::isfinite(cc) || !std::isfinite(ss)) {
+      res.end = RegularisedEnd::gradient_guard;
+      res.guard_value = kNonFiniteGuardValue;
+      break;
+    }
+    if (cc >= kGuardHigh || ss >= kGuardHigh) {
+      res.end = RegularisedEnd::gradient_guard;
+      res.guard_value = std::sqrt(std::fabs(ss)) + std::sqrt(std::fabs(cc));
+      break;
+    }
+    if (cc <= kGuardLow || ss <= kGuardLow) {
+      res.end = RegularisedEnd::gradient_guard;
+      res.guard_value = 1.0f / std::sqrt(std::fabs(ss)) + 1.0f / std::sqrt(std::fabs(cc));
+      break;
+    }
+    res.check = sc / (std::sqrt(std::fabs(cc)) * std::sqrt(std::fabs(ss)));
+    if (n_it >= limit || (n_it > 99 && res.check >= res.conv_threshold)) break;
+  }
+
+  res.chi2 = chi_square(p, work, f, first, m_last);
+  res.chi2_red = res.chi2 / static_cast<real>(p.n_data);
+  return res.end;
+}
+
+}  // namespace
+
+RegularisedEnd regularised_solution(const RegularisedProblem& problem, RegularisedWork& work,
+                                    real* f, real* m, real* w, real* r,
+                                    RegularisedResult& result) {
+  if (!prepare(problem, work, f, m, w, r, result)) return RegularisedEnd::bad_input;
+  return iterate<false>(problem, work, f, m, w, r, result);
+}
+
+RegularisedEnd regularised_solution_reference(const RegularisedProblem& problem,
+                                              RegularisedWork& work, real* f, real* m, real* w,
+                                              real* r, RegularisedResult& result) {
+  if (!prepare(problem, work, f, m, w, r, result)) return RegularisedEnd::bad_input;
+  return iterate<true>(problem, work, f, m, w, r, result);
+}
+
+RegularisedEnd regularised_solution(real alpha, RegularisedWork& work, real* m,
+                                    RegularisedResult& result) {
+  AnalysisState& st = state();
+  RegularisedProblem problem{};
+  problem.d = st.data1.d_trial;
+  problem.alpha = alpha;
+  problem.eta = st.data1.eta;
+  problem.axratio = st.data5.axratio;
+  problem.n_pr = st.data3.n_pr;
+  problem.n_extra = st.data1.n_extra;
+  problem.transform = st.data15.transform;
+  problem.prior_mode = st.cputime.prior_mode;
+  problem.nfit = st.data8.nfit;
+  problem.maxit_steps = st.data9.maxit_steps;
+  problem.background = st.data7.f[1001] != 0.0f;
+  problem.n_data = st.data4.n_data;
+  problem.n_added = st.data1.n_added;
+  problem.q = st.data3.q;
+  problem.y = st.data3.iq;
+  problem.var = st.data3.sd;
+  problem.c_smear = st.data25.c_smear;
+  problem.smear_power = st.data25.smear_power;
+
+  const RegularisedEnd end = regularised_solution(problem, work, st.data7.f, m,
+                                                  st.data3.reg_weight, st.data3.r, result);
+  if (end == RegularisedEnd::bad_input) return end;
+  st.data1.d_trial = result.d_trial;
+  st.data1.extra_step = 3;
+  st.data2.chi2_red = result.chi2_red;
+  st.data10.conv_threshold = result.conv_threshold;
+  st.data10.check = result.check;
+  return end;
+}
