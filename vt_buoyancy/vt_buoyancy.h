@@ -16,13 +16,14 @@
 #include <qwt_compat.h>
 
 #include "vt_dataIO.h"
-#include "vt_editor.h"
-#include "vt_extinctfitter.h"
 #include "vt_help.h"
-#include "vt_simparams.h"
+#include "vt_simulation_parameters.h"
+#include "vt_wavelength_scan.h"
 #include "vt_widgets.h"
 
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,6 +34,8 @@ class QwtPlotCurve;
 class QwtPlotGrid;
 class QwtPlotMarker;
 class VT_Disk_DB_Controls;
+class VT_Editor;
+class VT_ExtinctFitter;
 class VT_Plot;
 class VT_PlotPicker;
 
@@ -73,12 +76,12 @@ public:
 
 private:
    // mode and selection
-   bool auto_mode;           // true in the automatic window
-   int current_triple;       // index into triples, all_data, simparams, meniscus_at_rest
-   int current_scan;         // 1-based number of the focused scan ("Scan Focus:")
-   double current_rpm;       // rotor speed of the selected speed step, rpm
-   double current_stretch;   // rotor stretch at current_rpm, cm
-   bool buoyancy_data;       // the loaded run's experiment type is "Buoyancy"
+   bool auto_mode = false;         // true in the automatic window
+   int current_triple = 0;         // index into triples, all_data, simparams, meniscus_at_rest
+   int current_scan = 1;           // 1-based number of the focused scan ("Scan Focus:")
+   double current_rpm = 0.0;       // rotor speed of the selected speed step, rpm
+   double current_stretch = 0.0;   // rotor stretch at current_rpm, cm
+   bool buoyancy_data = false;     // the loaded run's experiment type is "Buoyancy"
 
    // loaded run
    QVector<VT_DataIO::RawData> all_data;        // one record per triple, loader order
@@ -101,7 +104,7 @@ private:
 
    // automatic mode
    QVector<WavelengthScan> v_wavelength;                // scan handed to the fitter
-   VT_ExtinctFitter* fitter;                            // fitter of the last fitted triple
+   VT_ExtinctFitter* fitter = nullptr;                  // fitter of the last fitted triple
    QMap<QString, QVector<double>> xfit_data;            // triple -> x of its fitted curve
    QMap<QString, QVector<double>> yfit_data;            // triple -> y of its fitted curve
    QMap<QString, QVector<double>> peaks;                // triple -> peak radii, cm
@@ -110,48 +113,53 @@ private:
    QMap<QString, bool> triple_saved;                    // triple's peaks have been saved
 
    // auxiliary objects
-   VT_Help help_viewer;                     // shows the help page
-   VT_Editor* report_editor;                // the latest report window
-   QwtPlot* data_plot;                      // the scan plot, made by plot_frame
-   VT_Plot* plot_frame;                     // layout around data_plot
-   VT_PlotPicker* picker;                   // picker on data_plot
-   QwtPlotGrid* plot_grid;                  // grid attached by reset
-   QwtPlotCurve* v_line;                    // "V-Line" at a picked radius, or null
-   QwtPlotMarker* pick_marker;              // marker placed by a pick, or null
-   VT_Disk_DB_Controls* disk_db_selector;   // disk or database source
+   VT_Help help_viewer;                              // shows the help page
+   VT_Editor* report_editor = nullptr;               // the latest report window
+   QwtPlot* data_plot = nullptr;                     // the scan plot, made by plot_frame
+   VT_Plot* plot_frame = nullptr;                    // layout around data_plot
+   VT_PlotPicker* picker = nullptr;                  // picker on data_plot
+   QwtPlotGrid* plot_grid = nullptr;                 // grid attached by reset
+   QwtPlotCurve* v_line = nullptr;                   // "V-Line" at a picked radius, or null
+   QwtPlotMarker* pick_marker = nullptr;             // marker placed by a pick, or null
+   VT_Disk_DB_Controls* disk_db_selector = nullptr;  // disk or database source
 
    // widgets
-   QLineEdit* info_field;
-   QLineEdit* investigator_field;
-   QComboBox* triple_selector;
-   QLabel* speed_label;
-   QComboBox* speed_selector;
-   QwtCounter* scan_counter;
-   QRadioButton* meniscus_radio;
-   QRadioButton* peak_radio;
-   QLineEdit* meniscus_field;
-   QLineEdit* stretch_field;
-   QLineEdit* bottom_field;
-   QLineEdit* bottom_calc_field;
-   QLineEdit* loading_density_field;
-   QLineEdit* buffer_density_field;
-   QLineEdit* gradient_vbar_field;
-   QLineEdit* gradient_mw_field;
-   QLineEdit* temperature_field;
-   QLineEdit* peak_name_field;
-   QComboBox* peak_selector;          // automatic window only, else null
-   QLineEdit* peak_position_field;
-   QLineEdit* peak_density_field;
-   QLineEdit* peak_vbar_field;
-   QPushButton* details_button;
-   QPushButton* save_button;
-   QPushButton* write_button;
-   QPushButton* view_reports_button;  // automatic window only, else null
+   QLineEdit* info_field = nullptr;
+   QLineEdit* investigator_field = nullptr;
+   QComboBox* triple_selector = nullptr;
+   QLabel* speed_label = nullptr;
+   QComboBox* speed_selector = nullptr;
+   QwtCounter* scan_counter = nullptr;
+   QRadioButton* meniscus_radio = nullptr;
+   QRadioButton* peak_radio = nullptr;
+   QLineEdit* meniscus_field = nullptr;
+   QLineEdit* stretch_field = nullptr;
+   QLineEdit* bottom_field = nullptr;
+   QLineEdit* bottom_calc_field = nullptr;
+   QLineEdit* loading_density_field = nullptr;
+   QLineEdit* buffer_density_field = nullptr;
+   QLineEdit* gradient_vbar_field = nullptr;
+   QLineEdit* gradient_mw_field = nullptr;
+   QLineEdit* temperature_field = nullptr;
+   QLineEdit* peak_name_field = nullptr;
+   QComboBox* peak_selector = nullptr;  // automatic window only, else null
+   QLineEdit* peak_position_field = nullptr;
+   QLineEdit* peak_density_field = nullptr;
+   QLineEdit* peak_vbar_field = nullptr;
+   QPushButton* details_button = nullptr;
+   QPushButton* save_button = nullptr;
+   QPushButton* write_button = nullptr;
+   QPushButton* view_reports_button = nullptr;  // automatic window only, else null
 
    // construction steps shared by both constructors (vt_buoyancy.cpp)
    void build_window(bool hide_manual_controls);
-   void create_control_grid(class QGridLayout* grid);
-   void create_plot(class QBoxLayout* row);
+   QGridLayout* create_control_grid();
+   QHBoxLayout* create_button_row();
+   void create_plot();
+
+   // A run is loaded far enough that current_triple indexes simparams and
+   // meniscus_at_rest.
+   bool has_triple() const;
 
    // Density at peak radius `radius` from current_rpm and the parameters held in
    // current_point (meniscus, bottom, temperature, densities, gradient material).

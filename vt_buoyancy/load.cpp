@@ -1,0 +1,293 @@
+// Loading a run and keeping the window's selection in step with the user: the loader
+// dialog, the experiment-type and temperature checks, the speed steps of each triple,
+// triple and speed changes, run details, investigator and data source.
+#include "vt_buoyancy.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDebug>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QXmlStreamReader>
+
+#include <qwt_plot.h>
+
+#include <memory>
+
+#include "buoyant_density.h"
+#include "vt_db2.h"
+#include "vt_disk_db_controls.h"
+#include "vt_investigator.h"
+#include "vt_load_auc.h"
+#include "vt_passwd.h"
+#include "vt_plot_picker.h"
+#include "vt_run_details.h"
+#include "vt_settings.h"
+
+namespace {
+// Meniscus positions at rest (cm) the automatic window starts from: the first triple,
+// and every other triple.
+constexpr double kAutoMeniscusFirst = 6.04519984;
+constexpr double kAutoMeniscusOther = 6.01;
+
+// The "type" attribute of the first "experiment" element of a run description file;
+// empty when the file cannot be opened or names none.
+QString experiment_type_from_file(const QString& file_name)
+{
+   QFile file(file_name);
+   if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+      return QString();
+   QXmlStreamReader xml(&file);
+   while (!xml.atEnd())
+   {
+      xml.readNext();
+      if (xml.isStartElement() && xml.name() == QLatin1String("experiment"))
+         return xml.attributes().value("type").toString();
+   }
+   return QString();
+}
+}  // namespace
+
+void VT_Buoyancy::load()
+{
+   const bool database_source = disk_db_selector->db();
+   reset();
+
+   {
+      VT_LoadAUC loader(!database_source, all_data, triples, work_dir, this);
+      connect(&loader, SIGNAL(changed ( bool )), this, SLOT(update_disk_db( bool )));
+      if (loader.exec() != QDialog::Accepted)
+         return;
+   }
+   run_id = work_dir.section('/', -1, -1, QString::SectionSkipEmpty);
+   triple_selector->clear();
+
+   if (triples.isEmpty() || all_data.size() < triples.size())
+   {
+      QMessageBox::warning(this, tr("No Files Found"),
+                           tr("There were no files of the form *.auc\n"
+                              "found in the specified directory."),
+                           QMessageBox::Ok);
+      return;
+   }
+
+   triple_selector->addItems(triples);
+   connect(triple_selector, SIGNAL(currentIndexChanged( int )), this, SLOT(new_triple ( int )));
+   current_triple = 0;
+
+   current_data = all_data.first();
+   info_field->setText(run_id + ": " + current_data.description);
+   current_point.description = current_data.description;
+   current_point.dataset = run_id;
+   data_type = current_data.dataType();
+
+   const int triple_count = triples.size();
+   simparams.resize(triple_count);
+   meniscus_at_rest.resize(triple_count);
+   for (int t = 0; t < triple_count; ++t)
+   {
+      if (auto_mode)
+      {
+         meniscus_at_rest[t] = t == 0 ? kAutoMeniscusFirst : kAutoMeniscusOther;
+         triple_saved[triples[t]] = false;
+         triple_fitted[triples[t]] = false;
+      }
+      else
+      {
+         meniscus_at_rest[t] = 0.0;
+      }
+   }
+
+   // Rotor and cell parameters, from the source chosen when the load began.
+   std::unique_ptr<VT_DB2> parameter_db;
+   if (database_source)
+      parameter_db.reset(new VT_DB2(VT_Passwd::getPasswd()));
+   for (int t = 0; t < triple_count; ++t)
+      simparams[t].initFromData(parameter_db.get(), all_data[t], true, run_id, data_type);
+
+   experiment_type =
+         experiment_type_from_file(work_dir + "/" + run_id + "." + data_type + ".xml");
+   if (experiment_type.isEmpty() && disk_db_selector->db())
+   {
+      VT_DB2 db(VT_Passwd::getPasswd());
+      if (db.lastErrno() != VT_DB2::OK)
+      {
+         QMessageBox::warning(this, tr("Connection Problem"),
+                              tr("Could not connect to database \n") + db.lastError(),
+                              QMessageBox::Ok);
+         return;
+      }
+      db.query(QStringList() << "get_experiment_info_by_runID" << run_id
+                             << QString::number(VT_Settings::vt_inv_ID()));
+      db.next();
+      experiment_type = db.value(8).toString();
+   }
+
+   buoyancy_data = experiment_type.compare("Buoyancy", Qt::CaseInsensitive) == 0;
+   if (!buoyancy_data)
+   {
+      QMessageBox::warning(this, tr("Wrong Type of Data"),
+                           tr("This analysis program requires data of type \"Buoyancy\".\n"
+                              "Please load a different dataset with the correct type."),
+                           QMessageBox::Ok);
+      return;
+   }
+
+   update_speedData();
+
+   picker->disconnect(this);
+   connect(picker, SIGNAL(cMouseUp( const QwtDoublePoint& )), this,
+           SLOT(mouse ( const QwtDoublePoint& )));
+
+   plot_scan(current_scan);
+
+   connect(speed_selector, SIGNAL(currentIndexChanged( int )), this, SLOT(new_rpmval ( int )));
+   details_button->setEnabled(true);
+
+   QString plot_title;
+   QString value_title;
+   if (data_type == "FI")
+   {
+      plot_title = tr("Fluorescence Data");
+      value_title = tr("Fluorescence Intensity");
+   }
+   else if (data_type == "RI" || data_type == "RA")
+   {
+      plot_title = tr("Absorbance Data");
+      value_title = tr("Absorbance");
+   }
+   else if (data_type == "IP")
+   {
+      plot_title = tr("Interference Data");
+      value_title = tr("Fringes");
+   }
+   data_plot->setTitle(plot_title);
+   data_plot->setAxisTitle(QwtPlot::yLeft, value_title);
+
+   double spread = 0.0;
+   for (const VT_DataIO::RawData& data : all_data)
+      spread = qMax(spread, data.temperature_spread());
+   const double tolerance = VT_Settings::tempTolerance();
+   if (spread > tolerance)
+   {
+      QMessageBox::warning(this, tr("Temperature Problem"),
+                           tr("The temperature in this run varied over the course\n"
+                              "of the run to a larger extent than allowed by the\n"
+                              "current threshold (")
+                                 + QString::number(tolerance, 'f', 1) + " "
+                                 + QString::fromUtf8("\u00b0C")
+                                 + tr(". The accuracy of experimental\n"
+                                      "results may be affected significantly."),
+                           QMessageBox::Ok);
+   }
+
+   bottom_field->setText(number_text(simparams[current_triple].bottom_position));
+
+   // Every triple is shown once, so that each is fitted and saved.
+   if (auto_mode)
+   {
+      for (int t = 0; t < triple_selector->count(); ++t)
+         triple_selector->setCurrentIndex(t);
+      triple_selector->setCurrentIndex(0);
+   }
+}
+
+void VT_Buoyancy::update_speedData()
+{
+   speed_steps.clear();
+   // Both per-triple lists are rebuilt here; entries of an earlier run must not linger.
+   speed_step_first.clear();
+   speed_step_count.clear();
+   int entry_count = 0;
+
+   for (int t = 0; t < all_data.size(); ++t)
+   {
+      current_data = all_data[t];
+      speed_step_first << entry_count;
+      if (t > 0)
+         speed_step_count << entry_count - speed_step_first[t - 1];
+      speed_texts.clear();
+      for (int j = 0; j < current_data.scanCount(); ++j)
+      {
+         const double speed = current_data.scanData[j].rpm;
+         const QString text = QString::number(speed, 'g', 6);
+         if (speed_texts.contains(text))
+            continue;
+         speed_texts << text;
+         VT_DataIO::SpeedData step;
+         step.speed = speed;
+         step.first_scan = j + 1;
+         speed_steps << step;
+         ++entry_count;
+      }
+      if (t == 0)
+         speed_selector->addItems(speed_texts);
+   }
+   if (!speed_step_first.isEmpty())
+      speed_step_count << entry_count - speed_step_first.last();
+
+   if (all_data.size() < 2)
+      return;
+   current_data = all_data[current_triple];
+   speed_texts.clear();
+   speed_selector->clear();
+   const int first = speed_step_first[current_triple];
+   for (int s = first; s < first + speed_step_count[current_triple]; ++s)
+      speed_texts << QString::number(speed_steps[s].speed, 'g', 6);
+   speed_selector->addItems(speed_texts);
+}
+
+void VT_Buoyancy::new_triple(int index)
+{
+   if (index < 0 || index >= all_data.size())
+      return;
+   current_triple = index;
+   current_data = all_data[index];
+
+   info_field->setText(run_id + ": " + current_data.description);
+   current_point.description = current_data.description;
+   current_point.dataset = run_id;
+
+   plot_scan(current_scan);
+}
+
+void VT_Buoyancy::new_rpmval(int index)
+{
+   const QString text = speed_selector->itemText(index);
+   qDebug().noquote() << "rpmval: " + text;
+
+   current_rpm = text.toDouble();
+   current_stretch = calc_stretch();
+   stretch_field->setText(number_text(current_stretch));
+
+   // The meniscus picked at one speed moves with the rotor stretch of the new speed.
+   if (has_triple() && meniscus_at_rest[current_triple] != 0.0)
+      meniscus_field->setText(number_text(meniscus_at_rest[current_triple] + current_stretch));
+
+   plot_scan(current_scan);
+}
+
+void VT_Buoyancy::details()
+{
+   VT_RunDetails2 dialog(all_data, run_id, work_dir, triples, this);
+   dialog.exec();
+   qApp->processEvents();
+}
+
+void VT_Buoyancy::sel_investigator()
+{
+   VT_Investigator dialog(true, VT_Settings::vt_inv_ID(), this);
+   dialog.exec();
+   investigator_field->setText(QString::number(VT_Settings::vt_inv_ID()) + ": "
+                               + VT_Settings::vt_inv_name());
+}
+
+void VT_Buoyancy::update_disk_db(bool database)
+{
+   if (database)
+      disk_db_selector->set_db();
+   else
+      disk_db_selector->set_disk();
+}
