@@ -1,0 +1,81 @@
+// vt_import_run: imports a run directory (run description and every *.auc file) into
+// the database of runs, for one investigator, in one transaction.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include "vt_db2.h"
+#include "vt_db_import.h"
+#include "vt_settings.h"
+
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("vt_import_run"));
+  QTextStream err(stderr);
+  QTextStream out(stdout);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Imports a run directory into the database of runs. The run id is the directory's\n"
+      "name; the directory must hold <run id>.<type>.xml and at least one *.auc file.\n"
+      "Every file is checked before anything is written; a failed import changes nothing.\n"
+      "The database is the one of the settings (an SQLite file by default). A server\n"
+      "database takes its password from the environment variable VT_DB_PASSWORD; an\n"
+      "SQLite file needs none."));
+  parser.addHelpOption();
+  parser.addPositionalArgument(QStringLiteral("run_directory"), QStringLiteral("The run directory to import."));
+  const QCommandLineOption investigator({"i", "investigator"}, "Investigator ID (default: the investigator of the settings).", "id");
+  const QCommandLineOption investigator_name("investigator-name", "Create the investigator with this name when it is not in the database yet.", "name");
+  const QCommandLineOption database("database", "Use this SQLite file instead of the database of the settings.", "file");
+  const QCommandLineOption replace("replace", "Replace the run when it is already in the database.");
+  const QCommandLineOption settings("settings", "Use this settings file (INI) instead of the user's settings.", "file");
+  parser.addOptions({investigator, investigator_name, database, replace, settings});
+  parser.process(app);
+  if (parser.positionalArguments().size() != 1) {
+    err << "vt_import_run: give exactly one run directory (see --help)\n";
+    return 2;
+  }
+  if (parser.isSet(settings))
+    VT_Settings::setSettingsFile(parser.value(settings));
+
+  int investigator_id = VT_Settings::vt_inv_ID();
+  if (parser.isSet(investigator)) {
+    bool ok = false;
+    investigator_id = parser.value(investigator).toInt(&ok);
+    if (!ok) {
+      err << "vt_import_run: --investigator needs a whole number\n";
+      return 2;
+    }
+  }
+  if (investigator_id < 1) {
+    err << "vt_import_run: no investigator given (use --investigator or select one in the settings)\n";
+    return 2;
+  }
+
+  const QString password = QString::fromLocal8Bit(qgetenv("VT_DB_PASSWORD"));
+  std::unique_ptr<VT_DB2> db = parser.isSet(database)
+                                   ? std::make_unique<VT_DB2>(password, parser.value(database))
+                                   : std::make_unique<VT_DB2>(password);
+  if (db->lastErrno() != VT_DB2::OK) {
+    err << "vt_import_run: cannot connect to the database: " << db->lastError() << "\n";
+    return 1;
+  }
+  QString error;
+  if (parser.isSet(investigator_name)
+      && !ensureInvestigator(*db, investigator_id, parser.value(investigator_name), error)) {
+    err << "vt_import_run: " << error << "\n";
+    return 1;
+  }
+  qint64 experiment_id = -1;
+  const QString directory = parser.positionalArguments().first();
+  if (!importRunDirectory(*db, directory, investigator_id, parser.isSet(replace), experiment_id, error)) {
+    err << "vt_import_run: " << directory << ": " << error << "\n";
+    return 1;
+  }
+  out << "imported " << directory << " as experiment " << experiment_id << " of investigator "
+      << investigator_id << "\n";
+  return 0;
+}

@@ -1,0 +1,114 @@
+// vt_make_demo_run: writes a synthetic buoyant density equilibrium run (run description
+// and one data file per triple) into a run directory, for trying out and testing the
+// analysis without an instrument.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include "vt_demo_run.h"
+#include "vt_settings.h"
+
+namespace
+{
+bool parseList(const QString& text, QVector<double>& values)
+{
+  values.clear();
+  for (const QString& item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    bool ok = false;
+    values << item.trimmed().toDouble(&ok);
+    if (!ok)
+      return false;
+  }
+  return true;
+}
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("vt_make_demo_run"));
+  QTextStream err(stderr);
+  QTextStream out(stdout);
+  const VT_DemoRunOptions defaults;
+  auto joined = [](const QVector<double>& values) {
+    QStringList texts;
+    for (double v : values)
+      texts << QString::number(v, 'g', 10);
+    return texts.join(QLatin1Char(','));
+  };
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Writes a synthetic buoyant density equilibrium run: Gaussian bands over a sloping\n"
+      "baseline with noise and a small temperature drift, several scans at each speed.\n"
+      "The run directory <output>/<run id> receives <run id>.<type>.xml and one *.auc file\n"
+      "per triple (cells 1, 2, …, channel A). The same seed gives the same run."));
+  parser.addHelpOption();
+  const QCommandLineOption output({"o", "output"}, "Folder that receives the run directory (default: the run directory of the settings).", "folder");
+  const QCommandLineOption run_id("run-id", "Run id, also the run directory's name.", "id", defaults.run_id);
+  const QCommandLineOption seed("seed", "Seed of the noise and band heights.", "n", QString::number(defaults.seed));
+  const QCommandLineOption triples("triples", "Number of triples (cells).", "n", QString::number(defaults.triples));
+  const QCommandLineOption speeds("speeds", "Comma-separated rotor speeds, rpm, one speed step each.", "list", joined(defaults.speeds));
+  const QCommandLineOption scans("scans-per-speed", "Scans at each speed.", "n", QString::number(defaults.scans_per_speed));
+  const QCommandLineOption first_bands("first-bands", "Comma-separated band radii of the first triple, cm.", "list", joined(defaults.first_bands));
+  const QCommandLineOption other_bands("other-bands", "Comma-separated band radii of every other triple, cm.", "list", joined(defaults.other_bands));
+  const QCommandLineOption noise("noise", "Standard deviation of the reading noise.", "value", QString::number(defaults.noise));
+  const QCommandLineOption drift("drift", "Temperature drift over the whole run, °C.", "value", QString::number(defaults.temperature_drift));
+  const QCommandLineOption temperature("temperature", "Temperature at the start, °C.", "value", QString::number(defaults.start_temperature));
+  const QCommandLineOption wavelength("wavelength", "Wavelength, nm.", "value", QString::number(defaults.wavelength));
+  const QCommandLineOption type("type", "Two-character data type code (RA, RI, FI, IP).", "code", defaults.data_type);
+  const QCommandLineOption experiment("experiment-type", "Experiment type written into the run description.", "text", defaults.experiment_type);
+  const QCommandLineOption settings("settings", "Use this settings file (INI) instead of the user's settings.", "file");
+  parser.addOptions({output, run_id, seed, triples, speeds, scans, first_bands, other_bands, noise,
+                     drift, temperature, wavelength, type, experiment, settings});
+  parser.process(app);
+  if (!parser.positionalArguments().isEmpty()) {
+    err << "vt_make_demo_run: unexpected argument " << parser.positionalArguments().first() << "\n";
+    return 2;
+  }
+  if (parser.isSet(settings))
+    VT_Settings::setSettingsFile(parser.value(settings));
+
+  VT_DemoRunOptions options;
+  bool ok = true;
+  auto number = [&](const QCommandLineOption& option) {
+    bool converted = false;
+    const double value = parser.value(option).toDouble(&converted);
+    if (!converted) {
+      err << "vt_make_demo_run: --" << option.names().last() << " needs a number\n";
+      ok = false;
+    }
+    return value;
+  };
+  auto list = [&](const QCommandLineOption& option, QVector<double>& values) {
+    if (!parseList(parser.value(option), values)) {
+      err << "vt_make_demo_run: --" << option.names().last() << " needs comma-separated numbers\n";
+      ok = false;
+    }
+  };
+  options.run_id = parser.value(run_id);
+  options.seed = static_cast<unsigned>(number(seed));
+  options.triples = static_cast<int>(number(triples));
+  options.scans_per_speed = static_cast<int>(number(scans));
+  list(speeds, options.speeds);
+  list(first_bands, options.first_bands);
+  list(other_bands, options.other_bands);
+  options.noise = number(noise);
+  options.temperature_drift = number(drift);
+  options.start_temperature = number(temperature);
+  options.wavelength = number(wavelength);
+  options.data_type = parser.value(type);
+  options.experiment_type = parser.value(experiment);
+  if (!ok)
+    return 2;
+
+  const QString parent = parser.isSet(output) ? parser.value(output) : VT_Settings::runDirectory();
+  QString run_directory;
+  QString error;
+  if (!makeDemoRun(options, parent, run_directory, error)) {
+    err << "vt_make_demo_run: " << error << "\n";
+    return 1;
+  }
+  out << run_directory << "\n";
+  return 0;
+}

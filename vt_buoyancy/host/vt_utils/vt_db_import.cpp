@@ -1,0 +1,231 @@
+// Import of run directories into the database and their way back out.
+#include "vt_db_import.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "vt_db2.h"
+
+namespace
+{
+QVariant lengthOrNull(double value)
+{
+  return value > 0.0 ? QVariant(value) : QVariant(QVariant::Double);
+}
+
+bool optionalLength(const QVariant& value, double& out)
+{
+  if (value.isNull() || !value.isValid())
+    return false;
+  bool ok = false;
+  out = value.toDouble(&ok);
+  return ok;
+}
+
+// A run id becomes a directory name: it may not name another place.
+bool isSafeRunId(const QString& run_id)
+{
+  return !run_id.isEmpty() && run_id != QLatin1String(".") && run_id != QLatin1String("..")
+         && !run_id.contains(QLatin1Char('/')) && !run_id.contains(QLatin1Char('\\'))
+         && !run_id.contains(QChar(0));
+}
+}  // namespace
+
+bool ensureInvestigator(VT_DB2& db, int investigator_id, const QString& name, QString& error)
+{
+  if (investigator_id < 1) {
+    error = QStringLiteral("investigator ID %1 is not valid (it must be 1 or more)").arg(investigator_id);
+    return false;
+  }
+  if (db.query({QStringLiteral("get_investigator_info"), QString::number(investigator_id)}) != VT_DB2::OK) {
+    error = db.lastError();
+    return false;
+  }
+  if (db.next())
+    return true;
+  const QString stored_name = name.isEmpty() ? QStringLiteral("Investigator %1").arg(investigator_id) : name;
+  if (db.query(QStringLiteral("new_investigator"),
+               {investigator_id, stored_name, QStringLiteral(""), 1}) != VT_DB2::OK) {
+    error = db.lastError();
+    return false;
+  }
+  return true;
+}
+
+bool importRunDirectory(VT_DB2& db, const QString& directory, int investigator_id, bool replace,
+                        qint64& experiment_id, QString& error)
+{
+  const QString run_id = QDir(QDir::cleanPath(directory)).dirName();
+
+  // Read and check everything first.
+  QVector<VT_DataIO::RawData> all_data;
+  QStringList triples;
+  QStringList errors;
+  if (!VT_DataIO::readRunDirectory(directory, all_data, triples, errors)) {
+    error = errors.join(QLatin1Char('\n'));
+    return false;
+  }
+  const QString data_type = all_data.first().dataType();
+  QString description_file = findRunDescription(directory, run_id, data_type);
+  if (description_file.isEmpty())
+    description_file = QDir(directory).filePath(runDescriptionFileName(run_id, data_type));
+  VT_RunDescription description;
+  if (!readRunDescription(description_file, description, error))
+    return false;
+
+  if (db.query({QStringLiteral("get_investigator_info"), QString::number(investigator_id)}) != VT_DB2::OK) {
+    error = db.lastError();
+    return false;
+  }
+  if (!db.next()) {
+    error = QStringLiteral("investigator %1 is not in the database").arg(investigator_id);
+    return false;
+  }
+  if (db.query({QStringLiteral("get_experiment_info_by_runID"), run_id,
+                QString::number(investigator_id)}) != VT_DB2::OK) {
+    error = db.lastError();
+    return false;
+  }
+  const bool exists = db.next();
+  const QVariant old_experiment = exists ? db.value(0) : QVariant();
+  if (exists && !replace) {
+    error = QStringLiteral("run \"%1\" is already in the database for investigator %2")
+                .arg(run_id).arg(investigator_id);
+    return false;
+  }
+
+  // Then write it as one unit.
+  if (!db.transaction()) {
+    error = db.lastError();
+    return false;
+  }
+  auto abandon = [&]() {
+    error = db.lastError();
+    db.rollback();
+    return false;
+  };
+  if (exists && db.query(QStringLiteral("delete_experiment"), {old_experiment}) != VT_DB2::OK)
+    return abandon();
+  const VT_CellFacts run_wide = description.cells.value(0);
+  if (db.query(QStringLiteral("new_experiment"),
+               {run_id, investigator_id, description.label, description.rotor,
+                run_wide.centerpiece, QStringLiteral(""), description.experiment_type,
+                lengthOrNull(run_wide.bottom_at_rest),
+                description.has_stretch ? QVariant(description.stretch_c0) : QVariant(QVariant::Double),
+                description.has_stretch ? QVariant(description.stretch_c1) : QVariant(QVariant::Double)})
+      != VT_DB2::OK)
+    return abandon();
+  const qint64 new_id = db.lastInsertID();
+  for (const VT_DataIO::RawData& data : all_data) {
+    const VT_CellFacts cell = description.cells.value(data.cell);
+    if (db.query(QStringLiteral("new_rawData"),
+                 {new_id, QFileInfo(data.source).fileName(), data.tripleText(), data.dataType(),
+                  data.cell, lengthOrNull(cell.bottom_at_rest), cell.centerpiece,
+                  VT_DataIO::encodeRawData(data)})
+        != VT_DB2::OK)
+      return abandon();
+  }
+  if (!db.commit())
+    return abandon();
+  experiment_id = new_id;
+  return true;
+}
+
+bool readRunFromDatabase(VT_DB2& db, const QString& run_id, int investigator_id,
+                         VT_RunDescription& description, QVector<VT_DataIO::RawData>& all_data,
+                         QStringList& triples, QString& error)
+{
+  if (db.query({QStringLiteral("get_experiment_info_by_runID"), run_id,
+                QString::number(investigator_id)}) != VT_DB2::OK) {
+    error = db.lastError();
+    return false;
+  }
+  if (!db.next()) {
+    error = QStringLiteral("run \"%1\" is not in the database for investigator %2")
+                .arg(run_id).arg(investigator_id);
+    return false;
+  }
+  VT_RunDescription result;
+  result.run_id = run_id;
+  const QVariant experiment_id = db.value(0);
+  result.label = db.value(3).toString();
+  result.rotor = db.value(4).toString();
+  result.experiment_type = db.value(8).toString();
+  VT_CellFacts run_wide;
+  run_wide.centerpiece = db.value(5).toString();
+  optionalLength(db.value(9), run_wide.bottom_at_rest);
+  if (!run_wide.centerpiece.isEmpty() || run_wide.bottom_at_rest > 0.0)
+    result.cells.insert(0, run_wide);
+  result.has_stretch = optionalLength(db.value(10), result.stretch_c0)
+                       && optionalLength(db.value(11), result.stretch_c1);
+
+  if (db.query(QStringLiteral("get_rawData_desc"), {experiment_id}) != VT_DB2::OK) {
+    error = db.lastError();
+    return false;
+  }
+  QVariantList raw_ids;
+  while (db.next())
+    raw_ids << db.value(0);
+  QVector<VT_DataIO::RawData> records;
+  for (const QVariant& raw_id : raw_ids) {
+    if (db.query(QStringLiteral("get_rawData"), {raw_id}) != VT_DB2::OK || !db.next()) {
+      error = db.lastError().isEmpty() ? QStringLiteral("raw data %1 vanished").arg(raw_id.toString())
+                                       : db.lastError();
+      return false;
+    }
+    VT_DataIO::RawData data;
+    const QString source = QStringLiteral("database run \"%1\", %2").arg(run_id, db.value(1).toString());
+    if (!VT_DataIO::parseRawData(db.value(7).toByteArray(), source, data, error))
+      return false;
+    VT_CellFacts cell;
+    cell.centerpiece = db.value(6).toString();
+    optionalLength(db.value(5), cell.bottom_at_rest);
+    if (!cell.centerpiece.isEmpty() || cell.bottom_at_rest > 0.0)
+      result.cells.insert(data.cell, cell);
+    records << data;
+  }
+  std::stable_sort(records.begin(), records.end(),
+                   [](const VT_DataIO::RawData& a, const VT_DataIO::RawData& b) {
+                     if (a.cell != b.cell)
+                       return a.cell < b.cell;
+                     if (a.channel != b.channel)
+                       return a.channel < b.channel;
+                     return a.wavelength < b.wavelength;
+                   });
+  description = result;
+  all_data = records;
+  triples.clear();
+  for (const VT_DataIO::RawData& data : all_data)
+    triples << data.tripleText();
+  return true;
+}
+
+bool exportRunFromDatabase(VT_DB2& db, const QString& run_id, int investigator_id,
+                           const QString& parent_directory, QString& run_directory, QString& error)
+{
+  if (!isSafeRunId(run_id)) {
+    error = QStringLiteral("run id \"%1\" cannot be used as a folder name").arg(run_id);
+    return false;
+  }
+  VT_RunDescription description;
+  QVector<VT_DataIO::RawData> all_data;
+  QStringList triples;
+  if (!readRunFromDatabase(db, run_id, investigator_id, description, all_data, triples, error))
+    return false;
+  const QString target = QDir(parent_directory).filePath(run_id);
+  if (!QDir().mkpath(target)) {
+    error = target + QStringLiteral(": cannot be created");
+    return false;
+  }
+  const QString data_type = all_data.isEmpty() ? QStringLiteral("RA") : all_data.first().dataType();
+  if (!writeRunDescription(QDir(target).filePath(runDescriptionFileName(run_id, data_type)),
+                           description, error))
+    return false;
+  for (const VT_DataIO::RawData& data : all_data) {
+    if (!VT_DataIO::writeRawData(QDir(target).filePath(VT_DataIO::aucFileName(run_id, data)), data, error))
+      return false;
+  }
+  run_directory = target;
+  return true;
+}

@@ -1,0 +1,163 @@
+// Synthetic buoyant density equilibrium run.
+//
+// Reading of triple t at radius r in a scan at speed ω (rpm):
+//   A(r) = baseline + slope·(r − m) + Σ_k a_k·(σ40/σ)·exp(−(r − r_k)² / (2σ²)) + noise
+// with σ = σ40 · 40000/ω: a band narrows as the speed rises while its area (the banded
+// material) stays the same. Temperatures drift linearly over the run.
+#include "vt_demo_run.h"
+
+#include <QDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "vt_dataIO.h"
+#include "vt_run_description.h"
+#include "vt_simulation_parameters.h"
+
+namespace
+{
+constexpr double kBaselineSlope = 0.05;        // absorbance per cm, gradient material
+constexpr double kFirstScanSeconds = 72000.0;  // time to reach equilibrium at a speed, s
+constexpr double kScanInterval = 1800.0;       // s between scans at one speed
+constexpr double kCellScanOffset = 60.0;       // s between the cells of one rotor pass
+constexpr double kTemperatureJitter = 0.005;   // °C, sensor noise
+constexpr int kMaxPoints = 100000;
+
+// Small portable generator (splitmix64) so that a seed gives the same run everywhere.
+class Random
+{
+public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next()
+  {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  double uniform() { return (next() >> 11) * (1.0 / 9007199254740992.0); }   // [0, 1)
+  // Standard normal deviate, Box–Muller.
+  double normal()
+  {
+    const double u1 = 1.0 - uniform();
+    const double u2 = uniform();
+    return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+  }
+
+private:
+  std::uint64_t state_;
+};
+
+QString checkOptions(const VT_DemoRunOptions& o)
+{
+  if (o.run_id.isEmpty() || o.run_id.contains(QLatin1Char('/')) || o.run_id.contains(QLatin1Char('\\'))
+      || o.run_id == QLatin1String(".") || o.run_id == QLatin1String(".."))
+    return QStringLiteral("run id \"%1\" cannot be used as a folder name").arg(o.run_id);
+  if (o.triples < 1 || o.triples > 99)
+    return QStringLiteral("the number of triples must be 1 … 99");
+  if (o.speeds.isEmpty())
+    return QStringLiteral("at least one speed is needed");
+  for (double speed : o.speeds)
+    if (!(speed >= 1000.0 && speed <= 100000.0))
+      return QStringLiteral("speed %1 rpm is outside 1000 … 100000").arg(speed);
+  if (o.scans_per_speed < 1 || o.scans_per_speed > 1000)
+    return QStringLiteral("scans per speed must be 1 … 1000");
+  const double lowest_meniscus = std::min(o.meniscus_first, o.meniscus_other);
+  const double highest_meniscus = std::max(o.meniscus_first, o.meniscus_other);
+  if (!(lowest_meniscus > 0.0 && o.bottom_at_rest > highest_meniscus + 0.1))
+    return QStringLiteral("the bottom must lie at least 0.1 cm beyond the meniscus");
+  if (!(o.radial_step > 0.0) || (o.bottom_at_rest - lowest_meniscus) / o.radial_step > kMaxPoints)
+    return QStringLiteral("the radial step must be positive and give at most %1 readings").arg(kMaxPoints);
+  for (const QVector<double>* bands : {&o.first_bands, &o.other_bands})
+    for (double band : *bands)
+      if (!(band > highest_meniscus && band < o.bottom_at_rest))
+        return QStringLiteral("band at %1 cm lies outside the solution column").arg(band);
+  if (!(o.noise >= 0.0) || !(o.band_width_at_40k > 0.0) || !std::isfinite(o.temperature_drift)
+      || !std::isfinite(o.start_temperature) || !std::isfinite(o.baseline))
+    return QStringLiteral("noise must be 0 or more, the band width positive, temperatures finite");
+  const QByteArray code = o.data_type.toLatin1();
+  if (code.size() != 2)
+    return QStringLiteral("data type code must have two characters");
+  return QString();
+}
+}  // namespace
+
+bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
+                 QString& run_directory, QString& error)
+{
+  error = checkOptions(o);
+  if (!error.isEmpty())
+    return false;
+  const QString target = QDir(parent_directory).filePath(o.run_id);
+  if (!QDir().mkpath(target)) {
+    error = target + QStringLiteral(": cannot be created");
+    return false;
+  }
+
+  Random random(static_cast<std::uint64_t>(o.seed) * 0x2545F4914F6CDD1Dull + 17u);
+  const int total_scans = o.speeds.size() * o.scans_per_speed;
+  VT_RunDescription description;
+  description.run_id = o.run_id;
+  description.experiment_type = o.experiment_type;
+  description.label = QStringLiteral("Synthetic buoyant density equilibrium run, seed %1").arg(o.seed);
+  description.rotor = QStringLiteral("8-hole titanium");
+  description.has_stretch = true;
+  description.stretch_c0 = VT_SimulationParameters::kDefaultStretchC0;
+  description.stretch_c1 = VT_SimulationParameters::kDefaultStretchC1;
+
+  for (int t = 0; t < o.triples; ++t) {
+    VT_DataIO::RawData data;
+    const QByteArray code = o.data_type.toLatin1();
+    data.type[0] = code[0];
+    data.type[1] = code[1];
+    data.cell = t + 1;
+    data.channel = 'A';
+    data.wavelength = o.wavelength;
+    data.description = QStringLiteral("Buoyant density equilibrium, cell %1").arg(data.cell);
+    const double meniscus = t == 0 ? o.meniscus_first : o.meniscus_other;
+    // Readings cover the solution column clear of the meniscus and bottom edges.
+    for (double r = meniscus + 0.02; r <= o.bottom_at_rest - 0.03 + 1e-9; r += o.radial_step)
+      data.xvalues << std::round(r * 1e5) / 1e5;
+
+    const QVector<double>& bands = t == 0 ? o.first_bands : o.other_bands;
+    QVector<double> amplitudes;
+    for (int k = 0; k < bands.size(); ++k)
+      amplitudes << 0.35 + 0.45 * random.uniform();
+
+    for (int s = 0; s < total_scans; ++s) {
+      const int step = s / o.scans_per_speed;
+      VT_DataIO::Scan scan;
+      scan.rpm = o.speeds[step];
+      scan.seconds = kFirstScanSeconds * (step + 1) + kScanInterval * (s % o.scans_per_speed)
+                     + kCellScanOffset * t;
+      const double progress = total_scans > 1 ? double(s) / (total_scans - 1) : 0.0;
+      scan.temperature = o.start_temperature + o.temperature_drift * progress
+                         + kTemperatureJitter * random.normal();
+      const double sigma = o.band_width_at_40k * 40000.0 / scan.rpm;
+      const double height = o.band_width_at_40k / sigma;
+      scan.readings.reserve(data.xvalues.size());
+      for (double r : data.xvalues) {
+        double value = o.baseline + kBaselineSlope * (r - meniscus);
+        for (int k = 0; k < bands.size(); ++k) {
+          const double d = r - bands[k];
+          value += amplitudes[k] * height * std::exp(-d * d / (2.0 * sigma * sigma));
+        }
+        scan.readings << value + o.noise * random.normal();
+      }
+      data.scanData << scan;
+    }
+    if (!VT_DataIO::writeRawData(QDir(target).filePath(VT_DataIO::aucFileName(o.run_id, data)),
+                                 data, error))
+      return false;
+    VT_CellFacts facts;
+    facts.centerpiece = QStringLiteral("12 mm double sector");
+    facts.bottom_at_rest = o.bottom_at_rest;
+    description.cells.insert(data.cell, facts);
+  }
+  if (!writeRunDescription(QDir(target).filePath(runDescriptionFileName(o.run_id, o.data_type)),
+                           description, error))
+    return false;
+  run_directory = target;
+  return true;
+}

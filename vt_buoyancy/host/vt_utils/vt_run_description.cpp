@@ -1,0 +1,151 @@
+// Run description file: XML with the experiment, rotor and cell facts of one run.
+#include "vt_run_description.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <cmath>
+
+namespace
+{
+// A length or coefficient attribute; `found` is false when it is absent, not a number,
+// not finite or negative.
+double readLength(const QXmlStreamAttributes& attributes, const QString& name, bool& found)
+{
+  found = false;
+  if (!attributes.hasAttribute(name))
+    return 0.0;
+  bool ok = false;
+  const double value = attributes.value(name).toString().trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(value) || value < 0.0)
+    return 0.0;
+  found = true;
+  return value;
+}
+}  // namespace
+
+QString runDescriptionFileName(const QString& run_id, const QString& data_type)
+{
+  return run_id + QLatin1Char('.') + data_type + QStringLiteral(".xml");
+}
+
+bool readRunDescription(const QString& file_name, VT_RunDescription& description, QString& error)
+{
+  QFile file(file_name);
+  if (!file.exists()) {
+    error = file_name + QStringLiteral(": run description file is missing");
+    return false;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = file_name + QStringLiteral(": cannot be opened (") + file.errorString() + QStringLiteral(")");
+    return false;
+  }
+  VT_RunDescription result;
+  bool found_c0 = false;
+  bool found_c1 = false;
+  QXmlStreamReader xml(&file);
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement)
+      continue;
+    const QXmlStreamAttributes attributes = xml.attributes();
+    if (xml.name() == QLatin1String("run")) {
+      result.run_id = attributes.value(QLatin1String("id")).toString();
+    } else if (xml.name() == QLatin1String("experiment")) {
+      result.experiment_type = attributes.value(QLatin1String("type")).toString();
+      result.label = attributes.value(QLatin1String("label")).toString();
+    } else if (xml.name() == QLatin1String("rotor")) {
+      result.rotor = attributes.value(QLatin1String("name")).toString();
+      result.stretch_c0 = readLength(attributes, QStringLiteral("stretch_c0"), found_c0);
+      result.stretch_c1 = readLength(attributes, QStringLiteral("stretch_c1"), found_c1);
+    } else if (xml.name() == QLatin1String("cell")) {
+      int number = 0;
+      if (attributes.hasAttribute(QLatin1String("number"))) {
+        bool ok = false;
+        number = attributes.value(QLatin1String("number")).toString().toInt(&ok);
+        if (!ok || number < 1)
+          continue;   // a cell that names no usable number describes nothing
+      }
+      VT_CellFacts facts;
+      bool found = false;
+      facts.centerpiece = attributes.value(QLatin1String("centerpiece")).toString();
+      facts.bottom_at_rest = readLength(attributes, QStringLiteral("bottom_at_rest"), found);
+      result.cells.insert(number, facts);
+    }
+  }
+  if (xml.hasError()) {
+    error = file_name + QStringLiteral(": not a well-formed run description (line %1: %2)")
+                            .arg(xml.lineNumber()).arg(xml.errorString());
+    return false;
+  }
+  result.has_stretch = found_c0 && found_c1;
+  if (!result.has_stretch) {
+    result.stretch_c0 = 0.0;
+    result.stretch_c1 = 0.0;
+  }
+  description = result;
+  return true;
+}
+
+bool writeRunDescription(const QString& file_name, const VT_RunDescription& description,
+                         QString& error)
+{
+  QSaveFile file(file_name);
+  if (!file.open(QIODevice::WriteOnly)) {
+    error = file_name + QStringLiteral(": cannot be written (") + file.errorString() + QStringLiteral(")");
+    return false;
+  }
+  QXmlStreamWriter xml(&file);
+  xml.setAutoFormatting(true);
+  xml.writeStartDocument();
+  xml.writeStartElement(QStringLiteral("run"));
+  xml.writeAttribute(QStringLiteral("id"), description.run_id);
+  xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
+  xml.writeEmptyElement(QStringLiteral("experiment"));
+  xml.writeAttribute(QStringLiteral("type"), description.experiment_type);
+  if (!description.label.isEmpty())
+    xml.writeAttribute(QStringLiteral("label"), description.label);
+  if (!description.rotor.isEmpty() || description.has_stretch) {
+    xml.writeEmptyElement(QStringLiteral("rotor"));
+    if (!description.rotor.isEmpty())
+      xml.writeAttribute(QStringLiteral("name"), description.rotor);
+    if (description.has_stretch) {
+      xml.writeAttribute(QStringLiteral("stretch_c0"), QString::number(description.stretch_c0, 'g', QLocale::FloatingPointShortest));
+      xml.writeAttribute(QStringLiteral("stretch_c1"), QString::number(description.stretch_c1, 'g', QLocale::FloatingPointShortest));
+    }
+  }
+  for (auto cell = description.cells.cbegin(); cell != description.cells.cend(); ++cell) {
+    xml.writeEmptyElement(QStringLiteral("cell"));
+    if (cell.key() > 0)
+      xml.writeAttribute(QStringLiteral("number"), QString::number(cell.key()));
+    if (!cell.value().centerpiece.isEmpty())
+      xml.writeAttribute(QStringLiteral("centerpiece"), cell.value().centerpiece);
+    if (cell.value().bottom_at_rest > 0.0)
+      xml.writeAttribute(QStringLiteral("bottom_at_rest"),
+                         QString::number(cell.value().bottom_at_rest, 'g', QLocale::FloatingPointShortest));
+  }
+  xml.writeEndElement();
+  xml.writeEndDocument();
+  if (xml.hasError() || !file.commit()) {
+    error = file_name + QStringLiteral(": cannot be written (") + file.errorString() + QStringLiteral(")");
+    return false;
+  }
+  return true;
+}
+
+QString findRunDescription(const QString& directory, const QString& run_id,
+                           const QString& data_type)
+{
+  QDir dir(directory);
+  const QString exact = dir.filePath(runDescriptionFileName(run_id, data_type));
+  if (!data_type.isEmpty() && QFile::exists(exact))
+    return exact;
+  const QStringList candidates =
+      dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)
+          .filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(run_id)
+                                     + QStringLiteral("\\.[^.]+\\.xml$")));
+  return candidates.size() == 1 ? dir.filePath(candidates.first()) : QString();
+}
