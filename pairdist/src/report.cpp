@@ -1,0 +1,155 @@
+// Results report (see report.h).
+#include "report.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "data_input.h"
+#include "dialogue.h"
+#include "format.h"
+#include "io.h"
+#include "result_files.h"
+#include "run_clock.h"
+
+real volume_fraction_factor(real pro) {
+  const real a = pro < 1.0f ? 1.0f / pro : pro;
+  return 0.125f * (12.0f * a + 6.0f * a * a - 2.0f) / (3.0f * a - 1.0f);
+}
+
+std::vector<std::string> verdict_lines(real check) {
+  if (check > 0.95f) return {"Convergence of algorithm OK"};
+  if (check >= 0.9f) return {"Convergence of algorithm almost OK..."};
+  return {"Convergence of algorithm NOT OK", "Try fewer points in p(r)",
+          "and/or provide estimate of dmax and/or log(alpha)"};
+}
+
+std::string value_line(const char* label, real mean, real spread, int exponent_digits) {
+  FixedLine line;
+  line.x(1).text(label);
+  const real ln = std::log(std::fabs(mean));
+  const bool fixed = exponent_digits == 0 || (ln >= 0.0f && ln <= 11.52f);
+  if (fixed) {
+    line.f(mean, 9, 2).text("  +- ").f(spread, 8, 2);
+  } else {
+    line.e(mean, 9, exponent_digits).text("  +- ").e(spread, 8, exponent_digits);
+  }
+  return line.text(" ").str();
+}
+
+std::string table_row(const real v[9]) {
+  return FixedLine().f(v[0], 6, 2).x(1).f(v[1], 5, 2).x(1).e(v[2], 8, 2).x(1).f(v[3], 7, 3).x(1)
+      .f(v[4], 8, 3).x(1).f(v[5], 6, 3).x(1).f(v[6], 6, 2).x(1).e(v[7], 8, 3).x(1)
+      .f(v[8], 9, 2).str();
+}
+
+namespace {
+
+void write_summary(std::ofstream& out, const AveragedResults& res, const MeanSpread& phi) {
+  const AnalysisState& st = state();
+  const DialogueAnswers& d = dialogue_answers();
+  const DataSummary& data = data_summary();
+  std::string name = d.file_name;
+  name.resize(kFileNameWidth, ' ');
+  write_line(out, FixedLine().x(1).text("Input file name  = ").x(1).text(name));
+  write_line(out, FixedLine().x(1).text("qmin and qmax    =  ").f(data.q_first, 8, 4).x(1)
+                      .f(data.q_last, 8, 4));
+  write_line(out, FreeLine().text("Number of data points               = ").integer(data.n_used));
+  write_line(out, FreeLine().text("Number of points in p(r)            = ").integer(st.data3.n_pr));
+  write_line(out, FreeLine().text("Number of error calculations        = ").integer(res.n_calc));
+  write_line(out, FreeLine().text("Errors are too low when few error calc. are used"));
+  write_line(out, FreeLine());
+  for (const std::string& l : verdict_lines(res.check.mean)) write_line(out, FreeLine().text(l));
+  write_line(out, FreeLine());
+  write_line(out, value_line("I(0) estimated             : ", res.i0.mean, res.i0.spread, 3));
+  write_line(out, value_line("Maximum diameter           : ", res.d.mean, res.d.spread, 2));
+  write_line(out, value_line("Radius of gyration         : ", res.rg.mean, res.rg.spread, 2));
+  write_line(out, value_line("Axial ratio from p(r) (pro): ", res.pro.mean, res.pro.spread, 0));
+  write_line(out, value_line("Axial ratio from p(r) (obl): ", res.obl.mean, res.obl.spread, 0));
+  if (st.cputime.prior_mode == 'M') {
+    write_line(out,
+               value_line("Axial ratio from prior     : ", res.axratio.mean, res.axratio.spread, 0));
+  }
+  write_line(out, value_line("Chi-square for solution    : ", res.chi2.mean, res.chi2.spread, 0));
+  const char* back_label = "Background estimated       : ";
+  if (st.back.back == 0.0f) {
+    write_line(out, FixedLine().x(1).text(back_label).x(13).i(0, 9));
+  } else {
+    write_line(out, FixedLine().x(1).text(back_label).x(10).f(st.back.back, 12, 5));
+  }
+  if (phi.mean >= 1.0e-4f) {
+    write_line(out, value_line("Volume fraction            : ", phi.mean, phi.spread, 0));
+  }
+  write_line(out, value_line("Log(alpha) (smoothness)    : ", res.ln_alpha.mean,
+                             res.ln_alpha.spread, 0));
+  write_line(out, value_line("Number of good parameters  : ", res.good.mean, res.good.spread, 0));
+  write_line(out, FixedLine().x(1).text("Number of Shannon channels : ").f(res.shannon, 9, 2));
+  write_line(out, value_line("Evidence at maximum        : ", res.e_max, res.neg_log_ev.spread, 0));
+  write_line(out, FreeLine());
+}
+
+}  // namespace
+
+real results_report(AveragedResults& res, real dr_common) {
+  AnalysisState& st = state();
+  const char transform = st.data15.transform;
+
+  // 1. Volume fraction from the excluded-volume integral and the shape.
+  const real e = volume_fraction_factor(res.pro.mean);
+  const MeanSpread phi{res.excl.mean / e, res.excl.spread / e};
+
+  // 2. Fixed axial ratios of the size and cross-section/thickness kernels.
+  if (transform == 'S' || transform == 'B' || transform == 'C') {
+    const real v = transform == 'S' ? 1.0f : 0.0f;
+    res.pro = {v, 0.0f};
+    res.obl = {v, 0.0f};
+    res.axratio = {v, 0.0f};
+  }
+
+  // 3. Background: the mean level on the common grid and its error bar.
+  st.back.back = 0.0f;
+  print_line(FreeLine());
+  const real* f = st.data7.f;
+  real b, b_spread;
+  if (f[0] == 0.0f) {
+    write_line(run_log(),
+               FreeLine().text(" Rg  ax ratio  -K     chi^2  log(alpha)  eta   dmax    I(0)  evidence"));
+    print_line(FreeLine().text(" Rg  ax ratio  -K     chi^2  log(alpha)  eta   dmax     I(0)  evidence"));
+    b = -res.reg_s.mean;
+    b_spread = res.reg_s.spread;
+  } else {
+    write_line(run_log(),
+               FreeLine().text(" Rg  ax ratio backg   Chi  log(alpha)   eta      d     I(0)  evidence"));
+    print_line(FreeLine().text(" Rg  ax ratio  backg   Chi  log(alpha)   eta      d     I(0)  evidence"));
+    st.back.back = f[0] * dr_common * 0.1f;
+    b = -st.back.back;
+    b_spread = std::sqrt(std::fabs(f[1001]));
+  }
+
+  // 4. The results table.
+  const real row1[9] = {res.rg.mean, res.pro.mean, b, res.chi2.mean, res.ln_alpha.mean,
+                        phi.mean, res.d.mean, res.i0.mean, -res.e_max};
+  const real row2[9] = {res.rg.spread, res.pro.spread, b_spread, res.chi2.spread,
+                        res.ln_alpha.spread, phi.spread, res.d.spread, res.i0.spread,
+                        res.neg_log_ev.spread};
+  print_line(table_row(row1));
+  print_line(table_row(row2));
+  print_line(FreeLine());
+  write_line(run_log(), table_row(row1));
+  write_line(run_log(), table_row(row2));
+
+  // 5. The summary file; 6. the elapsed time once it is written.
+  std::ofstream out = open_output("parameters.d");
+  real elapsed;
+  if (transform == 'D' || transform == 'N') {
+    write_summary(out, res, phi);
+    elapsed = static_cast<real>(clock_ms() - st.cputime.clock_start) * 0.001f;
+    write_line(out, FixedLine().x(1).text("Cpu time used: ").f(elapsed, 4, 1)
+                        .text(" seconds of maximum ").f(st.cputime.max_seconds, 4, 1)
+                        .text(" seconds"));
+  } else {
+    write_line(out, FreeLine().text("This logfile is calculated when p(r) is estimated"));
+    elapsed = static_cast<real>(clock_ms() - st.cputime.clock_start) * 0.001f;
+  }
+  close_output(out, "parameters.d");
+  return elapsed;
+}

@@ -1,0 +1,193 @@
+// Averaging of recorded solutions on small hand-made solution tables: evidence
+// weights, the common grid, re-gridding (with zeros beyond a short solution and
+// the interparticle halves), mean and variance, and per-solution values.
+#include "averaging.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "evidence.h"
+
+namespace {
+
+constexpr real kTolFloat = 1e-5f;
+
+class AveragingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::memset(&state(), 0, sizeof(AnalysisState)); }
+  AnalysisState& st = state();
+  real& T(int i, int k) { return st.data3.solutions[k][i]; }
+
+  // A recorded solution of n_pr points with diameter d and log evidence e.
+  void record(int k, real d, real log_ev, real chi2, std::initializer_list<real> values) {
+    T(row::kDmax, k) = d;
+    T(row::kChi2, k) = chi2;
+    st.data3.log_ev[k] = log_ev;
+    int i = 1;
+    for (real v : values) T(i++, k) = v;
+  }
+};
+
+TEST_F(AveragingTest, WeightsFollowTheEvidenceSharpenedByTheBestChiSquare) {
+  // The first of two equal maxima stays the reference: its chi-square 0.5
+  // squares every relative evidence.
+  record(1, 10.0f, -10.0f, 0.5f, {});
+  record(2, 10.0f, -11.0f, 3.0f, {});
+  record(3, 10.0f, -10.0f, 7.0f, {});
+  EXPECT_EQ(normalise_weights(3), -10.0f);
+  const real e2 = std::exp(-2.0f);
+  const real sum = 2.0f + e2;
+  EXPECT_NEAR(st.data3.log_ev[1], 1.0f / sum, kTolFloat);
+  EXPECT_NEAR(st.data3.log_ev[2], e2 / sum, kTolFloat);
+  EXPECT_NEAR(st.data3.log_ev[3], 1.0f / sum, kTolFloat);
+}
+
+TEST_F(AveragingTest, ChiSquareOfTheReferenceIsLimitedToAHundredth) {
+  record(1, 10.0f, -10.0f, 0.001f, {});  // limited to 0.01: exponent 100
+  record(2, 10.0f, -10.01f, 1.0f, {});
+  normalise_weights(2);
+  const real w2 = std::pow(std::exp(-0.01f), 100.0f);
+  EXPECT_NEAR(st.data3.log_ev[1], 1.0f / (1.0f + w2), 1e-4f);
+  EXPECT_NEAR(st.data3.log_ev[2], w2 / (1.0f + w2), 1e-4f);
+}
+
+TEST_F(AveragingTest, CommonGridSizeAndReach) {
+  struct Case {
+    int n_pr, n;
+  };
+  for (const Case c : {Case{50, 60}, Case{20, 24}, Case{5, 6}}) {
+    std::memset(&state(), 0, sizeof(AnalysisState));
+    st.data3.n_pr = c.n_pr;
+    record(1, 50.0f, 0.0f, 1.0f, {});
+    record(2, 40.0f, 0.0f, 1.0f, {});
+    st.data3.log_ev[1] = 0.7f;  // weights: the heaviest sets the reach
+    st.data3.log_ev[2] = 0.3f;
+    ASSERT_EQ(make_common_grid(2), c.n) << c.n_pr;
+    EXPECT_FLOAT_EQ(st.data1.d_max, 60.0f);
+    EXPECT_FLOAT_EQ(st.data3.r[c.n], 60.0f);
+    EXPECT_FLOAT_EQ(st.data3.r[1], 60.0f / c.n);
+    // Both extended halves at 6j·d/n.
+    EXPECT_FLOAT_EQ(st.data3.r[c.n + 1], 6.0f * 60.0f / c.n);
+    EXPECT_FLOAT_EQ(st.data3.r[c.n + c.n / 2 + 1], 6.0f * 60.0f / c.n);
+  }
+}
+
+TEST_F(AveragingTest, EqualWeightsLetTheLaterSolutionSetTheReach) {
+  st.data3.n_pr = 5;
+  record(1, 10.0f, 0.5f, 1.0f, {});
+  record(2, 20.0f, 0.5f, 1.0f, {});
+  make_common_grid(2);
+  EXPECT_FLOAT_EQ(st.data1.d_max, 24.0f);
+}
+
+// n_pr = 5: heaviest diameter 10 gives the common grid r = 2, 4, … 12 (n = 6)
+// and the extended halves at 12, 24, 36.
+class RegridTest : public AveragingTest {
+ protected:
+  void SetUp() override {
+    AveragingTest::SetUp();
+    st.data3.n_pr = 5;
+    // p(r) rows 1 … 5, excluded-volume rows 6 … 7, structure rows 8 … 10.
+    record(1, 10.0f, 0.0f, 1.0f, {1, 2, 3, 4, 5, 60, 70, 80, 90, 100});
+    record(2, 5.0f, 0.0f, 1.0f, {10, 20, 30, 40, 50});
+    record(3, 7.5f, 0.0f, 1.0f, {3, 6, 9, 12, 15});
+    T(0, 1) = 4.0f;
+    st.data3.log_ev[1] = 0.6f;
+    st.data3.log_ev[2] = 0.2f;
+    st.data3.log_ev[3] = 0.2f;
+    n = make_common_grid(3);
+    regrid_solutions(3, n);
+  }
+  int n = 0;
+};
+
+TEST_F(RegridTest, SolutionOnTheCommonSpacingKeepsItsValuesAndFallsToZeroAfterItsEnd) {
+  ASSERT_EQ(n, 6);
+  const real want[] = {1, 2, 3, 4, 5, 0};
+  for (int l = 1; l <= 6; ++l) EXPECT_NEAR(T(l, 1), want[l - 1], kTolFloat) << l;
+  // Row 0: background level 0.1·f(0)·dr with dr = 10/5.
+  EXPECT_NEAR(T(0, 1), 0.8f, kTolFloat);
+}
+
+TEST_F(RegridTest, ShortSolutionContributesZerosBeyondItsDiameter) {
+  // dr = 1: its points sit at 1 … 5; r = 6 is the end of the last interval.
+  const real want[] = {20, 40, 0, 0, 0, 0};
+  for (int l = 1; l <= 6; ++l) EXPECT_NEAR(T(l, 2), want[l - 1], kTolFloat) << l;
+}
+
+TEST_F(RegridTest, OffGridSolutionIsInterpolatedLinearly) {
+  // dr = 1.5: points at 1.5, 3, 4.5, 6, 7.5 with values 3, 6, 9, 12, 15; then 0 at
+  // 9, so r = 8 lies on the falling last interval and r = 10 beyond it.
+  const real want[] = {4, 8, 12, 10, 0, 0};
+  for (int l = 1; l <= 6; ++l) EXPECT_NEAR(T(l, 3), want[l - 1], 1e-4f) << l;
+}
+
+TEST_F(RegridTest, InterparticleHalvesMoveToTheExtendedGrid) {
+  // Unknowns at 6·dr = 12, 24 (excluded volume) and 12, 24, 36 (structure).
+  const real want[] = {60, 70, 0, 80, 90, 100};
+  for (int l = 7; l <= 12; ++l) EXPECT_NEAR(T(l, 1), want[l - 7], 1e-4f) << l;
+  // Solutions without interparticle part stay zero there.
+  for (int l = 7; l <= 12; ++l) EXPECT_EQ(T(l, 2), 0.0f) << l;
+}
+
+TEST_F(RegridTest, MeanAndVarianceAreWeightedOverTheColumns) {
+  mean_and_variance(3, n);
+  const real* f = st.data7.f;
+  // l = 2: values 2, 40, 8 with weights 0.6, 0.2, 0.2.
+  const real mean = 0.6f * 2.0f + 0.2f * 40.0f + 0.2f * 8.0f;
+  const real var = 0.6f * (2.0f - mean) * (2.0f - mean) + 0.2f * (40.0f - mean) * (40.0f - mean) +
+                   0.2f * (8.0f - mean) * (8.0f - mean);
+  EXPECT_NEAR(f[2], mean, 1e-4f);
+  EXPECT_NEAR(f[1001 + 2], var, 1e-2f);
+  EXPECT_NEAR(f[7], 0.6f * 60.0f, 1e-4f);
+}
+
+TEST_F(AveragingTest, PerSolutionValuesOnTheCommonGrid) {
+  // Common grid n = 4 over d_max = 8: r = 2, 4, 6, 8; halves at 12.
+  st.data3.n_pr = 4;
+  st.data1.d_max = 8.0f;
+  for (int l = 1; l <= 4; ++l) st.data3.r[l] = 2.0f * l;
+  st.data3.r[5] = st.data3.r[7] = 12.0f;
+  st.data3.r[6] = st.data3.r[8] = 24.0f;
+  // One p(r) point at r = 4: Rg² = 0.5·r², moment ratio 1 (a sphere-like value).
+  T(0, 1) = 0.5f;
+  T(2, 1) = 3.0f;
+  T(5, 1) = -0.4f;
+  real i0[2] = {0.0f, 0.0f};
+  per_solution_values(1, i0);
+  EXPECT_NEAR(i0[1], 2.0f * (0.5f + 3.0f), kTolFloat);  // row 0 included
+  EXPECT_NEAR(T(row::kRg, 1), std::sqrt(8.0f), kTolFloat);
+  EXPECT_EQ(T(row::kOne, 1), 1.0f);
+  EXPECT_EQ(T(row::kProlateRatio, 1), pro(1.0f));
+  EXPECT_EQ(T(row::kOblateRatio, 1), obl(1.0f));
+  // −b_n/b_m = −0.125·12·(−0.4)/(2·3)
+  EXPECT_NEAR(T(row::kExclRatio, 1), 0.1f, kTolFloat);
+}
+
+TEST_F(AveragingTest, WeightedMeansAndSpreadsOfTheParameterRows) {
+  st.data3.log_ev[1] = 0.25f;
+  st.data3.log_ev[2] = 0.75f;
+  T(row::kDmax, 1) = 50.0f;
+  T(row::kDmax, 2) = 54.0f;
+  T(row::kRg, 1) = 20.0f;
+  T(row::kRg, 2) = 20.0f;
+  const real i0[3] = {0.0f, 1.0f, 3.0f};
+  AveragedResults res{};
+  weighted_means(2, i0, res, nullptr);
+  EXPECT_NEAR(res.d.mean, 53.0f, kTolFloat);
+  EXPECT_NEAR(res.d.spread, std::sqrt(0.25f * 9.0f + 0.75f * 1.0f), kTolFloat);
+  EXPECT_FLOAT_EQ(st.data1.d_max, 53.0f);
+  EXPECT_NEAR(res.rg.spread, 0.0f, kTolFloat);
+  EXPECT_NEAR(res.i0.mean, 2.5f, kTolFloat);
+}
+
+TEST(FifthDraw, UsesTheSpreadOfLnAlphaSoThatAFixedValueStaysFixed) {
+  const real free_alpha[4] = {0.1f, 0.1f, 0.0f, 0.0f};
+  const real fixed_alpha[4] = {0.1f, 0.0f, 0.0f, 0.0f};
+  EXPECT_EQ(fifth_draw_spread(free_alpha, 2), 0.1f);
+  EXPECT_EQ(fifth_draw_spread(fixed_alpha, 2), 0.0f);
+}
+
+}  // namespace
