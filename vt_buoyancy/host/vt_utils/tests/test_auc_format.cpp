@@ -1,0 +1,316 @@
+// Run data files: round trip, rejection of damaged and hostile files, and a mutation
+// loop that must never crash (it runs under the sanitizers in the test script).
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+#include <cstring>
+
+#include "vt_dataIO.h"
+
+using VT_DataIO::RawData;
+using VT_DataIO::Scan;
+
+namespace
+{
+// Offsets of the fixed header fields.
+constexpr int kVersionAt = 8;
+constexpr int kDescriptionLengthAt = 28;
+
+RawData smallRun()
+{
+  RawData data;
+  data.type[0] = 'R';
+  data.type[1] = 'I';
+  data.cell = 2;
+  data.channel = 'B';
+  data.wavelength = 280.0;
+  data.description = QStringLiteral("CsCl gradient, Zelle zwei — µ test");
+  data.xvalues = {6.1, 6.2, 6.3, 6.4};
+  const double speeds[] = {40000.0, 40000.0, 45000.0};
+  for (int s = 0; s < 3; ++s) {
+    Scan scan;
+    scan.temperature = 20.0 + 0.1 * s;
+    scan.rpm = speeds[s];
+    scan.seconds = 3600.0 * (s + 1);
+    scan.readings = {0.3 + s, -0.25, 1e-9, 1.75};
+    data.scanData << scan;
+  }
+  return data;
+}
+
+quint32 crc32(const QByteArray& bytes)
+{
+  quint32 crc = 0xFFFFFFFFu;
+  for (char byte : bytes) {
+    crc ^= static_cast<quint8>(byte);
+    for (int k = 0; k < 8; ++k)
+      crc = (crc & 1u) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+// Rewrites the closing checksum so that a changed file passes it.
+QByteArray withFixedChecksum(QByteArray bytes)
+{
+  if (bytes.size() < 4)
+    return bytes;
+  const quint32 crc = crc32(bytes.left(bytes.size() - 4));
+  qToLittleEndian(crc, bytes.data() + bytes.size() - 4);
+  return bytes;
+}
+
+void putU32(QByteArray& bytes, int offset, quint32 value)
+{
+  qToLittleEndian(value, bytes.data() + offset);
+}
+
+int countsOffset(const QByteArray& bytes)
+{
+  return kDescriptionLengthAt + 4 + static_cast<int>(qFromLittleEndian<quint32>(bytes.constData() + kDescriptionLengthAt));
+}
+}  // namespace
+
+class TestAucFormat : public QObject
+{
+  Q_OBJECT
+
+private slots:
+  void roundTripKeepsEveryField()
+  {
+    QTemporaryDir dir;
+    const RawData original = smallRun();
+    const QString file = dir.filePath(VT_DataIO::aucFileName(QStringLiteral("run1"), original));
+    QString error;
+    QVERIFY2(VT_DataIO::writeRawData(file, original, error), qPrintable(error));
+
+    RawData read;
+    QVERIFY2(VT_DataIO::readRawData(file, read, error), qPrintable(error));
+    QCOMPARE(read.dataType(), QStringLiteral("RI"));
+    QCOMPARE(read.cell, 2);
+    QCOMPARE(read.channel, 'B');
+    QCOMPARE(read.wavelength, 280.0);
+    QCOMPARE(read.description, original.description);
+    QCOMPARE(read.xvalues, original.xvalues);
+    QCOMPARE(read.scanCount(), 3);
+    QCOMPARE(read.pointCount(), 4);
+    for (int s = 0; s < 3; ++s) {
+      QCOMPARE(read.scanData[s].temperature, original.scanData[s].temperature);
+      QCOMPARE(read.scanData[s].rpm, original.scanData[s].rpm);
+      QCOMPARE(read.scanData[s].seconds, original.scanData[s].seconds);
+      QCOMPARE(read.scanData[s].readings, original.scanData[s].readings);
+    }
+    QCOMPARE(read.source, file);
+    QCOMPARE(read.tripleText(), QStringLiteral("2 / B / 280"));
+    QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("run1.RI.2.B.280.auc"));
+  }
+
+  void temperatureSpreadIsLargestMinusSmallest()
+  {
+    RawData data = smallRun();
+    data.scanData[0].temperature = 20.4;
+    data.scanData[1].temperature = 19.9;
+    data.scanData[2].temperature = 20.1;
+    QCOMPARE(data.temperature_spread(), 20.4 - 19.9);
+    data.scanData.clear();
+    QCOMPARE(data.temperature_spread(), 0.0);
+  }
+
+  void speedStepsFollowFirstOccurrence()
+  {
+    const QVector<VT_DataIO::SpeedData> steps = VT_DataIO::speedSteps(smallRun());
+    QCOMPARE(steps.size(), 2);
+    QCOMPARE(steps[0].speed, 40000.0);
+    QCOMPARE(steps[0].first_scan, 1);
+    QCOMPARE(steps[0].scan_count, 2);
+    QCOMPARE(steps[1].speed, 45000.0);
+    QCOMPARE(steps[1].first_scan, 3);
+    QCOMPARE(steps[1].scan_count, 1);
+  }
+
+  void damagedFileIsRejected_data()
+  {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QByteArray good = VT_DataIO::encodeRawData(smallRun());
+
+    QTest::newRow("empty") << QByteArray() << "truncated";
+    QTest::newRow("cut in magic") << good.left(5) << "truncated";
+    QTest::newRow("cut in header") << good.left(20) << "truncated";
+    QTest::newRow("cut in description") << good.left(40) << "truncated";
+    QTest::newRow("cut in radii") << good.left(countsOffset(good) + 8 + 12) << "truncated";
+    QTest::newRow("cut in last scan") << good.left(good.size() - 20) << "truncated";
+    QTest::newRow("checksum missing") << good.left(good.size() - 4) << "truncated";
+
+    QByteArray magic = good;
+    magic[1] = 'X';
+    QTest::newRow("wrong magic") << magic << "wrong magic tag";
+    QTest::newRow("text file") << QByteArray("6.0 0.3\n6.1 0.4\n") << "wrong magic tag";
+
+    QByteArray version = good;
+    putU32(version, kVersionAt, 7);
+    QTest::newRow("wrong version") << withFixedChecksum(version) << "unsupported format version 7";
+
+    QByteArray flipped = good;
+    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x10);
+    QTest::newRow("bit flip in readings") << flipped << "checksum mismatch";
+    QByteArray checksum = good;
+    checksum[good.size() - 1] = static_cast<char>(checksum[good.size() - 1] ^ 0x01);
+    QTest::newRow("bad checksum") << checksum << "checksum mismatch";
+    QTest::newRow("trailing bytes") << good + QByteArray(16, '\0') << "checksum mismatch";
+
+    QByteArray points = good;
+    putU32(points, countsOffset(good), 0xFFFFFFFFu);
+    QTest::newRow("point count beyond file") << withFixedChecksum(points) << "counts do not match the file size";
+    QByteArray scans = good;
+    putU32(scans, countsOffset(good) + 4, 0x7FFFFFFFu);
+    QTest::newRow("scan count beyond file") << withFixedChecksum(scans) << "counts do not match the file size";
+    QByteArray description = good;
+    putU32(description, kDescriptionLengthAt, 0xFFFFFFF0u);
+    QTest::newRow("description beyond file") << withFixedChecksum(description) << "description length";
+    QTest::newRow("unchecked point count beyond file") << points << "truncated or corrupt";
+
+    QByteArray zero_scans = good;
+    putU32(zero_scans, countsOffset(good) + 4, 0);
+    zero_scans.resize(countsOffset(good) + 8 + 4 * 8 + 4);
+    QTest::newRow("no scans") << withFixedChecksum(zero_scans) << "no scans";
+
+    QByteArray descending = good;
+    const int radii = countsOffset(good) + 8;
+    std::memcpy(descending.data() + radii + 8, good.constData() + radii, 8);
+    QTest::newRow("radii not ascending") << withFixedChecksum(descending) << "radius 2";
+
+    QByteArray channel = good;
+    channel[14] = '?';
+    QTest::newRow("bad channel") << withFixedChecksum(channel) << "channel";
+  }
+
+  void damagedFileIsRejected()
+  {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    RawData data = smallRun();
+    data.description = QStringLiteral("untouched");
+    QString error;
+    QVERIFY(!VT_DataIO::parseRawData(bytes, QStringLiteral("cell2.auc"), data, error));
+    QVERIFY2(error.startsWith(QStringLiteral("cell2.auc: ")), qPrintable(error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(data.description, QStringLiteral("untouched"));
+  }
+
+  void unreadableFileNamesTheFile()
+  {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("absent.auc"));
+    RawData data;
+    QString error;
+    QVERIFY(!VT_DataIO::readRawData(missing, data, error));
+    QVERIFY2(error.startsWith(missing + QStringLiteral(": cannot be opened")), qPrintable(error));
+    QVERIFY(!VT_DataIO::readRawData(dir.path(), data, error));
+  }
+
+  void writerRefusesRecordsItCannotStore_data()
+  {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("type code") << 0 << "data type code";
+    QTest::newRow("cell") << 1 << "cell 0";
+    QTest::newRow("readings per scan") << 2 << "scan 2 has 3 readings for 4 radii";
+    QTest::newRow("no radii") << 3 << "no radii";
+    QTest::newRow("speed not finite") << 4 << "scan 1 has an invalid";
+  }
+
+  void writerRefusesRecordsItCannotStore()
+  {
+    QFETCH(int, fault);
+    QFETCH(QString, message);
+    RawData data = smallRun();
+    switch (fault) {
+    case 0: data.type[1] = 'x'; break;
+    case 1: data.cell = 0; break;
+    case 2: data.scanData[1].readings.removeLast(); break;
+    case 3: data.xvalues.clear(); break;
+    case 4: data.scanData[0].rpm = std::numeric_limits<double>::infinity(); break;
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("x.auc"));
+    QString error;
+    QVERIFY(!VT_DataIO::writeRawData(file, data, error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY(!QFile::exists(file));
+  }
+
+  void runDirectoryKeepsGoodTriplesAndReportsBadOnes()
+  {
+    QTemporaryDir dir;
+    QString error;
+    RawData first = smallRun();
+    first.cell = 3;
+    RawData second = smallRun();
+    second.cell = 1;
+    QVERIFY(VT_DataIO::writeRawData(dir.filePath(QStringLiteral("a.auc")), first, error));
+    QVERIFY(VT_DataIO::writeRawData(dir.filePath(QStringLiteral("b.auc")), second, error));
+    QFile bad(dir.filePath(QStringLiteral("c.auc")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(VT_DataIO::encodeRawData(first).left(50));
+    bad.close();
+
+    QVector<RawData> all;
+    QStringList triples;
+    QStringList errors;
+    QVERIFY(!VT_DataIO::readRunDirectory(dir.path(), all, triples, errors));
+    QCOMPARE(triples, QStringList({QStringLiteral("1 / B / 280"), QStringLiteral("3 / B / 280")}));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains(QStringLiteral("c.auc: truncated")), qPrintable(errors[0]));
+
+    QTemporaryDir empty;
+    QVERIFY(!VT_DataIO::readRunDirectory(empty.path(), all, triples, errors));
+    QVERIFY(all.isEmpty());
+    QVERIFY2(errors.value(0).contains(QStringLiteral("no files of the form *.auc")), qPrintable(errors.value(0)));
+  }
+
+  // Random damage of a valid file: bit flips, overwritten bytes, cuts and insertions,
+  // half of them with a repaired checksum so that the decoder sees the damage itself.
+  void randomMutationsNeverCrash()
+  {
+    const QByteArray good = VT_DataIO::encodeRawData(smallRun());
+    QRandomGenerator random(20240601u);
+    int accepted = 0;
+    for (int round = 0; round < 20000; ++round) {
+      QByteArray bytes = good;
+      const int edits = 1 + random.bounded(4);
+      for (int e = 0; e < edits; ++e) {
+        const int at = random.bounded(bytes.size() + 1);
+        switch (random.bounded(5)) {
+        case 0:
+          if (at < bytes.size())
+            bytes[at] = static_cast<char>(bytes[at] ^ (1 << random.bounded(8)));
+          break;
+        case 1:
+          if (at < bytes.size())
+            bytes[at] = static_cast<char>(random.bounded(256));
+          break;
+        case 2: bytes.truncate(at); break;
+        case 3: bytes.insert(at, static_cast<char>(random.bounded(256))); break;
+        case 4:
+          if (at + 4 <= bytes.size())
+            putU32(bytes, at, random.generate());
+          break;
+        }
+      }
+      if (round % 2 == 0)
+        bytes = withFixedChecksum(bytes);
+      RawData data;
+      QString error;
+      if (VT_DataIO::parseRawData(bytes, QStringLiteral("fuzz.auc"), data, error)) {
+        ++accepted;
+        QCOMPARE(VT_DataIO::checkRawData(data), QString());
+      } else {
+        QVERIFY(!error.isEmpty());
+      }
+    }
+    qInfo() << "mutated files accepted as intact:" << accepted;
+  }
+};
+
+QTEST_GUILESS_MAIN(TestAucFormat)
+#include "test_auc_format.moc"

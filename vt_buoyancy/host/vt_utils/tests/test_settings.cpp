@@ -1,0 +1,75 @@
+// Settings: defaults on a fresh store, setters seen by the next read, and the choice of
+// store (explicit file, environment variable).
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "vt_settings.h"
+
+class TestSettings : public QObject
+{
+  Q_OBJECT
+
+private:
+  QTemporaryDir dir_;
+
+private slots:
+  void init() { VT_Settings::setSettingsFile(dir_.filePath(QStringLiteral("fresh.ini"))); QFile::remove(VT_Settings::settingsFile()); }
+  void cleanupTestCase() { VT_Settings::setSettingsFile(QString()); }
+
+  void freshStoreHasDefaults()
+  {
+    QCOMPARE(VT_Settings::vt_inv_ID(), -1);
+    QCOMPARE(VT_Settings::vt_inv_name(), QString());
+    QCOMPARE(VT_Settings::vt_inv_level(), 0);
+    QCOMPARE(VT_Settings::tempTolerance(), 0.5);
+    QCOMPARE(VT_Settings::dbDriver(), QStringLiteral("QSQLITE"));
+    QVERIFY(VT_Settings::dbLocation().endsWith(QStringLiteral("/vt_buoyancy/runs.sqlite")));
+    QVERIFY(VT_Settings::runDirectory().endsWith(QStringLiteral("/vt_buoyancy/runs")));
+  }
+
+  void settersAreReadBackAndStored()
+  {
+    VT_Settings::set_vt_inv_ID(42);
+    VT_Settings::set_vt_inv_name(QStringLiteral("Dr. O'Neill"));
+    VT_Settings::set_vt_inv_level(3);
+    VT_Settings::set_tempTolerance(0.25);
+    VT_Settings::set_runDirectory(QStringLiteral("/data/runs"));
+    VT_Settings::set_dbLocation(QStringLiteral("/data/lab.sqlite"));
+    VT_Settings::set_dbDriver(QStringLiteral("QMYSQL"));
+    VT_Settings::set_dbHost(QStringLiteral("db.lab"));
+    VT_Settings::set_dbPort(3307);
+    VT_Settings::set_dbUser(QStringLiteral("analyst"));
+
+    QCOMPARE(VT_Settings::vt_inv_ID(), 42);
+    QCOMPARE(VT_Settings::vt_inv_name(), QStringLiteral("Dr. O'Neill"));
+    QCOMPARE(VT_Settings::vt_inv_level(), 3);
+    QCOMPARE(VT_Settings::tempTolerance(), 0.25);
+    QCOMPARE(VT_Settings::runDirectory(), QStringLiteral("/data/runs"));
+    QCOMPARE(VT_Settings::dbLocation(), QStringLiteral("/data/lab.sqlite"));
+    QCOMPARE(VT_Settings::dbDriver(), QStringLiteral("QMYSQL"));
+    QCOMPARE(VT_Settings::dbHost(), QStringLiteral("db.lab"));
+    QCOMPARE(VT_Settings::dbPort(), 3307);
+    QCOMPARE(VT_Settings::dbUser(), QStringLiteral("analyst"));
+
+    // Another process (a tool, the window) reading the same file sees the values.
+    QSettings file(VT_Settings::settingsFile(), QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("investigator/id")).toInt(), 42);
+  }
+
+  void environmentChoosesTheStoreUnlessAFileIsSet()
+  {
+    const QString from_env = dir_.filePath(QStringLiteral("env.ini"));
+    qputenv("VT_SETTINGS_FILE", from_env.toLocal8Bit());
+    VT_Settings::setSettingsFile(QString());
+    QCOMPARE(VT_Settings::settingsFile(), from_env);
+    VT_Settings::set_vt_inv_ID(7);
+    QVERIFY(QFile::exists(from_env));
+
+    VT_Settings::setSettingsFile(dir_.filePath(QStringLiteral("explicit.ini")));
+    QCOMPARE(VT_Settings::vt_inv_ID(), -1);
+    qunsetenv("VT_SETTINGS_FILE");
+  }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "test_settings.moc"
