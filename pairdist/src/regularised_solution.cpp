@@ -20,7 +20,7 @@ namespace {
 
 constexpr real kGuardHigh = 1e30f;
 constexpr real kGuardLow = 1e-30f;
-constexpr real kNonFiniteGuardValue = 1e30f;  // returned when the gradients are not finite
+constexpr real kNonFiniteGuardValue = 1e30f;  // guard value in place of infinity or NaN
 constexpr int kRefreshSweeps = 64;             // sweeps between fresh b·f sums
 
 bool positivity_on(char transform) {
@@ -311,6 +311,8 @@ RegularisedEnd iterate(const RegularisedProblem& p, RegularisedWork& work, real*
     if (cc <= kGuardLow || ss <= kGuardLow) {
       res.end = RegularisedEnd::gradient_guard;
       res.guard_value = 1.0f / std::sqrt(std::fabs(ss)) + 1.0f / std::sqrt(std::fabs(cc));
+      // A gradient of exactly zero gives an infinite value; keep it large but finite.
+      if (!std::isfinite(res.guard_value)) res.guard_value = kNonFiniteGuardValue;
       break;
     }
     res.check = sc / (std::sqrt(std::fabs(cc)) * std::sqrt(std::fabs(ss)));
