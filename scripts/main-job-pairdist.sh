@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Main job of pairdist: runs it on the bundled example curve in out/pairdist-example/.
+# Main job of pairdist: runs it on the bundled example curve (a simulated sphere of
+# radius 30 Å, answers in pairdist/examples/inputfile.d) in out/pairdist-example/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+binary="$root/build/pairdist/pairdist"
 work="$root/out/pairdist-example"
+
+if [ ! -x "$binary" ]; then
+  echo "main-job-pairdist: $binary is missing; build first (bash scripts/setup.sh)" >&2
+  exit 1
+fi
 mkdir -p "$work"
-cp "$root"/pairdist/examples/*.dat "$root"/pairdist/examples/inputfile.d "$work"/ 2>/dev/null || true
+cp "$root"/pairdist/examples/dev_sphere_R30.dat "$root"/pairdist/examples/inputfile.d "$work"/
 cd "$work"
-"$root/build/pairdist/pairdist"
-echo "pairdist results are in $work"
+# The screen output of the run is kept beside its result files.
+"$binary" | tee screen.txt
+echo "pairdist results are in $work (screen output in screen.txt)"
