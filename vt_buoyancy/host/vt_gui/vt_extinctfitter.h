@@ -5,7 +5,9 @@
 // one baseline b_s per scan, then one group (amplitude a_k, centre c_k in cm, width
 // w_k in cm) per Gaussian band, the bands shared by all scans. Parameter layout:
 // b_0 … b_{n-1}, a_0, c_0, w_0, a_1, c_1, w_1, … (n = number of scans). Amplitudes
-// are kept non-negative and widths positive.
+// are kept non-negative and widths at least minimum_width(): one and a half times
+// the mean spacing of the readings, since a narrower band would fit single noisy
+// readings rather than material.
 #ifndef VT_EXTINCTFITTER_H
 #define VT_EXTINCTFITTER_H
 
@@ -23,8 +25,12 @@ public:
                      int group_count, int parameter_count, const QString& title,
                      bool show_progress, QObject* parent = nullptr);
 
+    static constexpr double kMinimumWidth = 1e-4;  // cm; floor of minimum_width()
+
     int group_count() const { return group_count_; }
     int scan_count() const { return scans_.size(); }
+
+    double minimum_width() const { return minimum_width_; }  // cm
 
     double baseline(int scan) const;
     double amplitude(int group) const;
@@ -38,6 +44,7 @@ protected:
 
 private:
     int group_count_;
+    double minimum_width_;
 };
 
 #endif

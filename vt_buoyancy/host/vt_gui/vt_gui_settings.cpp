@@ -1,6 +1,11 @@
 // Fonts and colours shared by every vt_gui window.
 #include "vt_gui_settings.h"
 
+#include <QSettings>
+#include <memory>
+
+#include "vt_settings.h"
+
 namespace {
 
 QPalette palette_of(const QColor& window, const QColor& text, const QColor& base,
@@ -29,7 +34,28 @@ const QColor kReadOnly(0xef, 0xf1, 0xf4);   // read-only field background
 const QColor kButton(0xd3, 0xda, 0xe4);     // push button face
 const QColor kBanner(0x3a, 0x55, 0x7a);     // banner background
 
+// The host layer's store: the INI file the settings point at, else the user's native store.
+std::unique_ptr<QSettings> store()
+{
+    const QString ini = VT_Settings::settingsFile();
+    if (!ini.isEmpty())
+        return std::make_unique<QSettings>(ini, QSettings::IniFormat);
+    return std::make_unique<QSettings>(QStringLiteral("vt_buoyancy"), QStringLiteral("vt_gui"));
+}
+
 }  // namespace
+
+QVariant VT_GuiSettings::value(const QString& key, const QVariant& fallback)
+{
+    return store()->value(QStringLiteral("vt_gui/") + key, fallback);
+}
+
+void VT_GuiSettings::setValue(const QString& key, const QVariant& value)
+{
+    auto settings = store();
+    settings->setValue(QStringLiteral("vt_gui/") + key, value);
+    settings->sync();
+}
 
 QString VT_GuiSettings::fontFamily() { return QStringLiteral("DejaVu Sans"); }
 

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QString>
+#include <QVariant>
 
 class VT_GuiSettings
 {
@@ -29,6 +30,11 @@ public:
     static QColor plotCurve();      // default curve pen
     static QColor plotMajorGrid();  // grid lines at major ticks
     static QColor plotMinorGrid();  // grid lines at minor ticks
+
+    // Choices the layer remembers between sessions (last data source, last folders),
+    // kept in the same settings store as the host layer's other settings.
+    static QVariant value(const QString& key, const QVariant& fallback = QVariant());
+    static void setValue(const QString& key, const QVariant& value);
 };
 
 #endif

@@ -5,10 +5,13 @@
 #define VT_MINIMIZE_H
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 
 #include "vt_wavelength_scan.h"
+
+class QProgressDialog;
 
 class VT_Minimize : public QObject
 {
@@ -21,7 +24,8 @@ public:
         NoData,        // no scan or no reading: nothing was fitted
         Converged,     // the sum of squares or the step became small enough
         IterationLimit,// stopped after the largest allowed number of model evaluations
-        Failed         // the model could not be evaluated (for example not finite)
+        Failed,        // the model could not be evaluated (for example not finite)
+        Stopped        // the user stopped the fit in the progress window
     };
 
     // scans: the data; parameters: parameter_count start values; title: shown in the
@@ -29,6 +33,7 @@ public:
     VT_Minimize(const QVector<WavelengthScan>& scans, const double* parameters,
                 int parameter_count, const QString& title, bool show_progress,
                 QObject* parent = nullptr);
+    ~VT_Minimize() override;
 
     // Runs the fit from the current parameters. Before it returns it emits get_yfit
     // with, per scan, the radii and the fitted values, unless there was no data
@@ -53,8 +58,11 @@ signals:
 
 protected:
     // Runs the minimisation on parameters_; sets iterations_, evaluations_ and returns
-    // the final status (Converged, IterationLimit or Failed).
+    // the final status (Converged, IterationLimit, Failed or Stopped).
     virtual Status minimise() = 0;
+
+    // Shows evaluations_ in the progress window, if any; false when the user stopped.
+    bool report_progress();
 
     QVector<WavelengthScan> scans_;
     QVector<double> parameters_;
@@ -64,6 +72,7 @@ protected:
     int iterations_ = 0;
     int evaluations_ = 0;
     double residual_rms_ = 0.0;
+    QPointer<QProgressDialog> progress_;  // exists while a fit with progress runs
 };
 
 #endif

@@ -1,0 +1,134 @@
+// Plot frame: tool row (zoom, save image, legend) above a new plot.
+#include "vt_plot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QRegExp>
+#include <QToolButton>
+
+#include <qwt_legend.h>
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_renderer.h>
+#include <qwt_plot_zoomer.h>
+#include <qwt_text.h>
+
+#include "vt_gui_settings.h"
+
+namespace {
+QToolButton* tool_button(const QString& text, const QString& tip, bool checkable)
+{
+    auto* button = new QToolButton;
+    button->setText(text);
+    button->setToolTip(tip);
+    button->setCheckable(checkable);
+    button->setFont(VT_GuiSettings::font(-1));
+    button->setPalette(VT_GuiSettings::pushbColor());
+    button->setAutoRaise(false);
+    return button;
+}
+
+QwtText axis_text(const QString& text)
+{
+    QwtText t(text);
+    t.setFont(VT_GuiSettings::font(0, QFont::Bold));
+    return t;
+}
+}  // namespace
+
+VT_Plot::VT_Plot(QwtPlot*& plot, const QString& title, const QString& x_title,
+                 const QString& y_title, bool with_legend, const QString& image_dir,
+                 const QString& image_name)
+    : image_dir_(image_dir), image_name_(image_name)
+{
+    setContentsMargins(0, 0, 0, 0);
+    setSpacing(2);
+
+    // tools
+    auto* tools = new QHBoxLayout;
+    tools->setSpacing(2);
+    zoom_button_ = tool_button(tr("Zoom"), tr("Zoom on: drag a rectangle to zoom in, "
+                                              "right click to zoom out; off: full view"), true);
+    save_button_ = tool_button(tr("Save Image..."), tr("Save the plot as PNG, SVG or PDF"), false);
+    tools->addWidget(zoom_button_);
+    tools->addWidget(save_button_);
+    if (with_legend) {
+        legend_button_ = tool_button(tr("Legend"), tr("Show or hide the legend"), true);
+        tools->addWidget(legend_button_);
+        connect(legend_button_, &QToolButton::toggled, this, &VT_Plot::legend_toggled);
+    }
+    tools->addStretch(1);
+    addLayout(tools);
+
+    // plot
+    plot_ = new QwtPlot(QwtText(title));
+    plot_->setAutoReplot(false);
+    plot_->setAxisTitle(QwtPlot::xBottom, axis_text(x_title));
+    plot_->setAxisTitle(QwtPlot::yLeft, axis_text(y_title));
+    plot_->setCanvasBackground(VT_GuiSettings::plotCanvas());
+    plot_->setPalette(VT_GuiSettings::frameColor());
+    plot_->setAutoFillBackground(true);
+    addWidget(plot_, 1);
+    plot = plot_;
+
+    connect(zoom_button_, &QToolButton::toggled, this, &VT_Plot::zoom_toggled);
+    connect(save_button_, &QToolButton::clicked, this, &VT_Plot::save_clicked);
+}
+
+void VT_Plot::zoom_toggled(bool on)
+{
+    if (on) {
+        // The zoomer takes the scales as they are now as its full view.
+        zoomer_ = new QwtPlotZoomer(QwtPlot::xBottom, QwtPlot::yLeft, plot_->canvas());
+        zoomer_->setRubberBandPen(QPen(Qt::red, 1, Qt::DotLine));
+        zoomer_->setTrackerPen(QPen(Qt::white));
+        zoomer_->setTrackerMode(QwtPicker::AlwaysOn);
+        zoomer_->setZoomBase(true);
+    } else if (zoomer_ != nullptr) {
+        zoomer_->zoom(0);  // back to the full view
+        delete zoomer_;
+        zoomer_ = nullptr;
+        plot_->replot();
+    }
+}
+
+void VT_Plot::save_clicked()
+{
+    QString name = image_name_.isEmpty() ? plot_->title().text() : image_name_;
+    name.replace(QRegExp(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
+    if (name.isEmpty())
+        name = QStringLiteral("plot");
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".png");
+    const QString folder = image_dir_.isEmpty() ? QDir::currentPath() : image_dir_;
+    const QString file = QFileDialog::getSaveFileName(
+        plot_, tr("Save Plot Image"), QDir(folder).filePath(name),
+        tr("Images (*.png *.jpg *.svg *.pdf)"));
+    if (file.isEmpty())
+        return;
+    if (!save_image(file))
+        QMessageBox::warning(plot_, tr("Image Not Saved"),
+                             tr("The plot could not be written to\n%1.").arg(file));
+}
+
+bool VT_Plot::save_image(const QString& file_name) const
+{
+    const QFileInfo info(file_name);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    QFile::remove(file_name);  // so that an old image cannot pass for a new one
+    QwtPlotRenderer renderer;
+    renderer.renderDocument(plot_, file_name, QSizeF(200, 140), 110);
+    return QFileInfo(file_name).exists() && QFileInfo(file_name).size() > 0;
+}
+
+void VT_Plot::legend_toggled(bool on)
+{
+    plot_->insertLegend(on ? new QwtLegend : nullptr, QwtPlot::RightLegend);
+    plot_->replot();
+}
