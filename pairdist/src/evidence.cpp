@@ -1,0 +1,321 @@
+// Evidence evaluation `func`: one trial of the hyperparameters, scored by minus
+// its log evidence. Evidence matrices are n_pr × n_pr (p(r) block) and
+// (n_extra − n_extra/2)² (structure block), decomposed by `svdcmp`.
+// All arithmetic is single precision.
+#include "evidence.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "format.h"
+#include "regularised_solution.h"
+#include "run_clock.h"
+#include "svd.h"
+
+namespace {
+
+// Trials whose minus log evidence is at least this large are not kept as best.
+constexpr real kBestLimit = 1e6f;
+
+// Matrices of the regularised solution, kept between calls (static storage).
+RegularisedWork g_work;
+// Evidence matrices (column-major, leading dimension = their order) and V.
+real g_evidence[cap::kMaxUnknown * cap::kMaxUnknown];
+real g_gram[cap::kMaxUnknown * cap::kMaxUnknown];
+real g_v[cap::kMaxUnknown * cap::kMaxUnknown];
+real g_w[cap::kMaxUnknown];
+real g_w_gram[cap::kMaxUnknown];
+
+// Seconds elapsed when the budget ran out, for the stop line.
+real g_elapsed_at_stop = 0.0f;
+
+// Seconds since the run started (milliseconds of a steady clock).
+real elapsed_seconds() {
+  const AnalysisState& s = state();
+  const std::uint32_t now = static_cast<std::uint32_t>(clock_ms());
+  const std::uint32_t start = static_cast<std::uint32_t>(s.cputime.clock_start);
+  return static_cast<real>(now - start) * 0.001f;
+}
+
+// Σ ln|w(i)| over the singular values of the n × n matrix in g_evidence.
+real log_det_of_evidence(int n) {
+  svdcmp(g_evidence, n, n, n, n, g_w, g_v);
+  real sum = 0.0f;
+  for (int i = 0; i < n; ++i) sum += std::log(std::fabs(g_w[i]));
+  return sum;
+}
+
+// Axial ratio after the moment update: a quarter of the way from the old
+// ratio ρ towards the ratio that the p(r) moments suggest.
+real moment_update(real rho) {
+  const AnalysisState& s = state();
+  const Data3& d3 = s.data3;
+  real sum_f = 0.0f;
+  real sum_fr = 0.0f;
+  real sum_fr3 = 0.0f;
+  for (int j = 2; j <= d3.n_pr; ++j) {
+    const real f = s.data7.f[j];
+    const real r = d3.r[j];
+    sum_f += f;
+    sum_fr += f * r;
+    sum_fr3 += f * r * r * r;
+  }
+  const real r1 = sum_fr / sum_f;
+  const real r3 = sum_fr3 / sum_f;
+  const real z = r3 / (r1 * r1 * r1);  // z = ⟨r³⟩/⟨r⟩³
+  real next;
+  if (rho >= 1.0f) {
+    // prolate estimate, nudged up by 0.0003
+    next = 0.25f * (pro(z) + 0.0003f) + 0.75f * rho;
+  } else if (z <= 1.4003198f) {
+    next = 0.25123248f + 0.75f * rho;
+  } else {
+    // the oblate estimate, here without its floor of 0.1
+    next = 0.25f * (1.0f - 0.73649f * std::pow(z - 1.4f, 0.190812f) - 1.6129f * (z - 1.5017f)) +
+           0.75f * rho;
+  }
+  // A p(r) without usable moments (zero or non-finite sums) leaves the ratio.
+  return std::isfinite(next) ? next : rho;
+}
+
+void clamp_ratio(real& ratio) {
+  if (ratio <= 0.05f) ratio = 0.05f;
+  if (ratio >= 20.0f) ratio = 20.0f;
+}
+
+}  // namespace
+
+real pro(real x) {
+  if (x <= 1.4003198f) return 0.9997057f;
+  if (x < 1.617f) return 1.0f + 1.318f * std::pow(x - 1.4003198f, 0.47f) + 1.633f * (x - 1.4005f);
+  return 1.0f + 1.603f * std::pow(x - 1.4f, 4.594f) + 3.1702f * (x - 1.30244f);
+}
+
+real obl(real x) {
+  if (x <= 1.4003198f) return 1.0049299f;
+  if (x >= 1.697f) return 0.1f;
+  return 1.0f - 0.73649f * std::pow(x - 1.4f, 0.190812f) - 1.6129f * (x - 1.5017f);
+}
+
+real unconverged_log_evidence(real e) { return e <= 0.0f ? 30.0f * e : e / 30.0f; }
+
+std::string budget_stop_line() {
+  const AnalysisState& s = state();
+  return FreeLine()
+      .text("error4")
+      .integer(s.data11.iter_total)
+      .real(g_elapsed_at_stop)
+      .text(" > ")
+      .integer(s.data11.iter_limit)
+      .real(s.cputime.max_seconds)
+      .str();
+}
+
+real func(real x[], bool& stop) {
+  AnalysisState& s = state();
+  Data1& d1 = s.data1;
+  Data3& d3 = s.data3;
+  real& axratio = s.data5.axratio;
+  const int nfit = s.data8.nfit;
+  const real eta_est = s.data6.eta_est;
+
+  if (eta_est == 0.0f) d1.n_extra = 0;
+
+  // Decode the trial vector by the number of fitted hyperparameters.
+  real ln_alpha = 0.0f;
+  switch (nfit) {
+    case 4:
+      d1.eta = x[0];
+      d1.d_trial = x[1];
+      axratio = x[2];
+      ln_alpha = x[3];
+      break;
+    case 3:
+      if (eta_est >= 1e-6f) {
+        d1.eta = x[0];
+        d1.d_trial = x[1];
+        ln_alpha = x[2];
+      } else {
+        if (x[1] <= 0.05f) x[1] = 0.05f;
+        if (x[1] >= 20.0f) x[1] = 20.0f;
+        d1.d_trial = x[0];
+        axratio = x[1];
+        ln_alpha = x[2];
+        d1.eta = 1e-8f;
+      }
+      break;
+    case 2:
+      d1.d_trial = x[0];
+      ln_alpha = x[1];
+      d1.eta = 1e-8f;
+      break;
+    default:
+      // No layout for this count: the trial cannot be scored.
+      if (d3.n_sol > 0) d3.log_ev[d3.n_sol] = 0.0f;
+      return kImpossibleDiameter;
+  }
+  const real alpha = std::exp(ln_alpha);
+
+  if (!(d1.d_trial > 1e-20f && d1.d_trial < 1e20f)) {
+    print_line(FreeLine()
+                   .text("Problem!! Diameter = ")
+                   .real(d1.d_trial)
+                   .integer(nfit)
+                   .real(x[0])
+                   .real(x[1])
+                   .real(x[2])
+                   .real(x[3]));
+    d1.d_trial = -d1.d_trial;
+    if (d3.n_sol > 0) d3.log_ev[d3.n_sol] = 0.0f;
+    return kImpossibleDiameter;
+  }
+
+  // Soft limits: reflect a negative η, and fold values beyond 0.5 and ratios
+  // beyond 0.05 … 20 back just inside.
+  if (d1.eta <= 0.0f) d1.eta = -d1.eta;
+  if (d1.eta >= 0.5f) d1.eta = d1.eta / 1000.0f + 0.45f;
+  if (axratio <= 0.05f) axratio = axratio / 1000.0f + 0.05f;
+  if (axratio >= 20.0f) axratio = 20.0f - axratio / 1000.0f;
+
+  d1.d_max = d1.d_trial;
+  static real m[cap::kMaxUnknown + 1];
+  RegularisedResult sol{};
+  const RegularisedEnd end = regularised_solution(alpha, g_work, m, sol);
+  if (end != RegularisedEnd::normal) {
+    if (d3.n_sol > 0) d3.log_ev[d3.n_sol] = 0.0f;
+    return end == RegularisedEnd::gradient_guard ? sol.guard_value : kImpossibleDiameter;
+  }
+
+  const int n_pr = d3.n_pr;
+  const int n_extra = d1.n_extra;
+  const real* f = s.data7.f;
+  const char mode = s.cputime.prior_mode;
+  const char transform = s.data15.transform;
+
+  // g(j) = √|f(j)| (√|m(j)| with an ellipsoid prior, 1 for the negative Debye
+  // kernel) turns the curvature of χ² into G(j, i) = g(j)·g(i)·b(j, i).
+  static real g[cap::kMaxUnknown + 1];
+  for (int j = 1; j <= n_pr; ++j) {
+    if (transform == 'N') {
+      g[j] = 1.0f;
+    } else if (mode == 'M' || mode == 'Q') {
+      g[j] = std::sqrt(std::fabs(m[j]));
+    } else {
+      g[j] = std::sqrt(std::fabs(f[j]));
+    }
+  }
+  // evidence matrix I + G/α, and G itself for the number of good parameters
+  for (int i = 1; i <= n_pr; ++i) {
+    for (int j = 1; j <= n_pr; ++j) {
+      const real gji = g[j] * g[i] * g_work.b[i][j];
+      const int at = (i - 1) * n_pr + (j - 1);
+      g_gram[at] = gji;
+      g_evidence[at] = gji / alpha + (i == j ? 1.0f : 0.0f);
+    }
+  }
+  s.data2.log_det = log_det_of_evidence(n_pr);
+
+  if (d1.eta <= 1e-4f) {
+    svdcmp(g_gram, n_pr, n_pr, n_pr, n_pr, g_w_gram, g_v);
+    if (d3.n_sol > 0) {
+      d3.solutions[d3.n_sol][row::kGoodParams] = good_parameters(g_w_gram, g_w, n_pr, alpha);
+    }
+  }
+
+  // The structure block counts as independent of the p(r) block.
+  if (d1.eta > 1e-5f) {
+    const int h = n_extra / 2;
+    s.data2.n_half = h;
+    const int first = n_pr + h + 1;
+    const int n = n_extra - h;
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) {
+        const real fj = f[first + j];
+        const real fi = f[first + i];
+        g_evidence[i * n + j] = std::sqrt(std::fabs(fj * fi)) * g_work.b[first + i][first + j] / alpha +
+                                (i == j ? 1.0f : 0.0f);
+      }
+    }
+    if (n > 0) s.data2.log_det += log_det_of_evidence(n);
+  }
+
+  // E = α·S − χ²/2 − ½·log det − ln d − ln α
+  const real alpha_s = alpha * sol.S;
+  real e = alpha_s - static_cast<real>(s.data4.n_data) * (s.data2.chi2_red * 0.5f) -
+           0.5f * s.data2.log_det - std::log(std::fabs(d1.d_max)) - std::log(alpha);
+  if (transform == 'C') e += 20.0f * alpha * sol.S;
+  if (d1.eta > 1e-5f) {
+    e -= std::log(std::fabs(d1.eta));
+    print_line(FreeLine().text("eta > 0.00001"));
+  }
+  if (s.data8.ratio_mode == 'E') e += std::log(std::fmax(axratio, 1.0f / axratio));
+  const real check = s.data10.check;
+  const real conv_threshold = s.data10.conv_threshold;
+  if (conv_threshold > check) e = unconverged_log_evidence(e);
+  const real result = -e;
+
+  print_line(FixedLine()
+                 .x(1)
+                 .i(sol.n_it, 4)
+                 .x(1)
+                 .f(d1.d_max, 6, 2)
+                 .x(1)
+                 .f(ln_alpha, 10, 4)
+                 .x(1)
+                 .f(s.data2.chi2_red, 10, 4)
+                 .x(1)
+                 .f(axratio, 7, 3)
+                 .x(2)
+                 .f(check, 7, 4)
+                 .x(1)
+                 .e(alpha_s, 8, 1)
+                 .x(1)
+                 .f(result, 10, 1));
+
+  // Budget of inner iterations and elapsed time.
+  s.data11.iter_total += sol.n_it;
+  const real elapsed = elapsed_seconds();
+  if (s.data11.iter_total >= s.data11.iter_limit || elapsed >= s.cputime.max_seconds) {
+    g_elapsed_at_stop = elapsed;
+    stop = true;
+    return result;
+  }
+
+  if (d3.n_sol > 0) {
+    const int k = d3.n_sol;
+    real* column = d3.solutions[k];
+    for (int j = sol.first; j <= sol.n_unknowns; ++j) column[j] = f[j];
+    column[row::kAxratio] = axratio;
+    column[row::kNegLogEv] = result;
+    column[row::kRegS] = sol.S;
+    column[row::kCheck] = check;
+    column[row::kLnAlpha] = ln_alpha;
+    column[row::kChi2] = s.data2.chi2_red;
+    column[row::kDmax] = d1.d_max;
+    d3.log_ev[k] = e;
+    d3.n_sol += 1;
+    if (d3.n_sol > cap::kMaxSolutions) {
+      print_line(FreeLine().text("Error - too slow convergence => too many files"));
+      print_line(FreeLine().text("Erasing first estimates  => max 1000 solutions"));
+      d3.n_sol = 1;
+    }
+    if (d3.n_sol > 2 && result < kBestLimit) {
+      for (int c = 0; c < 4; ++c) s.data16.best_hyper[c] = x[c];
+      s.data16.best_neg_ev = result;
+    }
+  }
+
+  // Axial-ratio step: re-estimate the ratio from the p(r) moments in the
+  // moments mode, once the search is under way and the solution converged.
+  if (nfit != 4) {
+    if (s.data16.skip_ratio_update == 1) return result;
+    if (conv_threshold >= check) return result;
+    if (d3.n_sol >= 5 && d3.n_sol <= 250 && s.data8.ratio_mode == 'M') {
+      if (result >= kBestLimit) return result;
+      s.data5.axratio_old = axratio;
+      axratio = moment_update(axratio);
+    }
+  }
+  clamp_ratio(axratio);
+  return result;
+}

@@ -1,0 +1,37 @@
+// Hyperparameter search: from the dialogue answers builds the trial vector
+// `hyper` (maximum diameter, ln α, and the volume fraction and axial ratio when
+// they are fitted) and its search directions, finds a starting ln α when none
+// was given, and minimises minus the log evidence with the direction-set
+// minimiser, printing the iteration table. Every evaluation is recorded as a
+// solution for the error estimate that follows.
+#pragma once
+
+#include <string>
+
+#include "state.h"
+
+// What the search leaves for the error estimate.
+struct SearchResult {
+  real hyper[4];     // the minimum; components beyond nfit are 0
+  int d_position;    // 1-based position of the maximum diameter in hyper
+  int alpha_position;  // 1-based position of ln α in hyper (= nfit)
+  int n_search;      // solutions recorded by the search (n_sol − 1 at its end)
+  int iterations;    // outer iterations of the minimiser
+};
+
+enum class SearchStatus {
+  kDone,             // hyper holds the minimum
+  kBudgetExhausted,  // the run must stop: failure figures and budget_stop_line()
+  kNoUsableAlpha,    // the run must stop: failure figures and "error5"
+};
+
+// Runs the search on the conditioned data with the dialogue's settings.
+SearchStatus hyperparameter_search(SearchResult& result);
+
+// The iteration-table header: backg or eta in the seventh column, by the
+// background answer.
+std::string iteration_table_header();
+
+// Ends the run when the search could not finish: writes the failure figures of
+// the case and prints its stop line (exit status 0). Returns after kDone.
+void stop_on_failure(SearchStatus status);
