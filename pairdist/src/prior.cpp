@@ -4,6 +4,7 @@
 #include "prior.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -240,20 +241,19 @@ static real xx_small(real e) {
 
 real xx(real a, real b) {
   if (!(a > 0.0f)) return 0.0f;  // a·e^b ≤ 0 has no positive root
-
-  if (b > 50.0f) {
-    // Solve ln w + w = c with c = b + ln a (e^b would overflow).
-    const real c = b + std::log(a);
-    if (!(c > 0.0f)) return xx_small(std::exp(c));
-    real w = c;
-    for (int it = 0; it < kMaxNewton; ++it) {
-      const real g = c - (std::log(w) + w);
-      if (std::fabs(g / c) < 1e-4f) break;
-      w = w + g * (1.0f / w + 1.0f);
-    }
-    return w;
-  }
   if (b < -50.0f) return 0.0f;
-  return xx_small(a * std::exp(b));
-}
+  const real e = a * std::exp(b);
+  if (b <= 50.0f && e <= std::numeric_limits<real>::max()) return xx_small(e);
 
+  // Large right-hand side (b > 50, or a·e^b beyond float range): solve ln w + w = c with
+  // c = b + ln a, by w := w + g·(1/w + 1), g = c − (ln w + w).
+  const real c = b + std::log(a);
+  if (!(c > 0.0f)) return xx_small(std::exp(c));
+  real w = c;
+  for (int it = 0; it < kMaxNewton; ++it) {
+    const real g = c - (std::log(w) + w);
+    if (std::fabs(g / c) < 1e-4f) break;
+    w = w + g * (1.0f / w + 1.0f);
+  }
+  return w;
+}

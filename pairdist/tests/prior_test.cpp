@@ -298,8 +298,9 @@ TEST(Xx, ReturnsWithoutLoopingOutsideItsDomain) {
   EXPECT_EQ(xx(0.0f, 1.0f), 0.0f);
   EXPECT_EQ(xx(-2.0f, 60.0f), 0.0f);
   EXPECT_EQ(xx(-2.0f, 1.0f), 0.0f);
-  (void)xx(NAN, 1.0f);  // must return
-  (void)xx(1.0f, NAN);
-  (void)xx(1e30f, 45.0f);
-  SUCCEED();
+  EXPECT_TRUE(std::isnan(xx(1.0f, NAN)));  // returns instead of iterating forever
+  EXPECT_EQ(xx(NAN, 1.0f), 0.0f);
+  // a·e^b beyond float range takes the logarithmic form.
+  const double w = xx(1e30f, 45.0f);
+  EXPECT_NEAR(std::log(w) + w, std::log(1e30) + 45.0, 2e-4 * 114.0);
 }
