@@ -72,7 +72,10 @@ int main(int argc, char* argv[])
   qint64 experiment_id = -1;
   const QString directory = parser.positionalArguments().first();
   if (!importRunDirectory(*db, directory, investigator_id, parser.isSet(replace), experiment_id, error)) {
-    err << "vt_import_run: " << directory << ": " << error << "\n";
+    err << "vt_import_run: " << directory << ": " << error;
+    if (!parser.isSet(replace) && error.contains(QLatin1String("already in the database")))
+      err << " (give --replace to replace it)";
+    err << "\n";
     return 1;
   }
   out << "imported " << directory << " as experiment " << experiment_id << " of investigator "

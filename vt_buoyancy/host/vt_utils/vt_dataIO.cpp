@@ -237,7 +237,11 @@ bool parseRawData(const QByteArray& bytes, const QString& source_name, RawData& 
   qint64 expected = -1;
   quint32 points = 0;
   quint32 scans = 0;
-  if (description_bytes <= kMaxDescriptionBytes && in.has(description_bytes + kCountBytes)) {
+  if (description_bytes > kMaxDescriptionBytes)
+    return fail(QStringLiteral("corrupt: description length %1 exceeds the limit of %2 bytes")
+                    .arg(description_bytes).arg(kMaxDescriptionBytes));
+  const bool counts_in_file = in.has(description_bytes + kCountBytes);
+  if (counts_in_file) {
     in.take(description_bytes);
     points = in.u32();
     scans = in.u32();
@@ -248,14 +252,13 @@ bool parseRawData(const QByteArray& bytes, const QString& source_name, RawData& 
   }
 
   if (expected != size) {
-    if (checksum_ok) {
-      if (expected < 0 && description_bytes > kMaxDescriptionBytes)
-        return fail(QStringLiteral("description length %1 exceeds the limit of %2 bytes")
-                        .arg(description_bytes).arg(kMaxDescriptionBytes));
+    if (checksum_ok)
       return fail(QStringLiteral("counts do not match the file size: description %1 bytes, "
                                  "%2 points, %3 scans, but the file has %4 bytes")
                       .arg(description_bytes).arg(points).arg(scans).arg(size));
-    }
+    if (!counts_in_file)
+      return fail(QStringLiteral("truncated: the description of %1 bytes and the counts run past "
+                                 "the end of the %2-byte file").arg(description_bytes).arg(size));
     if (expected < 0 || expected > size)
       return fail(QStringLiteral("truncated or corrupt: the header announces %1 points and %2 "
                                  "scans, more than the %3 bytes of the file hold")

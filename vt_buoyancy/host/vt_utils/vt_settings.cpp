@@ -43,7 +43,7 @@ int VT_Settings::vt_inv_ID() { return read("investigator/id", -1).toInt(); }
 void VT_Settings::set_vt_inv_ID(int id) { write("investigator/id", id); }
 QString VT_Settings::vt_inv_name() { return read("investigator/name", QString()).toString(); }
 void VT_Settings::set_vt_inv_name(const QString& name) { write("investigator/name", name); }
-int VT_Settings::vt_inv_level() { return read("investigator/level", 0).toInt(); }
+int VT_Settings::vt_inv_level() { return read("investigator/level", 1).toInt(); }
 void VT_Settings::set_vt_inv_level(int level) { write("investigator/level", level); }
 
 double VT_Settings::tempTolerance() { return read("analysis/temperature_tolerance", 0.5).toDouble(); }

@@ -10,7 +10,8 @@ class VT_Settings
 {
 public:
   // Current investigator: ID (> 0 when one is set, -1 otherwise), name, and level
-  // (an investigator below level 1 may not select other investigators).
+  // (below level 1 the investigator may not be changed; 1 on a fresh installation, so
+  // that its user can choose who they are).
   static int vt_inv_ID();
   static void set_vt_inv_ID(int id);
   static QString vt_inv_name();

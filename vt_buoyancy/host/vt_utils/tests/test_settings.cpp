@@ -20,7 +20,7 @@ private slots:
   {
     QCOMPARE(VT_Settings::vt_inv_ID(), -1);
     QCOMPARE(VT_Settings::vt_inv_name(), QString());
-    QCOMPARE(VT_Settings::vt_inv_level(), 0);
+    QCOMPARE(VT_Settings::vt_inv_level(), 1);
     QCOMPARE(VT_Settings::tempTolerance(), 0.5);
     QCOMPARE(VT_Settings::dbDriver(), QStringLiteral("QSQLITE"));
     QVERIFY(VT_Settings::dbLocation().endsWith(QStringLiteral("/vt_buoyancy/runs.sqlite")));
