@@ -27,6 +27,14 @@ int filled_columns(bool wrapped) {
   return wrapped ? cap::kMaxSolutions : state().data3.n_sol - 1;
 }
 
+// True when the recording has wrapped around: the next column to fill already
+// holds a solution (every recorded solution has a positive diameter row, and
+// unused columns are zero).
+bool recording_wrapped() {
+  const int next = state().data3.n_sol;
+  return next >= 1 && next <= cap::kMaxSolutions && T(row::kDmax, next) != 0.0f;
+}
+
 // Evaluates the trial on a copy (the evaluation may clamp a component) and
 // notes whether it recorded a solution and whether the recording wrapped.
 real evaluate(const real hyper[4], bool& stop, bool& wrapped) {
@@ -106,26 +114,29 @@ real fifth_draw_spread(const real spreads[4], int alpha_position) {
 ExtraSolutions extra_solutions(const ErrorPhaseSetup& setup) {
   AnalysisState& st = state();
   ExtraSolutions out{};
+  // A search of more than 1000 evaluations has wrapped the recording around:
+  // then every column holds a solution, whatever n_sol − 1 says.
+  bool wrapped = recording_wrapped();
+  const int n_search = wrapped ? cap::kMaxSolutions : setup.n_search;
   if (st.data8.error_calc != 'Y') {
-    out.total = std::min(setup.n_search, kMaxAveraged);
-    out.n_calc = setup.n_search;
+    out.total = std::min(n_search, kMaxAveraged);
+    out.n_calc = n_search;
     return out;
   }
   int n_err = st.data8.n_err;
   print_line(FreeLine().text(" Calculating errors in").integer(n_err).text(" points"));
-  print_line(FreeLine().text(" using").integer(n_err - setup.n_search).text(" points"));
+  print_line(FreeLine().text(" using").integer(n_err - n_search).text(" points"));
 
-  bool wrapped = false;
   real hyper[4] = {setup.hyper[0], setup.hyper[1], setup.hyper[2], setup.hyper[3]};
   // A higher inner iteration limit for the extra solutions.
   st.data9.maxit_steps += 5;
   evaluate(hyper, out.stop, wrapped);
   if (out.stop) return out;
 
-  int total = n_err + setup.n_search;
+  int total = n_err + n_search;
   if (total > kMaxAveraged) {
     total = kMaxAveraged;
-    n_err = kMaxAveraged - setup.n_search;
+    n_err = kMaxAveraged - n_search;
   }
   out.n_calc = total + 10;
 
@@ -359,9 +370,11 @@ void weighted_means(int total, const real* i0, AveragedResults& out, std::ostrea
   out.shannon = out.d.mean * (data.q_last - data.q_first) / 3.14159f;
 }
 
-void average_solutions(int total, AveragedResults& out) {
+void average_solutions(const ExtraSolutions& extra, AveragedResults& out) {
   AnalysisState& st = state();
+  const int total = extra.total;
   out.total = total;
+  out.n_calc = extra.n_calc;
   out.e_max = normalise_weights(total);
   const int n = make_common_grid(total);
   regrid_solutions(total, n);

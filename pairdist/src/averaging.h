@@ -105,4 +105,4 @@ void weighted_means(int total, const real* i0, AveragedResults& out, std::ostrea
 
 // The whole averaging (after extra_solutions): weights, grid, re-gridding,
 // mean, the grid files, per-solution values, fit files, means and spreads.
-void average_solutions(int total, AveragedResults& out);
+void average_solutions(const ExtraSolutions& extra, AveragedResults& out);

@@ -2,9 +2,13 @@
 // scattering curve by Bayesian indirect Fourier transformation. The run in the
 // order it happens: dialogue, data, search, averaging, results, figure scripts.
 // Answers come from "inputfile.d"; every file is written in the working directory.
+#include "averaging.h"
 #include "data_input.h"
 #include "dialogue.h"
 #include "format.h"
+#include "report.h"
+#include "result_files.h"
+#include "search.h"
 #include "state.h"
 
 int main() {
@@ -14,6 +18,21 @@ int main() {
   ask_questions_5_to_15();
   close_answers();
   condition_data();
+
+  begin_run_log();
+  SearchResult search{};
+  stop_on_failure(hyperparameter_search(search));
+
+  // Extra solutions around the optimum, then the evidence-weighted averages.
+  const ExtraSolutions extra = extra_solutions(error_phase_setup(search));
+  if (extra.stop) stop_on_failure(SearchStatus::kBudgetExhausted);
+  static AveragedResults results{};
+  average_solutions(extra, results);
+  const real dr_common = state().data3.r[2] - state().data3.r[1];
+  write_prior_profile(results);
+  const real elapsed = results_report(results, dr_common);
+  write_key_results(results);
+  close_run(results, elapsed);
 
   print_line(FreeLine().text("end"));
   return 0;
