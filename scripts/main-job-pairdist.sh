@@ -16,3 +16,8 @@ cd "$work"
 # The screen output of the run is kept beside its result files.
 "$binary" | tee screen.txt
 echo "pairdist results are in $work (screen output in screen.txt)"
+# Draw the figures (fig1.gif … fig5.gif) when gnuplot is installed.
+if command -v gnuplot >/dev/null 2>&1; then
+  for k in 1 2 3 4 5; do gnuplot "plot$k.pl"; done
+  echo "pairdist figures fig1.gif … fig5.gif are in $work"
+fi
