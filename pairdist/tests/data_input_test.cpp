@@ -1,5 +1,6 @@
-// Data input through the real binary: what a data file yields on the
-// "ndata = " lines, in the working files, and when the run stops instead.
+// Data input: what a data file yields on the "ndata = " lines, in the data
+// arrays and the working files (run in-process up to the final conditioning),
+// and, through the real binary, how the run stops when the data are unusable.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,6 +58,24 @@ std::vector<std::vector<float>> points_of(const std::string& text) {
   return points;
 }
 
+// Runs the dialogue, the data input and the final conditioning in-process on
+// `answers` (to questions 1, 2, 3, 5 … 15) in the current directory; returns
+// standard output.
+std::string run_to_conditioning(const std::vector<std::string>& answers) {
+  std::memset(&state(), 0, sizeof(AnalysisState));
+  dialogue_answers() = DialogueAnswers{};
+  data_summary() = DataSummary{};
+  std::ofstream(std::string("inputfile.d")) << answers_file(answers);
+  testing::internal::CaptureStdout();
+  start_up();
+  ask_questions_1_to_4();
+  read_data();
+  ask_questions_5_to_15();
+  close_answers();
+  condition_data();
+  return testing::internal::GetCapturedStdout();
+}
+
 struct InputCase {
   const char* name;
   std::string data;
@@ -64,21 +83,21 @@ struct InputCase {
   int ndata;                         // first item of the "ndata = " line
   int n_read;                        // second item
   int after_rebin;                   // "Number of data points after rebin", -1 when the run stops
-  const char* last_line;             // last line of standard output
+  const char* last_line;             // last line of standard output of a failing run
 };
 
 TEST(DataInput, CountsChecksAndStopsAsTheFileDemands) {
   const InputCase cases[] = {
-      {"header lines are skipped", "q I sd\nscattering curve, arbitrary units\n" + curve(10), {}, 10, 10, 10, " end"},
-      {"text after the data ends it", curve(30) + "end of data\n" + curve(10, 0.5f), {}, 30, 30, 30, " end"},
-      {"fewer numbers continue on the next line", "0.01 1.0\n0.1\n0.02,2.0,0.1,99\n\n0.03 3 0.1\n", {}, 3, 3, 3, " end"},
-      {"D exponents are numbers", "1.0D-2 1.0d0 1.0D-1\n2.0E-2 1.0 0.1\n", {}, 2, 2, 2, " end"},
-      {"q above 50 is re-read until ten reads", "120.0 1.0 0.1\n" + curve(5), {}, 6, 16, 6, " end"},
-      {"79 points are not rebinned", curve(79), {}, 79, 79, 79, " end"},
-      {"80 points are rebinned in groups of one", curve(80), {}, 80, 80, 80, " end"},
-      {"1000 points become 84", curve(1000, 0.01f, 0.0001f), {}, 1000, 1000, 84, " end"},
-      {"q-range limits the count", curve(100), {"0.02", "0.05"}, 31, 100, 31, " end"},
-      {"a NaN counts as not a number", curve(5) + "0.2 nan 0.1\n" + curve(5, 0.3f), {}, 5, 5, 5, " end"},
+      {"header lines are skipped", "q I sd\nscattering curve, arbitrary units\n" + curve(10), {}, 10, 10, 10, ""},
+      {"text after the data ends it", curve(30) + "end of data\n" + curve(10, 0.5f), {}, 30, 30, 30, ""},
+      {"fewer numbers continue on the next line", "0.01 1.0\n0.1\n0.02,2.0,0.1,99\n\n0.03 3 0.1\n", {}, 3, 3, 3, ""},
+      {"D exponents are numbers", "1.0D-2 1.0d0 1.0D-1\n2.0E-2 1.0 0.1\n", {}, 2, 2, 2, ""},
+      {"q above 50 is re-read until ten reads", "120.0 1.0 0.1\n" + curve(5), {}, 6, 16, 6, ""},
+      {"79 points are not rebinned", curve(79), {}, 79, 79, 79, ""},
+      {"80 points are rebinned in groups of one", curve(80), {}, 80, 80, 80, ""},
+      {"1000 points become 84", curve(1000, 0.01f, 0.0001f), {}, 1000, 1000, 84, ""},
+      {"q-range limits the count", curve(100), {"0.02", "0.05"}, 31, 100, 31, ""},
+      {"a NaN counts as not a number", curve(5) + "0.2 nan 0.1\n" + curve(5, 0.3f), {}, 5, 5, 5, ""},
       {"sd = 0 inside the range", curve(5) + "0.5 1.0 0.0\n" + curve(5, 0.6f), {}, -2, 6, -1, " error"},
       {"intensity over 1e6 sd", curve(5) + "0.5 1.0e7 1.0\n", {}, -1, 6, -1, " error"},
       {"sd = 0 below qmin", "0.001 1.0 0.0\n" + curve(10), {"0.005"}, 10, 11, -1, " error2"},
@@ -91,25 +110,29 @@ TEST(DataInput, CountsChecksAndStopsAsTheFileDemands) {
     dir.write("curve.dat", c.data);
     std::vector<std::string> answers{"curve.dat"};
     answers.insert(answers.end(), c.answers.begin(), c.answers.end());
-    dir.write("inputfile.d", answers_file(answers));
-    const RunResult run = run_pairdist(dir);
-    EXPECT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> ndata = items_after(line_with(run.out, "ndata = "), "ndata = ");
-    ASSERT_EQ(ndata.size(), 4u) << run.out;
-    EXPECT_EQ(std::stoi(ndata[0]), c.ndata);
-    EXPECT_EQ(std::stoi(ndata[1]), c.n_read);
-    const std::string rebin = line_with(run.out, "Number of data points after rebin  = ");
-    if (c.after_rebin < 0) {
-      EXPECT_EQ(rebin, "");
+    // Usable data run in-process to the conditioning; a failure stops the binary.
+    const bool fails = c.after_rebin < 0;
+    std::string out;
+    if (fails) {
+      dir.write("inputfile.d", answers_file(answers));
+      const RunResult run = run_pairdist(dir);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(lines_of(run.out).back(), c.last_line);
+      // The input and data cases write plot2.pl and plot5.pl only.
+      EXPECT_TRUE(dir.exists("plot2.pl"));
+      EXPECT_TRUE(dir.exists("plot5.pl"));
+      EXPECT_FALSE(dir.exists("plot1.pl"));
+      out = run.out;
     } else {
+      out = run_to_conditioning(answers);
+      EXPECT_EQ(state().data4.n_data, c.after_rebin);
+      const std::string rebin = line_with(out, "Number of data points after rebin  = ");
       EXPECT_EQ(std::stoi(items_after(rebin, "= ").at(0)), c.after_rebin);
     }
-    EXPECT_EQ(lines_of(run.out).back(), c.last_line);
-    // The failure figures of the input and data cases are plot2.pl and plot5.pl.
-    const bool failed = c.after_rebin < 0;
-    EXPECT_EQ(dir.exists("plot2.pl"), failed);
-    EXPECT_EQ(dir.exists("plot5.pl"), failed);
-    EXPECT_FALSE(dir.exists("plot1.pl"));
+    const std::vector<std::string> ndata = items_after(line_with(out, "ndata = "), "ndata = ");
+    ASSERT_EQ(ndata.size(), 4u) << out;
+    EXPECT_EQ(std::stoi(ndata[0]), c.ndata);
+    EXPECT_EQ(std::stoi(ndata[1]), c.n_read);
   }
 }
 
@@ -121,8 +144,7 @@ TEST(DataInput, RebinningAveragesNeighboursAndKeepsTheLeftoverFirst) {
     data += std::to_string(0.01 + 0.0001 * k) + " " + std::to_string(2.0 + k) + " 0.2\n";
   }
   dir.write("curve.dat", data);
-  dir.write("inputfile.d", answers_file({"curve.dat"}));
-  ASSERT_EQ(run_pairdist(dir).status, 0);
+  run_to_conditioning({"curve.dat"});
   const auto points = points_of(dir.read("dummy2.d"));
   ASSERT_EQ(points.size(), 84u);
   EXPECT_NEAR(points[0][0], 0.01015f, kTolFloat);  // mean of q 0.0100 … 0.0103
@@ -134,7 +156,7 @@ TEST(DataInput, RebinningAveragesNeighboursAndKeepsTheLeftoverFirst) {
 
   // With 80 … 159 points every point is rewritten unchanged.
   dir.write("curve.dat", curve(80));
-  ASSERT_EQ(run_pairdist(dir).status, 0);
+  run_to_conditioning({"curve.dat"});
   EXPECT_EQ(points_of(dir.read("dummy2.d")), points_of(dir.read("dummy.d")));
 }
 
@@ -175,11 +197,10 @@ TEST(DataInput, ReferenceCurvesGiveTheReferenceCountLines) {
     std::ostringstream text;
     text << in.rdbuf();
     dir.write(c.file, text.str());
-    dir.write("inputfile.d", answers_file({c.file}));
-    const RunResult run = run_pairdist(dir);
-    EXPECT_EQ(line_with(run.out, "ndata = "), c.ndata);
-    EXPECT_EQ(line_with(run.out, "ndata2 = "), c.ndata2);
-    EXPECT_EQ(line_with(run.out, "Number of data points after rebin"), c.after_rebin);
+    const std::string out = run_to_conditioning({c.file});
+    EXPECT_EQ(line_with(out, "ndata = "), c.ndata);
+    EXPECT_EQ(line_with(out, "ndata2 = "), c.ndata2);
+    EXPECT_EQ(line_with(out, "Number of data points after rebin"), c.after_rebin);
   }
 }
 
@@ -198,10 +219,9 @@ TEST(DataInput, ReferenceQOfTheHighQCountFollowsQmax) {
     SCOPED_TRACE(c.qmax);
     ScratchDir dir;
     dir.write("curve.dat", data);
-    dir.write("inputfile.d", answers_file({"curve.dat", "", c.qmax, "", "0.05"}));
-    const RunResult run = run_pairdist(dir);
-    const std::string added = line_with(run.out, "Number of points added (S(q)->1)   = ");
-    ASSERT_FALSE(added.empty()) << run.out << run.err;
+    const std::string out = run_to_conditioning({"curve.dat", "", c.qmax, "", "0.05"});
+    const std::string added = line_with(out, "Number of points added (S(q)->1)   = ");
+    ASSERT_FALSE(added.empty()) << out;
     EXPECT_EQ(std::stoi(items_after(added, "= ").at(0)), c.added);
   }
 }

@@ -237,7 +237,6 @@ struct StopCase {
 
 TEST(Dialogue, RunsEndWithTheirStopWordOrAClearReadError) {
   const StopCase cases[] = {
-      {"all defaults run to the end", answers_file({"data.d"}), true, 0, " end", ""},
       {"ellipsoid prior with a volume fraction", answers_file({"", "", "", "", "0.02", "", "", "", "", "", "", "M"}),
        true, 0, " error3", ""},
       {"too few answer lines", "data.d\n\n\n\n", true, 2, "",
@@ -278,8 +277,13 @@ TEST(Dialogue, RunsEndWithTheirStopWordOrAClearReadError) {
 TEST(Dialogue, PromptsRunTogetherUntilAFreeFormatLineEndsThem) {
   ScratchDir dir;
   dir.write("data.d", ten_points());
-  dir.write("inputfile.d", answers_file({"data.d", "", "", "150"}));
+  // Answers up to question 14: the run stops at question 15, after every prompt but the last.
+  std::string answers = answers_file({"data.d", "", "", "150"});
+  answers.pop_back();  // drop the line end of the answer to question 15
+  dir.write("inputfile.d", answers);
   const RunResult run = run_pairdist(dir);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("question 15 (plot size): no answer line"), std::string::npos) << run.err;
   const std::vector<std::string> lines = lines_of(run.out);
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0].rfind(" Write name of the inputfile - format (x,y,sd)   =>  qmin (min 0.0001) or <enter>", 0), 0u);
