@@ -183,6 +183,31 @@ TEST_F(AveragingTest, WeightedMeansAndSpreadsOfTheParameterRows) {
   EXPECT_NEAR(res.i0.mean, 2.5f, kTolFloat);
 }
 
+TEST_F(AveragingTest, WithoutErrorCalculationTheSearchSolutionsAreAveraged) {
+  st.data8.error_calc = 'N';
+  st.data3.n_sol = 31;
+  for (int k = 1; k <= 30; ++k) T(row::kDmax, k) = 50.0f;
+  ErrorPhaseSetup setup{};
+  setup.n_search = 30;
+  const ExtraSolutions extra = extra_solutions(setup);
+  EXPECT_EQ(extra.total, 30);
+  EXPECT_EQ(extra.n_calc, 30);
+  EXPECT_FALSE(extra.stop);
+}
+
+TEST_F(AveragingTest, AWrappedRecordingAveragesFullColumnsNotTheWrappedCount) {
+  // 1003 evaluations: columns 1 … 3 were overwritten, n_sol is 4 again and
+  // column 4 still holds an earlier solution.
+  st.data8.error_calc = 'N';
+  st.data3.n_sol = 4;
+  for (int k = 1; k <= cap::kMaxSolutions; ++k) T(row::kDmax, k) = 50.0f;
+  ErrorPhaseSetup setup{};
+  setup.n_search = 3;
+  const ExtraSolutions extra = extra_solutions(setup);
+  EXPECT_EQ(extra.total, 990);
+  EXPECT_EQ(extra.n_calc, cap::kMaxSolutions);
+}
+
 TEST(FifthDraw, UsesTheSpreadOfLnAlphaSoThatAFixedValueStaysFixed) {
   const real free_alpha[4] = {0.1f, 0.1f, 0.0f, 0.0f};
   const real fixed_alpha[4] = {0.1f, 0.0f, 0.0f, 0.0f};
