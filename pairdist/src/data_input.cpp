@@ -90,6 +90,7 @@ struct FirstPass {
 // First pass: counts and checks the points, copies them to the working files.
 FirstPass first_pass(const std::string& data_file, real qmin, real qmax) {
   // The data file is created empty when missing, and then yields no points.
+  require_regular_file(data_file);
   { std::ofstream create(data_file, std::ios::app); }
   PointReader reader(data_file);
   if (!reader.is_open()) io_failure(data_file, "cannot be opened for reading");

@@ -155,6 +155,7 @@ void start_up() {
 
 void ask_questions_1_to_4() {
   // The answers file is created empty when missing, like any file of the run.
+  require_regular_file(kAnswersFile);
   { std::ofstream create(kAnswersFile, std::ios::app); }
   g_answers.open(kAnswersFile);
   if (!g_answers) io_failure(kAnswersFile, "cannot be opened for reading");

@@ -2,6 +2,7 @@
 #include "io.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "dialogue.h"
@@ -10,6 +11,14 @@ void io_failure(const std::string& file, const std::string& what) {
   std::cout.flush();
   std::cerr << "pairdist: " << file << ": " << what << '\n';
   std::exit(2);
+}
+
+void require_regular_file(const std::string& name) {
+  std::error_code error;
+  const auto status = std::filesystem::status(name, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    io_failure(name, "is not a regular file");
+  }
 }
 
 std::ofstream open_output(const std::string& name) {

@@ -9,6 +9,10 @@
 // "pairdist: <file>: <what>".
 [[noreturn]] void io_failure(const std::string& file, const std::string& what);
 
+// Ends the run when `name` exists but is not a regular file (a directory, a
+// device or a pipe), which could never be read to its end.
+void require_regular_file(const std::string& name);
+
 // Opens a file for writing from its start (created when missing). Trailing
 // blanks of the name are ignored. Ends the run when it cannot be created.
 std::ofstream open_output(const std::string& name);

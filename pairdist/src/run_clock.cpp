@@ -5,8 +5,8 @@
 
 std::int32_t clock_ms() {
   using namespace std::chrono;
-  const auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-  // Kept in 32 bits as the state stores it; the wrap every 24.8 days cancels in
-  // differences taken with unsigned arithmetic.
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms));
+  // Counted from the first call, so the 32-bit count (as the state keeps it)
+  // lasts 24 days of run time rather than wrapping with the machine's uptime.
+  static const steady_clock::time_point origin = steady_clock::now();
+  return static_cast<std::int32_t>(duration_cast<milliseconds>(steady_clock::now() - origin).count());
 }

@@ -4,5 +4,6 @@
 
 #include <cstdint>
 
-// Milliseconds of a steady clock; differences of two counts are elapsed time.
+// Milliseconds of a steady clock since its first use; differences of two
+// counts are elapsed time.
 std::int32_t clock_ms();

@@ -170,6 +170,15 @@ TEST(DataInput, MissingFileIsCreatedEmptyAndStopsWithTheInputCase) {
   EXPECT_TRUE(dir.exists("datatot.d"));
 }
 
+TEST(DataInput, AFileThatCanNeverEndIsRefused) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.path() / "folder");
+  dir.write("inputfile.d", answers_file({"folder"}));
+  const RunResult run = run_pairdist(dir);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "pairdist: folder: is not a regular file\n");
+}
+
 // The screen lines of the data input for the three bundled test curves.
 TEST(DataInput, ReferenceCurvesGiveTheReferenceCountLines) {
   struct Case {
