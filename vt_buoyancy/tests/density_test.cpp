@@ -1,0 +1,228 @@
+// The density formula and the rotor stretch against independent calculations: values
+// worked out separately, the conservation of the loaded material between meniscus and
+// bottom, and the cases where the formula has no value.
+#include <QtTest>
+
+#include <cmath>
+
+#include "buoyant_density.h"
+
+namespace {
+constexpr double kTol = 1e-9;
+
+GradientConditions cscl_like(double rpm)
+{
+   GradientConditions c;
+   c.rpm = rpm;
+   c.temperature = 20.0;
+   c.meniscus = 6.045;
+   c.bottom = 7.2;
+   c.buffer_density = 0.998234;
+   c.loading_density = 1.2294;
+   c.gradient_mw = 821.0;
+   c.gradient_vbar = 0.4831;
+   return c;
+}
+
+// Mean of ρ(r) − ρ_b over u = r² between m² and b², by Simpson's rule.
+double mean_excess_over_r_squared(const GradientConditions& c)
+{
+   const int intervals = 2000;
+   const double u0 = c.meniscus * c.meniscus;
+   const double u1 = c.bottom * c.bottom;
+   const double h = (u1 - u0) / intervals;
+   double sum = 0.0;
+   for (int i = 0; i <= intervals; ++i)
+   {
+      const double weight = (i == 0 || i == intervals) ? 1.0 : (i % 2 ? 4.0 : 2.0);
+      sum += weight * (equilibrium_density(c, std::sqrt(u0 + i * h)) - c.buffer_density);
+   }
+   return sum * h / 3.0 / (u1 - u0);
+}
+}  // namespace
+
+class DensityTest : public QObject
+{
+   Q_OBJECT
+
+private slots:
+   void stretch_is_linear_plus_quadratic_in_speed_data();
+   void stretch_is_linear_plus_quadratic_in_speed();
+   void gradient_constant_matches_a_hand_calculation();
+   void density_matches_independent_values_data();
+   void density_matches_independent_values();
+   void loaded_material_is_conserved_between_meniscus_and_bottom_data();
+   void loaded_material_is_conserved_between_meniscus_and_bottom();
+   void density_rises_as_exp_k_r_squared();
+   void density_without_a_gradient_has_no_value_data();
+   void density_without_a_gradient_has_no_value();
+   void numbers_become_six_digit_texts_data();
+   void numbers_become_six_digit_texts();
+};
+
+void DensityTest::stretch_is_linear_plus_quadratic_in_speed_data()
+{
+   QTest::addColumn<double>("c0");
+   QTest::addColumn<double>("c1");
+   QTest::addColumn<double>("rpm");
+   QTest::addColumn<double>("stretch");
+   QTest::newRow("quadratic only") << 0.0 << 1e-10 << 60000.0 << 0.36;
+   QTest::newRow("linear only") << 1.5e-7 << 0.0 << 40000.0 << 0.006;
+   QTest::newRow("both") << 1.5e-7 << 2.4e-12 << 50000.0 << 0.0075 + 0.006;
+   QTest::newRow("at rest") << 1.5e-7 << 2.4e-12 << 0.0 << 0.0;
+}
+
+void DensityTest::stretch_is_linear_plus_quadratic_in_speed()
+{
+   QFETCH(double, c0);
+   QFETCH(double, c1);
+   QFETCH(double, rpm);
+   QFETCH(double, stretch);
+   QVERIFY(std::fabs(rotor_stretch(c0, c1, rpm) - stretch) < kTol);
+}
+
+void DensityTest::gradient_constant_matches_a_hand_calculation()
+{
+   // ω = 2π·1000 s⁻¹; K = ω² M (1 − ρ_b v̄) / (2 R T), R = 8.314472e7 erg/(mol K).
+   const double omega = 2.0 * std::acos(-1.0) * 1000.0;
+   const double expected = omega * omega * 821.0 * (1.0 - 0.998234 * 0.4831)
+                           / (2.0 * 8.314472e7 * 293.15);
+   const double k = gradient_constant(cscl_like(60000.0));
+   qDebug() << "K =" << k << "cm^-2";
+   QVERIFY(std::fabs(k - expected) < 1e-12);
+   QVERIFY(std::fabs(k - 0.3442477244901969) < 1e-12);
+}
+
+void DensityTest::density_matches_independent_values_data()
+{
+   QTest::addColumn<double>("radius");
+   QTest::addColumn<double>("meniscus");
+   QTest::addColumn<double>("bottom");
+   QTest::addColumn<double>("rpm");
+   QTest::addColumn<double>("temperature");
+   QTest::addColumn<double>("buffer");
+   QTest::addColumn<double>("loading");
+   QTest::addColumn<double>("mw");
+   QTest::addColumn<double>("vbar");
+   QTest::addColumn<double>("density");
+   // Worked out separately in double precision from the defining expression.
+   QTest::newRow("band inside the cell")
+         << 6.5 << 6.045 << 7.2 << 60000.0 << 20.0 << 0.998234 << 1.2294 << 821.0 << 0.4831
+         << 1.043307892124429;
+   QTest::newRow("peak at the meniscus")
+         << 6.045 << 6.045 << 7.2 << 60000.0 << 20.0 << 0.998234 << 1.2294 << 821.0 << 0.4831
+         << 1.0045516404068429;
+   QTest::newRow("peak at the bottom")
+         << 7.2 << 6.045 << 7.2 << 60000.0 << 20.0 << 0.998234 << 1.2294 << 821.0 << 0.4831
+         << 2.2219395472450105;
+   QTest::newRow("cold, light salt")
+         << 6.63 << 6.02 << 7.21 << 40000.0 << 4.0 << 0.998234 << 1.7 << 168.36 << 0.1
+         << 1.6703883121753091;
+   QTest::newRow("loading equals buffer")
+         << 6.8 << 6.0 << 7.2 << 45000.0 << 25.0 << 1.0 << 1.0 << 821.0 << 0.4831 << 1.0;
+}
+
+void DensityTest::density_matches_independent_values()
+{
+   QFETCH(double, radius);
+   GradientConditions c;
+   QFETCH(double, meniscus);
+   QFETCH(double, bottom);
+   QFETCH(double, rpm);
+   QFETCH(double, temperature);
+   QFETCH(double, buffer);
+   QFETCH(double, loading);
+   QFETCH(double, mw);
+   QFETCH(double, vbar);
+   QFETCH(double, density);
+   c.meniscus = meniscus;
+   c.bottom = bottom;
+   c.rpm = rpm;
+   c.temperature = temperature;
+   c.buffer_density = buffer;
+   c.loading_density = loading;
+   c.gradient_mw = mw;
+   c.gradient_vbar = vbar;
+   const double actual = equilibrium_density(c, radius);
+   qDebug() << "density" << actual << "expected" << density;
+   QVERIFY(std::fabs(actual - density) < kTol * density);
+}
+
+void DensityTest::loaded_material_is_conserved_between_meniscus_and_bottom_data()
+{
+   QTest::addColumn<double>("rpm");
+   QTest::addColumn<double>("vbar");
+   QTest::newRow("40 000 rpm") << 40000.0 << 0.4831;
+   QTest::newRow("60 000 rpm") << 60000.0 << 0.4831;
+   QTest::newRow("shallow gradient") << 3000.0 << 0.4831;
+   QTest::newRow("floating material, K < 0") << 50000.0 << 1.2;
+}
+
+void DensityTest::loaded_material_is_conserved_between_meniscus_and_bottom()
+{
+   QFETCH(double, rpm);
+   QFETCH(double, vbar);
+   GradientConditions c = cscl_like(rpm);
+   c.gradient_vbar = vbar;
+   const double mean_excess = mean_excess_over_r_squared(c);
+   qDebug() << "mean excess" << mean_excess << "loaded" << c.loading_density - c.buffer_density;
+   QVERIFY(std::fabs(mean_excess - (c.loading_density - c.buffer_density)) < 1e-8);
+}
+
+void DensityTest::density_rises_as_exp_k_r_squared()
+{
+   const GradientConditions c = cscl_like(50000.0);
+   const double k = gradient_constant(c);
+   const double excess_a = equilibrium_density(c, 6.3) - c.buffer_density;
+   const double excess_b = equilibrium_density(c, 6.9) - c.buffer_density;
+   QVERIFY(std::fabs(excess_b / excess_a - std::exp(k * (6.9 * 6.9 - 6.3 * 6.3))) < 1e-10);
+   // With K > 0 the bottom holds the densest solution.
+   QVERIFY(equilibrium_density(c, c.bottom) > equilibrium_density(c, 7.1));
+}
+
+void DensityTest::density_without_a_gradient_has_no_value_data()
+{
+   QTest::addColumn<double>("rpm");
+   QTest::addColumn<double>("mw");
+   QTest::addColumn<double>("bottom");
+   QTest::newRow("rotor at rest") << 0.0 << 821.0 << 7.2;
+   QTest::newRow("massless gradient material") << 60000.0 << 0.0 << 7.2;
+   QTest::newRow("bottom at the meniscus") << 60000.0 << 821.0 << 6.045;
+}
+
+void DensityTest::density_without_a_gradient_has_no_value()
+{
+   QFETCH(double, rpm);
+   QFETCH(double, mw);
+   QFETCH(double, bottom);
+   GradientConditions c = cscl_like(rpm);
+   c.gradient_mw = mw;
+   c.bottom = bottom;
+   const double density = equilibrium_density(c, 6.5);
+   QVERIFY(std::isnan(density));
+   QCOMPARE(number_text(density), QString("n/a"));
+}
+
+void DensityTest::numbers_become_six_digit_texts_data()
+{
+   QTest::addColumn<double>("value");
+   QTest::addColumn<QString>("text");
+   QTest::newRow("buffer density") << 0.998234 << "0.998234";
+   QTest::newRow("whole number") << 821.0 << "821";
+   QTest::newRow("rounded to six digits") << 1.23456789 << "1.23457";
+   QTest::newRow("zero") << 0.0 << "0";
+   QTest::newRow("small") << 1.5e-7 << "1.5e-07";
+   QTest::newRow("speed") << 45000.0 << "45000";
+   QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "n/a";
+   QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "n/a";
+}
+
+void DensityTest::numbers_become_six_digit_texts()
+{
+   QFETCH(double, value);
+   QFETCH(QString, text);
+   QCOMPARE(number_text(value), text);
+}
+
+QTEST_GUILESS_MAIN(DensityTest)
+#include "density_test.moc"

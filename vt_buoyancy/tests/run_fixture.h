@@ -1,0 +1,194 @@
+// Test fixture of the buoyancy window: settings in a temporary folder, synthetic runs
+// made by the run generator, a driver that answers the modal dialogs a slot opens
+// (the loader, warning boxes), and a record of failed signal/slot connections.
+#ifndef RUN_FIXTURE_H
+#define RUN_FIXTURE_H
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+#include "vt_demo_run.h"
+#include "vt_load_auc.h"
+#include "vt_settings.h"
+
+// Settings and runs of one test case, all inside a temporary folder.
+class RunFolder
+{
+public:
+   RunFolder()
+   {
+      VT_Settings::setSettingsFile(dir.filePath("settings.ini"));
+      VT_Settings::set_runDirectory(dir.path());
+      VT_Settings::set_dbLocation(dir.filePath("runs.db"));
+      VT_Settings::set_vt_inv_ID(-1);
+      VT_Settings::set_vt_inv_name("");
+      VT_Settings::set_vt_inv_level(1);
+      VT_Settings::set_tempTolerance(0.5);
+   }
+
+   // Writes a synthetic run; its directory, or empty (with a test failure) when it cannot.
+   QString make_run(const VT_DemoRunOptions& options)
+   {
+      QString run_directory;
+      QString error;
+      if (!makeDemoRun(options, dir.path(), run_directory, error))
+         qWarning() << "cannot make run:" << error;
+      return run_directory;
+   }
+
+   QString path() const { return dir.path(); }
+
+   QTemporaryDir dir;
+};
+
+// A small run: two triples, two speeds, three scans per speed.
+inline VT_DemoRunOptions small_run(const QString& run_id)
+{
+   VT_DemoRunOptions options;
+   options.run_id = run_id;
+   options.triples = 2;
+   options.speeds = {40000.0, 50000.0};
+   options.scans_per_speed = 3;
+   options.radial_step = 0.005;
+   return options;
+}
+
+// One warning box as it was shown.
+struct ShownMessage
+{
+   QString title;
+   QString text;
+};
+
+// Answers the modal dialogs of the slot under test while it runs: the loader is pointed
+// at a run and accepted (or cancelled, or closed as accepted without a run), and every
+// message box is recorded and closed with OK.
+class ModalDriver : public QObject
+{
+public:
+   enum LoaderAction { LoadRun, Cancel, AcceptNothing };
+
+   LoaderAction loader_action = LoadRun;
+   QString run_folder;                        // folder that holds the run directories
+   QString run_id;                            // run to select
+   std::function<void(VT_LoadAUC&)> before_accept;  // last changes before the loader closes
+   QVector<ShownMessage> messages;
+   QStringList problems;                      // what the driver could not do
+
+   ModalDriver()
+   {
+      timer_.setInterval(5);
+      connect(&timer_, &QTimer::timeout, this, &ModalDriver::answer);
+      timer_.start();
+   }
+
+   QStringList titles() const
+   {
+      QStringList list;
+      for (const ShownMessage& message : messages)
+         list << message.title;
+      return list;
+   }
+
+private:
+   // Actions are queued so that this handler returns before the dialog's loop ends.
+   void answer()
+   {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || answered_.contains(modal))
+         return;
+      answered_.insert(modal);
+      // The next dialog may be built at the same address.
+      connect(modal, &QObject::destroyed, this, [this, modal] { answered_.remove(modal); });
+      if (VT_LoadAUC* loader = qobject_cast<VT_LoadAUC*>(modal))
+      {
+         answer_loader(*loader);
+      }
+      else if (QMessageBox* box = qobject_cast<QMessageBox*>(modal))
+      {
+         messages << ShownMessage{box->windowTitle(), box->text()};
+         QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
+      }
+      else if (QDialog* dialog = qobject_cast<QDialog*>(modal))
+      {
+         problems << "unexpected dialog " + dialog->windowTitle();
+         QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+      }
+   }
+
+   void answer_loader(VT_LoadAUC& loader)
+   {
+      QPointer<VT_LoadAUC> guarded(&loader);
+      switch (loader_action)
+      {
+      case Cancel:
+         QTimer::singleShot(0, &loader, [guarded] { guarded->reject(); });
+         return;
+      case AcceptNothing:
+         QTimer::singleShot(0, &loader, [guarded] { guarded->QDialog::done(QDialog::Accepted); });
+         return;
+      case LoadRun:
+         break;
+      }
+      if (loader.database_source())
+         loader.set_source(false);
+      loader.set_run_directory(run_folder);
+      if (!loader.select_run(run_id))
+         problems << "run " + run_id + " is not listed";
+      if (before_accept)
+         before_accept(loader);
+      QTimer::singleShot(0, &loader, [guarded] {
+         if (guarded)
+            guarded->accept();
+      });
+   }
+
+   QTimer timer_;
+   QSet<QWidget*> answered_;
+};
+
+// Records the warnings of string connections that found no signal or slot (a failed
+// string connection only warns).
+class ConnectionWatch
+{
+public:
+   ConnectionWatch()
+   {
+      failures().clear();
+      previous() = qInstallMessageHandler(&ConnectionWatch::handle);
+   }
+   ~ConnectionWatch() { qInstallMessageHandler(previous()); }
+
+   static QStringList& failures()
+   {
+      static QStringList list;
+      return list;
+   }
+
+private:
+   static QtMessageHandler& previous()
+   {
+      static QtMessageHandler handler = nullptr;
+      return handler;
+   }
+
+   static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+   {
+      if (type == QtWarningMsg && text.contains("QObject::connect"))
+         failures() << text;
+      if (previous())
+         previous()(type, context, text);
+   }
+};
+
+#endif
