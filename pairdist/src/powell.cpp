@@ -24,7 +24,7 @@ void zero_sum_guard(F1com& line) {
 
 real f1dim(real x, const Objective& func, F1com& line, bool& stop) {
   zero_sum_guard(line);
-  real xt[cap::kLineDim];
+  real xt[cap::kLineDim] = {};  // components beyond the line's dimension stay 0
   // xt := origin + x·direction
   for (int j = 0; j < line.line_n; ++j) xt[j] = line.line_origin[j] + x * line.line_dir[j];
   return func(xt, stop);
@@ -214,9 +214,9 @@ MinimiserStatus linmin(const Objective& func, real p[], real xi[], int n, real& 
 
 MinimiserStatus powell(const Objective& func, real p[], real xi[], int n, int np, real ftol,
                        int& iter, real& fret, F1com& line, int* outer_count) {
-  real pt[cap::kLineDim];   // point at the start of the outer iteration
-  real ptt[cap::kLineDim];  // extrapolated point
-  real xit[cap::kLineDim];  // the current line direction
+  real pt[cap::kLineDim] = {};   // point at the start of the outer iteration
+  real ptt[cap::kLineDim] = {};  // extrapolated point (components beyond n stay 0)
+  real xit[cap::kLineDim] = {};  // the current line direction
   bool stop = false;
 
   fret = func(p, stop);
