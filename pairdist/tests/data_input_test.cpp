@@ -96,6 +96,7 @@ TEST(DataInput, CountsChecksAndStopsAsTheFileDemands) {
       {"79 points are not rebinned", curve(79), {}, 79, 79, 79, ""},
       {"80 points are rebinned in groups of one", curve(80), {}, 80, 80, 80, ""},
       {"1000 points become 84", curve(1000, 0.01f, 0.0001f), {}, 1000, 1000, 84, ""},
+      {"reading stops after 99999 points", curve(100001, 0.01f, 0.00001f), {}, 99999, 100000, 81, ""},
       {"q-range limits the count", curve(100), {"0.02", "0.05"}, 31, 100, 31, ""},
       {"a NaN counts as not a number", curve(5) + "0.2 nan 0.1\n" + curve(5, 0.3f), {}, 5, 5, 5, ""},
       {"sd = 0 inside the range", curve(5) + "0.5 1.0 0.0\n" + curve(5, 0.6f), {}, -2, 6, -1, " error"},
