@@ -124,6 +124,7 @@ BENCHMARK(BM_RegularisedSolution)
     ->Args({100, 1, 0, 14})
     ->Args({100, 1, 1, 14})
     ->Args({50, 0, 0, 17})
+    ->Args({100, 1, 0, 25})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -23,6 +23,15 @@ constexpr real kGuardLow = 1e-30f;
 constexpr real kNonFiniteGuardValue = 1e30f;  // guard value in place of infinity or NaN
 constexpr int kRefreshSweeps = 64;             // sweeps between fresh b·f sums
 
+// The sweep is also compiled for 256-bit vectors, chosen at load time where the processor
+// has them. Its column updates are element-wise without fused multiply-add, so both
+// versions give the same numbers.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define PAIRDIST_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define PAIRDIST_WIDE_VECTORS
+#endif
+
 bool positivity_on(char transform) {
   return !(transform == 'B' || transform == 'C' || transform == 'K' || transform == 'N');
 }
@@ -120,23 +129,30 @@ bool prepare(const RegularisedProblem& p, RegularisedWork& work, real* f, real* 
   m[0] = 0.0f;
   f[0] = 0.0f;
 
-  // Normal equations: v(j) = Σ y a(i, j)/σ², b(j, k) = Σ a(i, j) a(i, k)/σ².
+  // Normal equations: v(j) = Σ y a(i, j)/σ², b(j, k) = Σ a(i, j) a(i, k)/σ². b is summed
+  // point by point (rank-one row updates over contiguous j ≤ k, vectorisable), which keeps
+  // the plain order i = 1 … n_data in every element; the upper triangle is then mirrored.
   for (int k = 0; k <= m_last; ++k) {
     for (int j = 0; j <= m_last; ++j) work.b[k][j] = 0.0f;
     work.v[k] = 0.0f;
+  }
+  for (int j = first; j <= m_last; ++j) {
+    for (int i = 0; i < p.n_data; ++i) work.rows[i][j] = work.a[j][i];
   }
   for (int k = first; k <= m_last; ++k) {
     const real* col_k = work.a[k];
     real sum_v = 0.0f;
     for (int i = 1; i <= p.n_data; ++i) sum_v += p.y[i] * col_k[i - 1] / p.var[i];
     work.v[k] = sum_v;
-    for (int j = first; j <= k; ++j) {
-      const real* col_j = work.a[j];
-      real sum = 0.0f;
-      for (int i = 1; i <= p.n_data; ++i) sum += col_j[i - 1] * col_k[i - 1] / p.var[i];
-      work.b[k][j] = sum;
-      work.b[j][k] = sum;
+    real* __restrict b_k = work.b[k];
+    for (int i = 1; i <= p.n_data; ++i) {
+      const real weighted = col_k[i - 1] / p.var[i];
+      const real* __restrict row = work.rows[i - 1];
+      for (int j = first; j <= k; ++j) b_k[j] += row[j] * weighted;
     }
+  }
+  for (int k = first; k <= m_last; ++k) {
+    for (int j = first; j < k; ++j) work.b[j][k] = work.b[k][j];
   }
 
   // Prior scaled to the intensity of the first three points; start 0.1 % above it.
@@ -226,6 +242,47 @@ void background_and_extra(const RegularisedProblem& p, const real* r, int m_last
   w[m_last] = w[m_last - 1];
 }
 
+// Stage 3: one relaxed Gauss–Seidel pass over k = first … M, each coordinate using the
+// newest values of the others. kFresh forms Σ_{j≠k} b(k, j)·f(j) afresh; otherwise it is
+// read from the kept-current bf, which one column update per step keeps current.
+template <bool kFresh>
+inline __attribute__((always_inline)) void relax_pass(const RegularisedWork& work, int first,
+                                                      int m_last, int n_pr, real alpha,
+                                                      bool entropy, const real* m, const real* w,
+                                                      real* f, real* bf) {
+  const real* v = work.v;
+  for (int k = first; k <= m_last; ++k) {
+    const real bkk = work.b[k][k];
+    const real fk = f[k];
+    // o = Σ_{j≠k} b(k, j)·f(j)
+    const real o = kFresh ? row_times_f(work, f, first, m_last, k) - bkk * fk : bf[k] - bkk * fk;
+    real f_hat;
+    if (entropy && k >= 1 && k <= n_pr) {
+      // minimiser of χ² + α·Σ(f ln(f/m) − f + m) over f(k): w·e^w = a·e^b
+      const real root = xx(2.0f * m[k] * bkk / alpha, 2.0f * (v[k] - o) / alpha);
+      f_hat = root * alpha / (2.0f * bkk);
+    } else {
+      // minimiser of χ² + α·Σ(f − m)²/W over f(k)
+      f_hat = (v[k] - o + alpha * m[k] / w[k]) / (bkk + alpha / w[k]);
+    }
+    // f(k) := ½ f(k) + ½ f̂, the relaxed step; the background takes f̂ at once
+    const real f_new = k == 0 ? f_hat : 0.5f * fk + 0.5f * f_hat;
+    f[k] = f_new;
+    if (!kFresh) update_bf(work, k, f_new - fk, m_last, bf);
+  }
+}
+
+PAIRDIST_WIDE_VECTORS
+void relax_kept(const RegularisedWork& work, int first, int m_last, int n_pr, real alpha,
+                bool entropy, const real* m, const real* w, real* f, real* bf) {
+  relax_pass<false>(work, first, m_last, n_pr, alpha, entropy, m, w, f, bf);
+}
+
+void relax_fresh(const RegularisedWork& work, int first, int m_last, int n_pr, real alpha,
+                 bool entropy, const real* m, const real* w, real* f) {
+  relax_pass<true>(work, first, m_last, n_pr, alpha, entropy, m, w, f, nullptr);
+}
+
 template <bool kFresh>
 RegularisedEnd iterate(const RegularisedProblem& p, RegularisedWork& work, real* f, real* m,
                        real* w, const real* r, RegularisedResult& res) {
@@ -250,25 +307,10 @@ RegularisedEnd iterate(const RegularisedProblem& p, RegularisedWork& work, real*
     background_and_extra(p, r, m_last, f, m, w);
 
     // Stage 3: one relaxed Gauss–Seidel pass, each coordinate using the newest others.
-    for (int k = first; k <= m_last; ++k) {
-      const real bkk = work.b[k][k];
-      const real fk = f[k];
-      // o = Σ_{j≠k} b(k, j)·f(j)
-      const real o = kFresh ? row_times_f(work, f, first, m_last, k) - bkk * fk
-                            : bf[k] - bkk * fk;
-      real f_hat;
-      if (entropy && k >= 1 && k <= n_pr) {
-        // minimiser of χ² + α·Σ(f ln(f/m) − f + m) over f(k): w·e^w = a·e^b
-        const real root = xx(2.0f * m[k] * bkk / alpha, 2.0f * (v[k] - o) / alpha);
-        f_hat = root * alpha / (2.0f * bkk);
-      } else {
-        // minimiser of χ² + α·Σ(f − m)²/W over f(k)
-        f_hat = (v[k] - o + alpha * m[k] / w[k]) / (bkk + alpha / w[k]);
-      }
-      // f(k) := ½ f(k) + ½ f̂, the relaxed step; the background takes f̂ at once
-      const real f_new = k == 0 ? f_hat : 0.5f * fk + 0.5f * f_hat;
-      f[k] = f_new;
-      if (!kFresh) update_bf(work, k, f_new - fk, m_last, bf);
+    if (kFresh) {
+      relax_fresh(work, first, m_last, n_pr, alpha, entropy, m, w, f);
+    } else {
+      relax_kept(work, first, m_last, n_pr, alpha, entropy, m, w, f, bf);
     }
 
     // Stage 4: regulariser, both gradients and the cosine between them.

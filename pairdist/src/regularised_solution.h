@@ -9,13 +9,15 @@
 // Row stride of the normal matrix: 1001 unknowns, padded for aligned vector loads.
 constexpr int kNormalStride = 1008;
 
-// Matrices kept between evaluations (about 8 MB: keep one in static storage).
+// Matrices kept between evaluations (about 12 MB: keep one in static storage).
 struct RegularisedWork {
   // Transformation matrix of `trans`: a[j][i − 1] = a(i, j), unknown j = 0 … M, point i.
   real a[cap::kMaxUnknown + 1][cap::kMaxData];
   // Normal matrix b(j, k) = Σ_i a(i, j)·a(i, k)/σ²(i) at b[k][j] (symmetric), j, k = 0 … M;
   // row and column 0 are zero when no background is fitted.
   alignas(32) real b[cap::kMaxUnknown + 1][kNormalStride];
+  // The same matrix row by row, rows[i − 1][j] = a(i, j): scratch for forming b.
+  alignas(32) real rows[cap::kMaxData][kNormalStride];
   alignas(32) real v[kNormalStride];   // projected data v(j) = Σ_i y(i)·a(i, j)/σ²(i)
   alignas(32) real bf[kNormalStride];  // b·f, kept up to date through the sweeps
 };

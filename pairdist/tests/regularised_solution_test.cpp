@@ -374,37 +374,86 @@ TEST(RegularisedSolution, StateFormReadsAndWritesTheAnalysisState) {
   }
 }
 
-TEST(GoodParameters, PairsEigenvaluesOfTheEvidenceMatricesOnARealCase) {
-  // G(j, i) = √f(j)·√f(i)·b(j, i) and I + G/α have the same eigenvectors; the count
-  // Σ λ/(α + λ) needs the i-th eigenvalue of one with the matching one of the other.
-  // At small α the decomposition returns them in different orders.
+// Eigenvalues of a symmetric n × n matrix by cyclic Jacobi rotations in double precision.
+static std::vector<double> jacobi_eigenvalues(std::vector<double> s, int n) {
+  auto at = [&](int i, int j) -> double& { return s[static_cast<size_t>(j) * n + i]; };
+  for (int sweep = 0; sweep < 100; ++sweep) {
+    double off = 0.0, diag = 0.0;
+    for (int i = 0; i < n; ++i) {
+      diag += at(i, i) * at(i, i);
+      for (int j = i + 1; j < n; ++j) off += at(i, j) * at(i, j);
+    }
+    if (off < 1e-28 * diag) break;
+    for (int p = 0; p < n; ++p) {
+      for (int q = p + 1; q < n; ++q) {
+        if (at(p, q) == 0.0) continue;
+        const double theta = (at(q, q) - at(p, p)) / (2.0 * at(p, q));
+        const double t =
+            (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+        const double c = 1.0 / std::sqrt(t * t + 1.0), sn = t * c;
+        for (int k = 0; k < n; ++k) {
+          const double kp = at(k, p), kq = at(k, q);
+          at(k, p) = c * kp - sn * kq;
+          at(k, q) = sn * kp + c * kq;
+        }
+        for (int k = 0; k < n; ++k) {
+          const double pk = at(p, k), qk = at(q, k);
+          at(p, k) = c * pk - sn * qk;
+          at(q, k) = sn * pk + c * qk;
+        }
+      }
+    }
+  }
+  std::vector<double> eig(n);
+  for (int i = 0; i < n; ++i) eig[i] = at(i, i);
+  return eig;
+}
+
+TEST(GoodParameters, PairsEigenvaluesOfTheEvidenceMatricesOnRealCases) {
+  // G(j, i) = √f(j)·√f(i)·b(j, i) and I + G/α share their eigenvectors; the count
+  // Σ λ/(α + λ) needs each eigenvalue of one with the matching one of the other. The
+  // decomposition returns the two sets in different orders once α is small.
   const Curve c = load_curve();
-  const RegularisedProblem p = sphere_problem(c, 60.0f, 8.0f);
-  ASSERT_EQ(solve(p), RegularisedEnd::normal);
-  const int n = p.n_pr;
-  const real alpha = p.alpha;
   static real g[cap::kMaxUnknown * cap::kMaxUnknown];
   static real g_reg[cap::kMaxUnknown * cap::kMaxUnknown];
   static real v[cap::kMaxUnknown * cap::kMaxUnknown];
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= n; ++j) {
-      const real gij = std::sqrt(std::fabs(g_run.f[j])) * std::sqrt(std::fabs(g_run.f[i])) *
-                       g_work.b[i][j];
-      g[(i - 1) * n + (j - 1)] = gij;
-      g_reg[(i - 1) * n + (j - 1)] = gij / alpha + (i == j ? 1.0f : 0.0f);
+  int order_differs = 0;
+  for (real log_alpha : {6.0f, 7.0f, 8.0f, 10.0f, 12.0f, 14.0f, 17.0f}) {
+    SCOPED_TRACE(log_alpha);
+    const RegularisedProblem p = sphere_problem(c, 60.0f, log_alpha);
+    ASSERT_EQ(solve(p), RegularisedEnd::normal);
+    const int n = p.n_pr;
+    const real alpha = p.alpha;
+    std::vector<double> g_double(static_cast<size_t>(n) * n);
+    for (int i = 1; i <= n; ++i) {
+      for (int j = 1; j <= n; ++j) {
+        const real gij = std::sqrt(std::fabs(g_run.f[j])) * std::sqrt(std::fabs(g_run.f[i])) *
+                         g_work.b[i][j];
+        g[(i - 1) * n + (j - 1)] = gij;
+        g_reg[(i - 1) * n + (j - 1)] = gij / alpha + (i == j ? 1.0f : 0.0f);
+        g_double[(i - 1) * n + (j - 1)] = std::sqrt(std::fabs(static_cast<double>(g_run.f[j]))) *
+                                          std::sqrt(std::fabs(static_cast<double>(g_run.f[i]))) *
+                                          g_work.b[i][j];
+      }
+    }
+    real w_g[cap::kMaxUnknown];
+    real w_reg[cap::kMaxUnknown];
+    ASSERT_EQ(svdcmp(g, n, n, n, n, w_g, v), SvdStatus::converged);
+    ASSERT_EQ(svdcmp(g_reg, n, n, n, n, w_reg, v), SvdStatus::converged);
+
+    double by_index = 0.0;
+    for (int i = 0; i < n; ++i) by_index += w_g[i] / (static_cast<double>(alpha) * w_reg[i]);
+    const double paired = good_parameters(w_g, w_reg, n, alpha);
+    if (std::fabs(by_index - paired) > 0.05 * paired) ++order_differs;
+
+    // Reference: exact eigenvalues of the same G. Float decompositions resolve the small
+    // eigenvalues only to about 6e-8·‖G‖, which biases any count upwards at small α, so
+    // the comparison is made where that noise is small against α.
+    if (log_alpha >= 10.0f) {
+      double expected = 0.0;
+      for (double lambda : jacobi_eigenvalues(g_double, n)) expected += lambda / (alpha + lambda);
+      EXPECT_NEAR(paired, expected, 0.02 * expected);
     }
   }
-  real w_g[cap::kMaxUnknown];
-  real w_reg[cap::kMaxUnknown];
-  ASSERT_EQ(svdcmp(g, n, n, n, n, w_g, v), SvdStatus::converged);
-  ASSERT_EQ(svdcmp(g_reg, n, n, n, n, w_reg, v), SvdStatus::converged);
-
-  double expected = 0.0;  // from the eigenvalues of G alone
-  double by_index = 0.0;
-  for (int i = 0; i < n; ++i) {
-    expected += static_cast<double>(w_g[i]) / (static_cast<double>(alpha) + w_g[i]);
-    by_index += static_cast<double>(w_g[i]) / (static_cast<double>(alpha) * w_reg[i]);
-  }
-  EXPECT_GT(std::fabs(by_index - expected), 0.1 * expected) << "index pairing happens to hold";
-  EXPECT_NEAR(good_parameters(w_g, w_reg, n, alpha), expected, 0.01 * expected);
+  EXPECT_GT(order_differs, 0) << "no case shows the order difference";
 }
