@@ -95,6 +95,11 @@ struct VT_BuoyancyProbe
    void update_fields() { w.update_fields(); }
    void update_speedData() { w.update_speedData(); }
    double density_at(double radius) const { return w.density_at(radius); }
+   void save_auto(const QString& triple) { w.save_auto(triple); }
+   void calc_points_auto(const QString& triple) { w.calc_points_auto(triple); }
+   void process_yfit(QVector<QVector<double>>& x, QVector<QVector<double>>& y) { w.process_yfit(x, y); }
+   void fit_triple(const QString& triple, double radius_min, double radius_max) { w.fit_triple(triple, radius_min, radius_max); }
+   void help() { w.help(); }
 };
 
 #endif

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Main job of vt_buoyancy: generates a demo buoyant density run, imports it into the run
+# database, and starts the analysis window on it when a display is available (otherwise
+# prints how to start it). Everything lives in out/vt_buoyancy-demo/, with its own
+# settings file, so the user's own settings and database are not touched.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${VT_BUILD_DIR:-$root/build}"
+tools="$build/vt_buoyancy/host/tools"
+program="$build/vt_buoyancy/vt_buoyancy"
+work="$root/out/vt_buoyancy-demo"
+run_id="demo_buoyancy"
+
+for exe in "$tools/vt_make_demo_run" "$tools/vt_import_run" "$program"; do
+  if [ ! -x "$exe" ]; then
+    echo "vt_buoyancy main job: $exe is missing; build first (bash scripts/setup.sh)" >&2
+    exit 1
+  fi
+done
+
+mkdir -p "$work/runs"
+settings="$work/vt_buoyancy.ini"
+# The program, the loader and both tools read this settings file.
+export VT_SETTINGS_FILE="$settings"
+cat > "$settings" <<EOF
+[investigator]
+id=1
+name=Demo Investigator
+level=1
+
+[data]
+run_directory=$work/runs
+
+[database]
+driver=QSQLITE
+location=$work/runs.sqlite
+EOF
+
+rm -rf "${work:?}/runs/$run_id"
+"$tools/vt_make_demo_run" --output "$work/runs" --run-id "$run_id" --seed 1
+"$tools/vt_import_run" --investigator 1 --investigator-name "Demo Investigator" --replace \
+  "$work/runs/$run_id"
+
+start_hint="VT_SETTINGS_FILE=$settings $program"
+echo "vt_buoyancy demo run: $work/runs/$run_id (also in the database $work/runs.sqlite)"
+
+has_display=""
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  has_display=yes
+fi
+if [ -n "${CI:-}" ] || [ -z "$has_display" ]; then
+  echo "No display here: start the window later with"
+  echo "  $start_hint"
+  echo "then press \"Load Data\", choose the run \"$run_id\" and press \"View Reports\"."
+  exit 0
+fi
+
+# The window runs on its own; this script does not wait for it.
+cd "$work"
+nohup "$program" > "$work/vt_buoyancy.log" 2>&1 &
+echo "vt_buoyancy started (process $!). Press \"Load Data\", choose the run \"$run_id\""
+echo "and press \"View Reports\". To start it again: $start_hint"
