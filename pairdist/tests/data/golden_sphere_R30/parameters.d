@@ -7,8 +7,8 @@
 
  Convergence of algorithm OK
 
- I(0) estimated             : 0.177E+00  +- .289E-05 
- Maximum diameter           :     56.74  +-     0.00 
+ I(0) estimated             : 0.177E+00  +- .318E-05 
+ Maximum diameter           :     56.73  +-     0.00 
  Radius of gyration         :     23.21  +-     0.00 
  Axial ratio from p(r) (pro):      1.00  +-     0.00 
  Axial ratio from p(r) (obl):      1.00  +-     0.00 
@@ -17,6 +17,6 @@
  Log(alpha) (smoothness)    :     16.07  +-     0.01 
  Number of good parameters  :      6.38  +-     0.01 
  Number of Shannon channels :      7.04
- Evidence at maximum        :   -147.59  +-     0.39 
+ Evidence at maximum        :   -147.51  +-     0.43 
 
- Cpu time used:  0.6 seconds of maximum **** seconds
+ Cpu time used:  0.4 seconds of maximum **** seconds

@@ -5,7 +5,7 @@
  set ylabel 'I(q)  [a.u.]' offset 0.0
  set nokey
  set xtics 0.1
- set  yrange [   7.99999998E-06 :  0.353013694     ]
+ set  yrange [   7.99999998E-06 :  0.353007108     ]
  set  xrange [0:  0.400000006     ]
  set xtics 1
  set xtics 0.5

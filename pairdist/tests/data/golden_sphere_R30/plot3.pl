@@ -5,7 +5,7 @@
  set xlabel "q"  offset 0.0,0.0
  set ylabel 'I(q)  [a.u.]' offset 0.0
  set nokey
- set  yrange [1.e-8:  0.185332179     ]
+ set  yrange [1.e-8:  0.185328722     ]
  set  xrange [0:  0.400000006     ]
 set term gif medium size 500,360        
  set xtics 1
