@@ -4,6 +4,7 @@
 //   pairdist_regularised_solution [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -90,11 +91,14 @@ void BM_RegularisedSolution(benchmark::State& state) {
   p.var = curve.var;
 
   RegularisedResult result{};
-  long sweeps = 0;
+  double sweeps = 0.0;
+  double nanoseconds = 0.0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     const RegularisedEnd end = reference
                                    ? regularised_solution_reference(p, g_work, g_f, g_m, g_w, g_r, result)
                                    : regularised_solution(p, g_work, g_f, g_m, g_w, g_r, result);
+    nanoseconds += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     if (end == RegularisedEnd::bad_input) {
       state.SkipWithError("bad input");
       return;
@@ -102,9 +106,9 @@ void BM_RegularisedSolution(benchmark::State& state) {
     sweeps += result.n_it - 1;
     benchmark::DoNotOptimize(g_f[1]);
   }
+  // Whole evaluation (preparation included) divided by its sweeps.
+  state.counters["ns_per_sweep"] = nanoseconds / sweeps;
   state.counters["sweeps_per_eval"] = static_cast<double>(result.n_it - 1);
-  state.counters["ns_per_sweep"] = benchmark::Counter(
-      static_cast<double>(sweeps) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["chi2_red"] = static_cast<double>(result.chi2_red);
   state.counters["check"] = static_cast<double>(result.check);
 }
@@ -112,7 +116,8 @@ void BM_RegularisedSolution(benchmark::State& state) {
 }  // namespace
 
 // ln α = 14 runs every case to its sweep limit (the slow, common case of small α);
-// ln α = 17 converges early on the 50-point grid.
+// ln α = 17 converges early on the 50-point grid, ln α = 25 after about 200 sweeps with the
+// interparticle unknowns (so the preparation weighs more).
 BENCHMARK(BM_RegularisedSolution)
     ->ArgNames({"n_pr", "extra", "reference", "ln_alpha"})
     ->Args({50, 0, 0, 14})
