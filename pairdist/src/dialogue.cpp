@@ -266,10 +266,8 @@ void ask_questions_5_to_15() {
   const std::string a11 = read_answer(q11, kAnswerWidth);
   int n_pr = is_empty(a11) ? 50 : convert_integer(q11, a11);
   if (n_pr > cap::kMaxPr) {
-    if (n_pr <= 500) {
-      std::cerr << "pairdist: " << kAnswersFile << ": question 11 (p(r) points): " << n_pr
-                << " points do not fit the solution table; " << cap::kMaxPr << " are used\n";
-    }
+    std::cerr << "pairdist: " << kAnswersFile << ": question 11 (p(r) points): " << n_pr
+              << " points do not fit the solution table; " << cap::kMaxPr << " are used\n";
     n_pr = cap::kMaxPr;
   }
   if (n_pr <= 19) n_pr = 20;
