@@ -77,8 +77,9 @@ QString checkOptions(const VT_DemoRunOptions& o)
       || !std::isfinite(o.start_temperature) || !std::isfinite(o.baseline))
     return QStringLiteral("noise must be 0 or more, the band width positive, temperatures finite");
   const QByteArray code = o.data_type.toLatin1();
-  if (code.size() != 2)
-    return QStringLiteral("data type code must have two characters");
+  auto code_char = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+  if (code.size() != 2 || !code_char(code[0]) || !code_char(code[1]))
+    return QStringLiteral("data type code must be two capital letters or digits");
   return QString();
 }
 }  // namespace
@@ -90,6 +91,26 @@ bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
   if (!error.isEmpty())
     return false;
   const QString target = QDir(parent_directory).filePath(o.run_id);
+
+  // Regenerating a run overwrites its own files; anything else in the folder (another
+  // run's data, files of a different layout) is left alone and stops the generator.
+  QStringList own_files{runDescriptionFileName(o.run_id, o.data_type)};
+  for (int t = 0; t < o.triples; ++t) {
+    VT_DataIO::RawData triple;
+    triple.type[0] = o.data_type.at(0).toLatin1();
+    triple.type[1] = o.data_type.at(1).toLatin1();
+    triple.cell = t + 1;
+    triple.wavelength = o.wavelength;
+    own_files << VT_DataIO::aucFileName(o.run_id, triple);
+  }
+  QStringList foreign = QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  for (const QString& name : own_files)
+    foreign.removeAll(name);
+  if (!foreign.isEmpty()) {
+    error = target + QStringLiteral(": already holds other files (%1); choose another run id or folder")
+                         .arg(foreign.join(QStringLiteral(", ")));
+    return false;
+  }
   if (!QDir().mkpath(target)) {
     error = target + QStringLiteral(": cannot be created");
     return false;

@@ -118,6 +118,20 @@ private slots:
     QVERIFY(!first.isEmpty());
     QCOMPARE(fileBytes(second_dir + "/b.RA.1.A.260.auc"), first);
     QVERIFY(fileBytes(third_dir + "/c.RA.1.A.260.auc") != first);
+
+    // Regenerating into the same folder replaces the run's own files only.
+    options.seed = 1;
+    QVERIFY2(makeDemoRun(options, parent.path(), third_dir, error), qPrintable(error));
+    QCOMPARE(fileBytes(third_dir + "/c.RA.1.A.260.auc").mid(100), first.mid(100));
+    options.triples = 2;
+    options.run_id = "a";
+    QFile stray(first_dir + "/notes.txt");
+    QVERIFY(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    QVERIFY(!makeDemoRun(options, parent.path(), first_dir, error));
+    QVERIFY2(error.contains("already holds other files (notes.txt)"), qPrintable(error));
+    QVERIFY(!QFile::exists(first_dir + "/a.RA.2.A.260.auc"));
+    QCOMPARE(fileBytes(first_dir + "/a.RA.1.A.260.auc"), first);
   }
 
   void impossibleOptionsAreRefused_data()
@@ -129,6 +143,7 @@ private slots:
     QTest::newRow("run id with folder") << 2 << "cannot be used as a folder name";
     QTest::newRow("zero triples") << 3 << "number of triples";
     QTest::newRow("radial step zero") << 4 << "radial step";
+    QTest::newRow("lower-case type code") << 5 << "data type code";
   }
 
   void impossibleOptionsAreRefused()
@@ -142,6 +157,7 @@ private slots:
     case 2: options.run_id = "../escape"; break;
     case 3: options.triples = 0; break;
     case 4: options.radial_step = 0.0; break;
+    case 5: options.data_type = "ra"; break;
     }
     QTemporaryDir parent;
     QString run_dir, error;
