@@ -62,6 +62,47 @@ void ratio_from_moments(real hyper[], real directions[]) {
 
 }  // namespace
 
+int initial_trial(const TrialLayout& t, real hyper[4], real directions[16]) {
+  for (int c = 0; c < 4; ++c) hyper[c] = 0.0f;
+  for (int c = 0; c < kDirectionsLd * kDirectionsLd; ++c) directions[c] = 0.0f;
+  const real s_d = t.dmax_step_factor;
+  const real s_a = t.log_alpha_step_factor;
+  if (t.nfit == 4) {
+    hyper[0] = t.eta_est;
+    hyper[1] = t.dmax_est;
+    hyper[2] = t.axratio;
+    hyper[3] = t.log_alpha_est;
+    set_step(directions, 0, 0.1f * t.eta_est);
+    set_step(directions, 1, 0.05f * t.dmax_est * s_d);
+    set_step(directions, 2, 0.1f * t.axratio);
+    set_step(directions, 3, 0.5f * s_a);
+    return 2;
+  }
+  if (t.nfit == 3 && t.eta_est == 0.0f) {
+    hyper[0] = t.dmax_est;
+    hyper[1] = t.axratio;
+    hyper[2] = t.log_alpha_est;
+    set_step(directions, 0, 0.05f * t.dmax_est * s_d);
+    set_step(directions, 1, 0.1f * t.axratio);
+    set_step(directions, 2, 0.1f * s_a);
+    return 1;
+  }
+  if (t.nfit == 3) {
+    hyper[0] = t.eta_est;
+    hyper[1] = t.dmax_est;
+    hyper[2] = t.log_alpha_est;
+    set_step(directions, 0, 0.1f * t.eta_est);
+    set_step(directions, 1, 0.05f * t.dmax_est * s_d);
+    set_step(directions, 2, 0.1f * s_a);
+    return -1;
+  }
+  hyper[0] = t.dmax_est;
+  hyper[1] = t.log_alpha_est;
+  set_step(directions, 0, 0.05f * t.dmax_est * s_d);
+  set_step(directions, 1, 0.1f * s_a);
+  return -1;
+}
+
 std::string iteration_table_header() {
   return FreeLine()
       .text(state().screen.background == 'Y'
@@ -73,8 +114,6 @@ std::string iteration_table_header() {
 SearchStatus hyperparameter_search(SearchResult& result) {
   AnalysisState& s = state();
   const DialogueAnswers& answers = dialogue_answers();
-  const real s_d = answers.dmax_step_factor;
-  const real s_a = answers.log_alpha_step_factor;
 
   s.data1.n_extra = s.data3.n_pr;
 
@@ -89,46 +128,17 @@ SearchStatus hyperparameter_search(SearchResult& result) {
   print_line(FreeLine().text("nfit = ").integer(nfit));
   print_line(FreeLine());
 
-  // Trial vector and the diagonal of the directions table, by layout.
-  const real d0 = s.data6.dmax_est;
-  const real eta0 = s.data6.eta_est;
-  const real rho0 = s.data5.axratio;
-  const real a0 = s.data6.log_alpha_est;
-  real hyper[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  real directions[kDirectionsLd * kDirectionsLd] = {};
-  int ratio_position = -1;  // 0-based; -1 when the vector holds no axial ratio
   if (nfit == 3) print_line(FreeLine().text(" maxent *************"));
-  if (nfit == 4) {
-    hyper[0] = eta0;
-    hyper[1] = d0;
-    hyper[2] = rho0;
-    hyper[3] = a0;
-    set_step(directions, 0, 0.1f * eta0);
-    set_step(directions, 1, 0.05f * d0 * s_d);
-    set_step(directions, 2, 0.1f * rho0);
-    set_step(directions, 3, 0.5f * s_a);
-    ratio_position = 2;
-  } else if (nfit == 3 && eta0 == 0.0f) {
-    hyper[0] = d0;
-    hyper[1] = rho0;
-    hyper[2] = a0;
-    set_step(directions, 0, 0.05f * d0 * s_d);
-    set_step(directions, 1, 0.1f * rho0);
-    set_step(directions, 2, 0.1f * s_a);
-    ratio_position = 1;
-  } else if (nfit == 3) {
-    hyper[0] = eta0;
-    hyper[1] = d0;
-    hyper[2] = a0;
-    set_step(directions, 0, 0.1f * eta0);
-    set_step(directions, 1, 0.05f * d0 * s_d);
-    set_step(directions, 2, 0.1f * s_a);
-  } else {
-    hyper[0] = d0;
-    hyper[1] = a0;
-    set_step(directions, 0, 0.05f * d0 * s_d);
-    set_step(directions, 1, 0.1f * s_a);
-  }
+  const TrialLayout layout{nfit,
+                           s.data6.dmax_est,
+                           s.data6.eta_est,
+                           s.data5.axratio,
+                           s.data6.log_alpha_est,
+                           answers.dmax_step_factor,
+                           answers.log_alpha_step_factor};
+  real hyper[4];
+  real directions[kDirectionsLd * kDirectionsLd];
+  const int ratio_position = initial_trial(layout, hyper, directions);
   result.d_position = diameter_position() + 1;
   result.alpha_position = nfit;
 

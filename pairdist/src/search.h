@@ -25,6 +25,24 @@ enum class SearchStatus {
   kNoUsableAlpha,    // the run must stop: failure figures and "error5"
 };
 
+// What the starting trial is built from.
+struct TrialLayout {
+  int nfit;                    // hyperparameters varied (after the volume fraction check)
+  real dmax_est;               // starting maximum diameter
+  real eta_est;                // starting volume fraction; 0.0 = not fitted
+  real axratio;                // starting axial ratio
+  real log_alpha_est;          // starting ln α (-100.0 until estimated)
+  real dmax_step_factor;       // 1.0, or 1e-7 for a fixed diameter
+  real log_alpha_step_factor;  // 1.0, or 0.0 for a fixed ln α
+};
+
+// Fills the starting vector hyper (unused components 0) and the 4 × 4 search
+// directions (column by column, scaled coordinate axes) for the layout of
+// nfit: 4 (η, d, ratio, ln α); 3 with η (η, d, ln α); 3 without (d, ratio,
+// ln α); 2 (d, ln α). Returns the 0-based position of the axial ratio in
+// hyper, or −1 when the layout holds none.
+int initial_trial(const TrialLayout& layout, real hyper[4], real directions[16]);
+
 // Runs the search on the conditioned data with the dialogue's settings.
 SearchStatus hyperparameter_search(SearchResult& result);
 

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "evidence.h"
+#include "evidence_fixture.h"
 #include "scratch_dir.h"
+#include "search.h"
 
 namespace {
 
@@ -184,6 +189,87 @@ TEST(Search, KeepsAFixedDiameterOrAFixedLogAlpha) {
         EXPECT_EQ(r.ln_alpha, 17.0);
       }
     }
+  }
+}
+
+TEST(InitialTrial, BuildsTheVectorAndScaledAxesOfEachLayout) {
+  // d 100, η 0.02, ratio 1.5, ln α 10; the diameter fixed (step factor 1e-7)
+  // and ln α fixed (0) in the last case.
+  struct Case {
+    const char* layout;
+    int nfit;
+    real eta_est, s_d, s_a;
+    real hyper[4];
+    real steps[4];  // the diagonal of the directions
+    int ratio_position;
+  };
+  const Case cases[] = {
+      {"eta, d, ratio, ln alpha", 4, 0.02f, 1.0f, 1.0f, {0.02f, 100.0f, 1.5f, 10.0f}, {0.002f, 5.0f, 0.15f, 0.5f}, 2},
+      {"d, ratio, ln alpha", 3, 0.0f, 1.0f, 1.0f, {100.0f, 1.5f, 10.0f, 0.0f}, {5.0f, 0.15f, 0.1f, 0.0f}, 1},
+      {"eta, d, ln alpha", 3, 0.02f, 1.0f, 1.0f, {0.02f, 100.0f, 10.0f, 0.0f}, {0.002f, 5.0f, 0.1f, 0.0f}, -1},
+      {"d, ln alpha", 2, 0.0f, 1.0f, 1.0f, {100.0f, 10.0f, 0.0f, 0.0f}, {5.0f, 0.1f, 0.0f, 0.0f}, -1},
+      {"d, ln alpha, both fixed", 2, 0.0f, 1e-7f, 0.0f, {100.0f, 10.0f, 0.0f, 0.0f}, {5e-7f, 0.0f, 0.0f, 0.0f}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    const TrialLayout layout{c.nfit, 100.0f, c.eta_est, 1.5f, 10.0f, c.s_d, c.s_a};
+    real hyper[4];
+    real directions[16];
+    EXPECT_EQ(initial_trial(layout, hyper, directions), c.ratio_position);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_FLOAT_EQ(hyper[i], c.hyper[i]) << i;
+      for (int j = 0; j < 4; ++j) {
+        EXPECT_FLOAT_EQ(directions[i + 4 * j], i == j ? c.steps[i] : 0.0f) << i << ", " << j;
+      }
+    }
+  }
+}
+
+TEST(Search, StopsWithError5WhenNoWeightGivesAConvergedSolution) {
+  ScratchDir dir;
+  // a curve without any scattering signal
+  std::string curve;
+  for (int i = 1; i <= 60; ++i) curve += std::to_string(0.005 * i) + " 0.0 0.01\n";
+  dir.write("flat.dat", curve);
+  dir.write("inputfile.d", answers_file({"flat.dat"}));
+  const RunResult run = run_pairdist(dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3],
+            " Problem - no usable alpha found.                       Try entering other parameter values");
+  EXPECT_EQ(lines[lines.size() - 2], "");
+  EXPECT_EQ(lines.back(), " error5");
+  for (const char* script : {"plot2.pl", "plot3.pl", "plot5.pl"}) {
+    EXPECT_NE(dir.read(script).find("NO USABLE ALPHA/DIAMETER"), std::string::npos) << script;
+  }
+  EXPECT_FALSE(dir.exists("plot1.pl"));
+}
+
+TEST(Search, StopsWithError4WhenAnEvaluationExhaustsTheBudget) {
+  ScratchDir dir;
+  load_curve("dev_sphere_R30.dat");
+  state().data11.iter_limit = 1;
+  real x[4] = {60.0f, 17.0f, 0.0f, 0.0f};
+  bool stop = false;
+  testing::internal::CaptureStdout();
+  func(x, stop);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(stop);
+  EXPECT_EXIT(
+      {
+        if (!std::freopen("stdout.txt", "w", stdout)) std::abort();
+        stop_on_failure(SearchStatus::kBudgetExhausted);
+      },
+      testing::ExitedWithCode(0), "");
+  const std::vector<std::string> lines = lines_of(dir.read("stdout.txt"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"( error4 +[0-9]+ +[0-9.E+-]+ +> +1 +90000\.0+ *)")))
+      << lines[0];
+  for (int k = 1; k <= 5; ++k) {
+    const std::string script = "plot" + std::to_string(k) + ".pl";
+    EXPECT_NE(dir.read(script).find("Too many iterations or max cpu time."), std::string::npos)
+        << script;
   }
 }
 
