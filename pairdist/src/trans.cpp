@@ -104,12 +104,15 @@ bool trans(real* a, const real* q, const real* r, int n_pr, int ld, const TransS
       }
       norm = (2.0f * c / 1.7724532f) * tau;  // 1.7724532 = √π
     }
-    for (int j = 1; j <= n_pr; ++j) {
-      for (int i = 1; i <= n_data; ++i) {
-        const real q2 = q[i] * q[i];
+    for (int i = 1; i <= n_data; ++i) {
+      // |q| along the slit, √(q² + t_l²), the same for every r
+      real q_slit[kSlitNodes + 1];
+      const real q2 = q[i] * q[i];
+      for (int l = 0; l <= kSlitNodes; ++l) q_slit[l] = std::sqrt(q2 + t2[l]);
+      for (int j = 1; j <= n_pr; ++j) {
         real s = 0.0f;
         for (int l = 0; l <= kSlitNodes; ++l) {
-          const real big_q = std::sqrt(q2 + t2[l]) * r[j];
+          const real big_q = q_slit[l] * r[j];
           s += weight[l] * (big_q <= 1e-15f ? 1.0f : std::sin(big_q) / big_q);
         }
         const real qr = q[i] * r[j];
