@@ -90,6 +90,8 @@ void VT_Buoyancy::plot_scan(double value)
       {
          current_point.temperature = scan.temperature;
          curve->setPen(QPen(Qt::red));
+         // Drawn above the other scans so that the focus stays in sight.
+         curve->setZ(curve->z() + 1.0);
       }
 
       set_axis_with_margin(data_plot, QwtPlot::yLeft, value_min, value_max);

@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <qwt_counter.h>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
@@ -27,11 +29,25 @@ QStringList items(QComboBox* box)
    return list;
 }
 
+// Curves of the plot in scan order (the number after " #"); the focused scan is drawn
+// on top of the others and so comes last in the plot's own list.
+QList<QwtPlotCurve*> scan_curves(QwtPlot* plot)
+{
+   QList<QwtPlotCurve*> list;
+   for (QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotCurve))
+      list << static_cast<QwtPlotCurve*>(item);
+   std::stable_sort(list.begin(), list.end(), [](QwtPlotCurve* a, QwtPlotCurve* b) {
+      return a->title().text().section('#', -1).toInt()
+             < b->title().text().section('#', -1).toInt();
+   });
+   return list;
+}
+
 QStringList curve_titles(QwtPlot* plot)
 {
    QStringList titles;
-   for (QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotCurve))
-      titles << item->title().text();
+   for (QwtPlotCurve* curve : scan_curves(plot))
+      titles << curve->title().text();
    return titles;
 }
 
@@ -295,8 +311,7 @@ void LoadTest::triple_change_shows_the_other_triple()
             options.run_id + ": " + probe.all_data()[1].description);
    QCOMPARE(probe.bottom_field()->text(), QString("7.3"));
    // The scans drawn are those of the second triple.
-   QwtPlotCurve* first_curve = static_cast<QwtPlotCurve*>(
-         probe.data_plot()->itemList(QwtPlotItem::Rtti_PlotCurve).first());
+   QwtPlotCurve* first_curve = scan_curves(probe.data_plot()).first();
    QCOMPARE(first_curve->sample(0).y(), probe.all_data()[1].scanData[0].readings[0]);
 }
 
