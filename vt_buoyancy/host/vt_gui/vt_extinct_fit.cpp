@@ -10,7 +10,7 @@
 #include "vt_extinctfitter.h"
 
 #include <Eigen/Core>
-#include <unsupported/Eigen/NonLinearOptimization>
+#include <unsupported/Eigen/LevenbergMarquardt>
 #include <cmath>
 #include <functional>
 
@@ -21,13 +21,9 @@ namespace {
 constexpr double kReach = 8.0;
 
 // Residuals (model minus reading) of all scans, one row per reading, in scan order.
-struct BandResiduals
+struct BandResiduals : Eigen::DenseFunctor<double>
 {
-    using Scalar = double;
-    enum { InputsAtCompileTime = Eigen::Dynamic, ValuesAtCompileTime = Eigen::Dynamic };
-    using InputType = Eigen::VectorXd;
-    using ValueType = Eigen::VectorXd;
-    using JacobianType = Eigen::MatrixXd;
+    BandResiduals(int inputs, int values) : Eigen::DenseFunctor<double>(inputs, values) {}
 
     Eigen::VectorXd radius;   // per row, cm
     Eigen::VectorXd reading;  // per row
@@ -36,9 +32,6 @@ struct BandResiduals
     int group_count = 0;
     double min_width2 = 0.0;  // square of the smallest band width, cm^2
     std::function<bool()> keep_going;  // false: the user stopped the fit
-
-    int inputs() const { return scan_count + 3 * group_count; }
-    int values() const { return static_cast<int>(radius.size()); }
 
     int operator()(const Eigen::VectorXd& p, Eigen::VectorXd& f) const
     {
@@ -85,7 +78,7 @@ struct BandResiduals
 
 VT_Minimize::Status VT_ExtinctFitter::minimise()
 {
-    BandResiduals residuals;
+    BandResiduals residuals(scans_.size() + 3 * group_count_, point_count());
     residuals.scan_count = scans_.size();
     residuals.group_count = group_count_;
     const double min_width2 = minimum_width() * minimum_width();
@@ -120,12 +113,12 @@ VT_Minimize::Status VT_ExtinctFitter::minimise()
     }
 
     Eigen::LevenbergMarquardt<BandResiduals> solver(residuals);
-    solver.parameters.maxfev = max_evaluations;
-    solver.parameters.ftol = 1e-6;   // relative reduction of the sum of squares
-    solver.parameters.xtol = 1e-6;   // relative change of the parameters
+    solver.setMaxfev(max_evaluations);
+    solver.setFtol(1e-5);   // relative reduction of the sum of squares per step
+    solver.setXtol(1e-6);   // relative change of the parameters
     const Eigen::LevenbergMarquardtSpace::Status outcome = solver.minimize(p);
-    iterations_ = static_cast<int>(solver.iter);
-    evaluations_ = static_cast<int>(solver.nfev);
+    iterations_ = static_cast<int>(solver.iterations());
+    evaluations_ = static_cast<int>(solver.nfev());
 
     // Physical parameters from the internal ones.
     for (int s = 0; s < scans_.size(); ++s)

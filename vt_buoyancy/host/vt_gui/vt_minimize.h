@@ -47,7 +47,7 @@ public:
     double residual_rms() const { return residual_rms_; }     // root mean square residual
     int point_count() const;                                  // readings in all scans
 
-    int max_evaluations = 4000;  // bound on model evaluations of one fit
+    int max_evaluations = 2000;  // bound on model evaluations of one fit
 
     // The fitted model for scan s at the given radius with the current parameters.
     virtual double model(int scan, double radius) const = 0;
