@@ -31,7 +31,8 @@ struct RegularisedProblem {
   int n_pr;          // p(r) points, 2 … cap::kMaxPr
   int n_extra;       // interparticle unknowns: 0 or n_pr
   char transform;    // kernel letter of `trans`; 'B', 'C', 'K', 'N' switch positivity off
-  char prior_mode;   // 'O' smoothness prior, 'M' ellipsoid prior, 'Q' ellipsoid + entropy
+  char prior_mode;   // 'O' smoothness prior, 'M' ellipsoid prior, 'Q' ellipsoid prior with
+                     // the entropy regulariser on the p(r) points (quadratic on the others)
   int nfit;          // hyperparameters the search varies (2 fixes the structure prior at 0)
   int maxit_steps;   // outer iterations of the minimiser so far; raises the sweep limit
   bool background;   // true: f(0), the flat background, is solved as well
