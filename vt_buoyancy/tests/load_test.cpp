@@ -72,6 +72,9 @@ private slots:
    void reset_after_a_load_keeps_only_the_triple_entries();
    void cancelled_load_after_a_load_leaves_an_empty_window();
    void automatic_window_walks_through_every_triple();
+   void second_load_rebuilds_the_speed_steps();
+   void source_follows_the_loader_choice();
+   void run_details_and_investigator_dialogs_open_and_close();
 };
 
 void LoadTest::complete_load_shows_the_run_data()
@@ -399,6 +402,79 @@ void LoadTest::automatic_window_walks_through_every_triple()
    // The meniscus is set, so the field shows it moved by the stretch at the speed.
    QCOMPARE(probe.meniscus_field()->text(),
             number_text(6.04519984 + probe.calc_stretch()));
+}
+
+void LoadTest::second_load_rebuilds_the_speed_steps()
+{
+   RunFolder folder;
+   VT_DemoRunOptions first = small_run("first_run");
+   VT_DemoRunOptions second = small_run("second_run");
+   second.speeds = {42000.0};
+   QVERIFY(!folder.make_run(first).isEmpty());
+   QVERIFY(!folder.make_run(second).isEmpty());
+   VT_Buoyancy window;
+   VT_BuoyancyProbe probe{window};
+   ModalDriver driver;
+   driver.run_folder = folder.path();
+   driver.run_id = first.run_id;
+   probe.load();
+   driver.run_id = second.run_id;
+   probe.load();
+
+   QCOMPARE(driver.titles(), QStringList());
+   QCOMPARE(probe.speed_step_first(), QVector<int>({0, 1}));
+   QCOMPARE(probe.speed_step_count(), QVector<int>({1, 1}));
+   QCOMPARE(items(probe.speed_selector()), QStringList({"42000"}));
+   QCOMPARE(curve_titles(probe.data_plot()).size(), 3);
+}
+
+void LoadTest::source_follows_the_loader_choice()
+{
+   RunFolder folder;
+   const VT_DemoRunOptions options = small_run("source_run");
+   QVERIFY(!folder.make_run(options).isEmpty());
+   VT_Buoyancy window;
+   VT_BuoyancyProbe probe{window};
+   ModalDriver driver;
+   driver.run_folder = folder.path();
+   driver.run_id = options.run_id;
+   bool database_shown = false;
+   driver.before_accept = [&probe, &database_shown](VT_LoadAUC& loader) {
+      loader.set_source(true);
+      database_shown = probe.disk_db_selector()->db();
+      loader.set_source(false);
+   };
+   probe.load();
+   QVERIFY(database_shown);
+   QVERIFY(!probe.disk_db_selector()->db());
+   QVERIFY(probe.details_button()->isEnabled());
+}
+
+void LoadTest::run_details_and_investigator_dialogs_open_and_close()
+{
+   RunFolder folder;
+   const VT_DemoRunOptions options = small_run("details_run");
+   QVERIFY(!folder.make_run(options).isEmpty());
+   VT_Settings::set_vt_inv_ID(7);
+   VT_Settings::set_vt_inv_name("Ada Example");
+   VT_Buoyancy window;
+   VT_BuoyancyProbe probe{window};
+   ModalDriver driver;
+   driver.run_folder = folder.path();
+   driver.run_id = options.run_id;
+   probe.load();
+
+   probe.details_button()->click();
+   QPushButton* investigator_button = nullptr;
+   for (QPushButton* button : window.findChildren<QPushButton*>())
+      if (button->text() == "Select Investigator")
+         investigator_button = button;
+   QVERIFY(investigator_button);
+   // The choice lands in the settings; the field reads it back afterwards.
+   VT_Settings::set_vt_inv_ID(0);
+   investigator_button->click();
+   QCOMPARE(driver.closed_dialogs, QStringList({"VT_RunDetails2", "VT_Investigator"}));
+   QCOMPARE(probe.investigator_field()->text(), QString("0: Ada Example"));
 }
 
 QTEST_MAIN(LoadTest)

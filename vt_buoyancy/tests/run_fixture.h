@@ -1,6 +1,6 @@
 // Test fixture of the buoyancy window: settings in a temporary folder, synthetic runs
 // made by the run generator, a driver that answers the modal dialogs a slot opens
-// (the loader, warning boxes), and a record of failed signal/slot connections.
+// (the loader, warning boxes, other dialogs), and a record of failed signal/slot connections.
 #ifndef RUN_FIXTURE_H
 #define RUN_FIXTURE_H
 
@@ -71,8 +71,9 @@ struct ShownMessage
 };
 
 // Answers the modal dialogs of the slot under test while it runs: the loader is pointed
-// at a run and accepted (or cancelled, or closed as accepted without a run), and every
-// message box is recorded and closed with OK.
+// at a run and accepted (or cancelled, or closed as accepted without a run), every
+// message box is recorded and closed with OK, and any other dialog is recorded and
+// cancelled.
 class ModalDriver : public QObject
 {
 public:
@@ -83,6 +84,7 @@ public:
    QString run_id;                            // run to select
    std::function<void(VT_LoadAUC&)> before_accept;  // last changes before the loader closes
    QVector<ShownMessage> messages;
+   QStringList closed_dialogs;                // class names of other dialogs, closed unread
    QStringList problems;                      // what the driver could not do
 
    ModalDriver()
@@ -121,7 +123,7 @@ private:
       }
       else if (QDialog* dialog = qobject_cast<QDialog*>(modal))
       {
-         problems << "unexpected dialog " + dialog->windowTitle();
+         closed_dialogs << dialog->metaObject()->className();
          QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
       }
    }
