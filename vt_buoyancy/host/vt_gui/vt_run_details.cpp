@@ -24,11 +24,11 @@ QString duration_text(double seconds)
     const qint64 total = qRound64(qMax(0.0, seconds));
     const qint64 h = total / 3600, m = (total % 3600) / 60, s = total % 60;
     if (h > 0)
-        return QStringLiteral("%1 h %2 min %3 s").arg(h).arg(m, 2, 10, QLatin1Char('0'))
+        return VT_RunDetails2::tr("%1 h %2 min %3 s").arg(h).arg(m, 2, 10, QLatin1Char('0'))
             .arg(s, 2, 10, QLatin1Char('0'));
     if (m > 0)
-        return QStringLiteral("%1 min %2 s").arg(m).arg(s, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1 s").arg(s);
+        return VT_RunDetails2::tr("%1 min %2 s").arg(m).arg(s, 2, 10, QLatin1Char('0'));
+    return VT_RunDetails2::tr("%1 s").arg(s);
 }
 }  // namespace
 
