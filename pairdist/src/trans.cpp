@@ -3,11 +3,34 @@
 // columns. Column-major with leading dimension ld; data rows are 1-based in q.
 #include "trans.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kSlitNodes = 100;  // the slit integral uses nodes l = 0 … 100
+
+constexpr int kMaxSubsteps = 4000;  // sub-step sines kept per data point for the 'K' kernel
+
+// L = ⌊r/h⌋ sub-steps below r (0 when h is not positive), bounded for absurd ratios.
+int substep_count(real r, real h) {
+  const real ratio = r / h;
+  if (!(ratio >= 1.0f)) return 0;
+  return ratio > 1e6f ? 1000000 : static_cast<int>(ratio);
+}
+
+// 'K' kernel without the grid step: Σ_{l=1..L} t(r − t)·h·sin(q t)/(r³ q), t = l·h.
+// sin_qt(l) = sin(q·l·h) for l ≤ n_cached when the caller has them, else formed here.
+real substep_sum(real q, real r, real h, const real* sin_qt, int n_cached) {
+  const int n_sub = substep_count(r, h);
+  real sum = 0.0f;
+  for (int l = 1; l <= n_sub; ++l) {
+    const real t = static_cast<real>(l) * h;
+    const real s = l <= n_cached ? sin_qt[l] : std::sin(q * t);
+    sum += t * (r - t) * h * s / (r * r * r * q);
+  }
+  return sum;
+}
 
 // Kernel K(q, r) of the transformation letter, without the grid step. q, r > 0.
 real kernel(char transform, real q, real r, real d_max) {
@@ -21,17 +44,8 @@ real kernel(char transform, real q, real r, real d_max) {
       const real amp = 3.0f * (std::sin(x) - x * std::cos(x)) / (x * x * x);
       return amp * amp;
     }
-    case 'K': {
-      // Σ_{l=1..L} t(r − t)·h·sin(q t)/(r³ q), t = l·h, h = d_max/400, L = ⌊r/h⌋
-      const real h = d_max / 400.0f;
-      const int n_sub = static_cast<int>(r / h);
-      real sum = 0.0f;
-      for (int l = 1; l <= n_sub; ++l) {
-        const real t = static_cast<real>(l) * h;
-        sum += t * (r - t) * h * std::sin(q * t) / (r * r * r * q);
-      }
-      return sum;
-    }
+    case 'K':
+      return substep_sum(q, r, d_max / 400.0f, nullptr, 0);
     default:
       return std::sin(x) / x;
   }
@@ -67,12 +81,33 @@ bool trans(real* a, const real* q, const real* r, int n_pr, int ld, const TransS
   auto at = [a, ld](int i, int j) -> real& { return a[static_cast<long>(j) * ld + (i - 1)]; };
 
   // Main block: the kernel times Δ; the background column (r = 0) and q = 0 rows get 0.1·Δ.
-  for (int j = 0; j <= n_pr; ++j) {
+  if (setup.transform == 'K') {
+    // The sub-step sines sin(q·l·h) depend only on the data point: form them once per row.
+    const real h = setup.d_max / 400.0f;
+    real sin_qt[kMaxSubsteps + 1];
     for (int i = 1; i <= n_main; ++i) {
-      if (q[i] == 0.0f || r[j] == 0.0f) {
-        at(i, j) = 0.1f * dr;
-      } else {
-        at(i, j) = dr * kernel(setup.transform, q[i], r[j], setup.d_max);
+      int n_cached = 0;
+      if (q[i] != 0.0f) {
+        for (int j = 1; j <= n_pr; ++j) n_cached = std::max(n_cached, substep_count(r[j], h));
+        n_cached = std::min(n_cached, kMaxSubsteps);
+        for (int l = 1; l <= n_cached; ++l) sin_qt[l] = std::sin(q[i] * (static_cast<real>(l) * h));
+      }
+      for (int j = 0; j <= n_pr; ++j) {
+        if (q[i] == 0.0f || r[j] == 0.0f) {
+          at(i, j) = 0.1f * dr;
+        } else {
+          at(i, j) = dr * substep_sum(q[i], r[j], h, sin_qt, n_cached);
+        }
+      }
+    }
+  } else {
+    for (int j = 0; j <= n_pr; ++j) {
+      for (int i = 1; i <= n_main; ++i) {
+        if (q[i] == 0.0f || r[j] == 0.0f) {
+          at(i, j) = 0.1f * dr;
+        } else {
+          at(i, j) = dr * kernel(setup.transform, q[i], r[j], setup.d_max);
+        }
       }
     }
   }
