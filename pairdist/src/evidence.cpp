@@ -83,6 +83,177 @@ void clamp_ratio(real& ratio) {
   if (ratio >= 20.0f) ratio = 20.0f;
 }
 
+// log_det := Σ ln w over the singular values w of I + G/α, G(j, i) =
+// g(j)·g(i)·b(j, i) over the p(r) block, g(j) = √|f(j)| (√|m(j)| with an
+// ellipsoid prior, 1 for the negative Debye kernel); with a volume fraction
+// above 1e-5 plus the same for the structure block (always with f), which
+// counts as independent of the p(r) block. With η ≤ 1e-4 also the number of
+// good parameters of the recorded solution, from the singular values of G.
+void evidence_log_det(real alpha, const real m[]) {
+  AnalysisState& s = state();
+  Data3& d3 = s.data3;
+  const int n_pr = d3.n_pr;
+  const int n_extra = s.data1.n_extra;
+  const real eta = s.data1.eta;
+  const real* f = s.data7.f;
+  const char mode = s.cputime.prior_mode;
+
+  static real g[cap::kMaxUnknown + 1];
+  for (int j = 1; j <= n_pr; ++j) {
+    if (s.data15.transform == 'N') {
+      g[j] = 1.0f;
+    } else if (mode == 'M' || mode == 'Q') {
+      g[j] = std::sqrt(std::fabs(m[j]));
+    } else {
+      g[j] = std::sqrt(std::fabs(f[j]));
+    }
+  }
+  for (int i = 1; i <= n_pr; ++i) {
+    for (int j = 1; j <= n_pr; ++j) {
+      const real gji = g[j] * g[i] * g_work.b[i][j];
+      const int at = (i - 1) * n_pr + (j - 1);
+      g_gram[at] = gji;
+      g_evidence[at] = gji / alpha + (i == j ? 1.0f : 0.0f);
+    }
+  }
+  s.data2.log_det = log_det_of_evidence(n_pr);
+
+  if (eta <= 1e-4f) {
+    svdcmp(g_gram, n_pr, n_pr, n_pr, n_pr, g_w_gram, g_v);
+    if (d3.n_sol > 0) {
+      d3.solutions[d3.n_sol][row::kGoodParams] = good_parameters(g_w_gram, g_w, n_pr, alpha);
+    }
+  }
+
+  if (eta > 1e-5f) {
+    const int h = n_extra / 2;
+    s.data2.n_half = h;
+    const int first = n_pr + h + 1;  // structure unknowns first … n_pr + n_extra
+    const int n = n_extra - h;
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) {
+        const real fj = f[first + j];
+        const real fi = f[first + i];
+        g_evidence[i * n + j] =
+            std::sqrt(std::fabs(fj * fi)) * g_work.b[first + i][first + j] / alpha +
+            (i == j ? 1.0f : 0.0f);
+      }
+    }
+    if (n > 0) s.data2.log_det += log_det_of_evidence(n);
+  }
+}
+
+// Reads the trial vector by the number of fitted hyperparameters into the
+// state (d_trial, eta, axratio) and ln α. With nfit 3 and no volume fraction
+// the ratio x[1] is clamped to 0.05 … 20 in place. False for a count without
+// a layout.
+bool decode_trial(real x[], real& ln_alpha) {
+  AnalysisState& s = state();
+  Data1& d1 = s.data1;
+  switch (s.data8.nfit) {
+    case 4:
+      d1.eta = x[0];
+      d1.d_trial = x[1];
+      s.data5.axratio = x[2];
+      ln_alpha = x[3];
+      return true;
+    case 3:
+      if (s.data6.eta_est >= 1e-6f) {
+        d1.eta = x[0];
+        d1.d_trial = x[1];
+        ln_alpha = x[2];
+        return true;
+      }
+      if (x[1] <= 0.05f) x[1] = 0.05f;
+      if (x[1] >= 20.0f) x[1] = 20.0f;
+      d1.d_trial = x[0];
+      s.data5.axratio = x[1];
+      ln_alpha = x[2];
+      d1.eta = 1e-8f;
+      return true;
+    case 2:
+      d1.d_trial = x[0];
+      ln_alpha = x[1];
+      d1.eta = 1e-8f;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// One row of the iteration table: iterations I4, diameter F6.2, ln α F10.4,
+// χ²/N F10.4, axial ratio F7.3, check F7.4, α·S E8.1, −ln evidence F10.1.
+void print_table_row(int n_it, real ln_alpha, real alpha_s, real neg_log_ev) {
+  const AnalysisState& s = state();
+  print_line(FixedLine()
+                 .x(1)
+                 .i(n_it, 4)
+                 .x(1)
+                 .f(s.data1.d_max, 6, 2)
+                 .x(1)
+                 .f(ln_alpha, 10, 4)
+                 .x(1)
+                 .f(s.data2.chi2_red, 10, 4)
+                 .x(1)
+                 .f(s.data5.axratio, 7, 3)
+                 .x(2)
+                 .f(s.data10.check, 7, 4)
+                 .x(1)
+                 .e(alpha_s, 8, 1)
+                 .x(1)
+                 .f(neg_log_ev, 10, 1));
+}
+
+// Stores the solution and its parameters in column n_sol of the solution
+// table and its log evidence e in log_ev(n_sol); moves on to the next column,
+// back to the first after 1000. Keeps x as the best vector from the second
+// recorded solution on while −ln evidence stays below 1e6.
+void record_solution(const real x[], const RegularisedResult& sol, real ln_alpha, real e,
+                     real neg_log_ev) {
+  AnalysisState& s = state();
+  Data3& d3 = s.data3;
+  const int k = d3.n_sol;
+  real* column = d3.solutions[k];
+  for (int j = sol.first; j <= sol.n_unknowns; ++j) column[j] = s.data7.f[j];
+  column[row::kAxratio] = s.data5.axratio;
+  column[row::kNegLogEv] = neg_log_ev;
+  column[row::kRegS] = sol.S;
+  column[row::kCheck] = s.data10.check;
+  column[row::kLnAlpha] = ln_alpha;
+  column[row::kChi2] = s.data2.chi2_red;
+  column[row::kDmax] = s.data1.d_max;
+  d3.log_ev[k] = e;
+  d3.n_sol += 1;
+  if (d3.n_sol > cap::kMaxSolutions) {
+    print_line(FreeLine().text("Error - too slow convergence => too many files"));
+    print_line(FreeLine().text("Erasing first estimates  => max 1000 solutions"));
+    d3.n_sol = 1;
+  }
+  if (d3.n_sol > 2 && neg_log_ev < kBestLimit) {
+    for (int c = 0; c < 4; ++c) s.data16.best_hyper[c] = x[c];
+    s.data16.best_neg_ev = neg_log_ev;
+  }
+}
+
+// Re-estimates the axial ratio from the p(r) moments in the moments mode, once
+// the search is under way and the solution converged; then keeps the ratio
+// within 0.05 … 20 (except when the step is skipped or unconverged).
+void axial_ratio_step(int nfit, real neg_log_ev) {
+  AnalysisState& s = state();
+  real& axratio = s.data5.axratio;
+  if (nfit != 4) {
+    if (s.data16.skip_ratio_update == 1) return;
+    if (s.data10.conv_threshold >= s.data10.check) return;
+    const int n_sol = s.data3.n_sol;
+    if (n_sol >= 5 && n_sol <= 250 && s.data8.ratio_mode == 'M') {
+      if (neg_log_ev >= kBestLimit) return;
+      s.data5.axratio_old = axratio;
+      axratio = moment_update(axratio);
+    }
+  }
+  clamp_ratio(axratio);
+}
+
 }  // namespace
 
 real pro(real x) {
@@ -117,42 +288,14 @@ real func(real x[], bool& stop) {
   Data3& d3 = s.data3;
   real& axratio = s.data5.axratio;
   const int nfit = s.data8.nfit;
-  const real eta_est = s.data6.eta_est;
 
-  if (eta_est == 0.0f) d1.n_extra = 0;
+  if (s.data6.eta_est == 0.0f) d1.n_extra = 0;
 
-  // Decode the trial vector by the number of fitted hyperparameters.
   real ln_alpha = 0.0f;
-  switch (nfit) {
-    case 4:
-      d1.eta = x[0];
-      d1.d_trial = x[1];
-      axratio = x[2];
-      ln_alpha = x[3];
-      break;
-    case 3:
-      if (eta_est >= 1e-6f) {
-        d1.eta = x[0];
-        d1.d_trial = x[1];
-        ln_alpha = x[2];
-      } else {
-        if (x[1] <= 0.05f) x[1] = 0.05f;
-        if (x[1] >= 20.0f) x[1] = 20.0f;
-        d1.d_trial = x[0];
-        axratio = x[1];
-        ln_alpha = x[2];
-        d1.eta = 1e-8f;
-      }
-      break;
-    case 2:
-      d1.d_trial = x[0];
-      ln_alpha = x[1];
-      d1.eta = 1e-8f;
-      break;
-    default:
-      // No layout for this count: the trial cannot be scored.
-      if (d3.n_sol > 0) d3.log_ev[d3.n_sol] = 0.0f;
-      return kImpossibleDiameter;
+  if (!decode_trial(x, ln_alpha)) {
+    // No layout for this count: the trial cannot be scored.
+    if (d3.n_sol > 0) d3.log_ev[d3.n_sol] = 0.0f;
+    return kImpossibleDiameter;
   }
   const real alpha = std::exp(ln_alpha);
 
@@ -186,64 +329,13 @@ real func(real x[], bool& stop) {
     return end == RegularisedEnd::gradient_guard ? sol.guard_value : kImpossibleDiameter;
   }
 
-  const int n_pr = d3.n_pr;
-  const int n_extra = d1.n_extra;
-  const real* f = s.data7.f;
-  const char mode = s.cputime.prior_mode;
-  const char transform = s.data15.transform;
-
-  // g(j) = √|f(j)| (√|m(j)| with an ellipsoid prior, 1 for the negative Debye
-  // kernel) turns the curvature of χ² into G(j, i) = g(j)·g(i)·b(j, i).
-  static real g[cap::kMaxUnknown + 1];
-  for (int j = 1; j <= n_pr; ++j) {
-    if (transform == 'N') {
-      g[j] = 1.0f;
-    } else if (mode == 'M' || mode == 'Q') {
-      g[j] = std::sqrt(std::fabs(m[j]));
-    } else {
-      g[j] = std::sqrt(std::fabs(f[j]));
-    }
-  }
-  // evidence matrix I + G/α, and G itself for the number of good parameters
-  for (int i = 1; i <= n_pr; ++i) {
-    for (int j = 1; j <= n_pr; ++j) {
-      const real gji = g[j] * g[i] * g_work.b[i][j];
-      const int at = (i - 1) * n_pr + (j - 1);
-      g_gram[at] = gji;
-      g_evidence[at] = gji / alpha + (i == j ? 1.0f : 0.0f);
-    }
-  }
-  s.data2.log_det = log_det_of_evidence(n_pr);
-
-  if (d1.eta <= 1e-4f) {
-    svdcmp(g_gram, n_pr, n_pr, n_pr, n_pr, g_w_gram, g_v);
-    if (d3.n_sol > 0) {
-      d3.solutions[d3.n_sol][row::kGoodParams] = good_parameters(g_w_gram, g_w, n_pr, alpha);
-    }
-  }
-
-  // The structure block counts as independent of the p(r) block.
-  if (d1.eta > 1e-5f) {
-    const int h = n_extra / 2;
-    s.data2.n_half = h;
-    const int first = n_pr + h + 1;
-    const int n = n_extra - h;
-    for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < n; ++j) {
-        const real fj = f[first + j];
-        const real fi = f[first + i];
-        g_evidence[i * n + j] = std::sqrt(std::fabs(fj * fi)) * g_work.b[first + i][first + j] / alpha +
-                                (i == j ? 1.0f : 0.0f);
-      }
-    }
-    if (n > 0) s.data2.log_det += log_det_of_evidence(n);
-  }
+  evidence_log_det(alpha, m);
 
   // E = α·S − χ²/2 − ½·log det − ln d − ln α
   const real alpha_s = alpha * sol.S;
   real e = alpha_s - static_cast<real>(s.data4.n_data) * (s.data2.chi2_red * 0.5f) -
            0.5f * s.data2.log_det - std::log(std::fabs(d1.d_max)) - std::log(alpha);
-  if (transform == 'C') e += 20.0f * alpha * sol.S;
+  if (s.data15.transform == 'C') e += 20.0f * alpha * sol.S;
   if (d1.eta > 1e-5f) {
     e -= std::log(std::fabs(d1.eta));
     print_line(FreeLine().text("eta > 0.00001"));
@@ -254,23 +346,7 @@ real func(real x[], bool& stop) {
   if (conv_threshold > check) e = unconverged_log_evidence(e);
   const real result = -e;
 
-  print_line(FixedLine()
-                 .x(1)
-                 .i(sol.n_it, 4)
-                 .x(1)
-                 .f(d1.d_max, 6, 2)
-                 .x(1)
-                 .f(ln_alpha, 10, 4)
-                 .x(1)
-                 .f(s.data2.chi2_red, 10, 4)
-                 .x(1)
-                 .f(axratio, 7, 3)
-                 .x(2)
-                 .f(check, 7, 4)
-                 .x(1)
-                 .e(alpha_s, 8, 1)
-                 .x(1)
-                 .f(result, 10, 1));
+  print_table_row(sol.n_it, ln_alpha, alpha_s, result);
 
   // Budget of inner iterations and elapsed time.
   s.data11.iter_total += sol.n_it;
@@ -281,41 +357,8 @@ real func(real x[], bool& stop) {
     return result;
   }
 
-  if (d3.n_sol > 0) {
-    const int k = d3.n_sol;
-    real* column = d3.solutions[k];
-    for (int j = sol.first; j <= sol.n_unknowns; ++j) column[j] = f[j];
-    column[row::kAxratio] = axratio;
-    column[row::kNegLogEv] = result;
-    column[row::kRegS] = sol.S;
-    column[row::kCheck] = check;
-    column[row::kLnAlpha] = ln_alpha;
-    column[row::kChi2] = s.data2.chi2_red;
-    column[row::kDmax] = d1.d_max;
-    d3.log_ev[k] = e;
-    d3.n_sol += 1;
-    if (d3.n_sol > cap::kMaxSolutions) {
-      print_line(FreeLine().text("Error - too slow convergence => too many files"));
-      print_line(FreeLine().text("Erasing first estimates  => max 1000 solutions"));
-      d3.n_sol = 1;
-    }
-    if (d3.n_sol > 2 && result < kBestLimit) {
-      for (int c = 0; c < 4; ++c) s.data16.best_hyper[c] = x[c];
-      s.data16.best_neg_ev = result;
-    }
-  }
+  if (d3.n_sol > 0) record_solution(x, sol, ln_alpha, e, result);
 
-  // Axial-ratio step: re-estimate the ratio from the p(r) moments in the
-  // moments mode, once the search is under way and the solution converged.
-  if (nfit != 4) {
-    if (s.data16.skip_ratio_update == 1) return result;
-    if (conv_threshold >= check) return result;
-    if (d3.n_sol >= 5 && d3.n_sol <= 250 && s.data8.ratio_mode == 'M') {
-      if (result >= kBestLimit) return result;
-      s.data5.axratio_old = axratio;
-      axratio = moment_update(axratio);
-    }
-  }
-  clamp_ratio(axratio);
+  axial_ratio_step(nfit, result);
   return result;
 }
