@@ -32,20 +32,23 @@ constexpr int kMaxCell = 99;
 // CRC-32 with the reflected polynomial 0xEDB88320 (the checksum of zip and PNG files).
 quint32 crc32(const char* bytes, qint64 size)
 {
-  static quint32 table[256];
-  static bool ready = false;
-  if (!ready) {
-    for (quint32 n = 0; n < 256; ++n) {
-      quint32 c = n;
-      for (int k = 0; k < 8; ++k)
-        c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table[n] = c;
+  struct Table
+  {
+    quint32 entry[256];
+    Table()
+    {
+      for (quint32 n = 0; n < 256; ++n) {
+        quint32 c = n;
+        for (int k = 0; k < 8; ++k)
+          c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        entry[n] = c;
+      }
     }
-    ready = true;
-  }
+  };
+  static const Table table;   // built once, safely even with several threads
   quint32 crc = 0xFFFFFFFFu;
   for (qint64 i = 0; i < size; ++i)
-    crc = table[(crc ^ static_cast<quint8>(bytes[i])) & 0xFFu] ^ (crc >> 8);
+    crc = table.entry[(crc ^ static_cast<quint8>(bytes[i])) & 0xFFu] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
 }
 
@@ -203,6 +206,9 @@ bool parseRawData(const QByteArray& bytes, const QString& source_name, RawData& 
     return false;
   };
   const qint64 size = bytes.size();
+  if (size > kMaxAucFileBytes)
+    return fail(QStringLiteral("%1 bytes, larger than the limit of %2 bytes for a run data file")
+                    .arg(size).arg(kMaxAucFileBytes));
   if (size < 8 || std::memcmp(bytes.constData(), kMagic, 8) != 0) {
     if (size < 8 && std::memcmp(bytes.constData(), kMagic, static_cast<size_t>(size)) == 0)
       return fail(QStringLiteral("truncated: %1 bytes, too short to be a run data file").arg(size));
