@@ -16,6 +16,8 @@
 
 #include "buoyant_density.h"
 #include "run_fixture.h"
+#include "vt_db2.h"
+#include "vt_db_import.h"
 #include "vt_disk_db_controls.h"
 #include "vt_plot_picker.h"
 #include "window_probe.h"
@@ -72,6 +74,7 @@ private slots:
    void reset_after_a_load_keeps_only_the_triple_entries();
    void cancelled_load_after_a_load_leaves_an_empty_window();
    void automatic_window_walks_through_every_triple();
+   void load_from_the_database();
    void second_load_rebuilds_the_speed_steps();
    void source_follows_the_loader_choice();
    void run_details_and_investigator_dialogs_open_and_close();
@@ -402,6 +405,43 @@ void LoadTest::automatic_window_walks_through_every_triple()
    // The meniscus is set, so the field shows it moved by the stretch at the speed.
    QCOMPARE(probe.meniscus_field()->text(),
             number_text(6.04519984 + probe.calc_stretch()));
+}
+
+void LoadTest::load_from_the_database()
+{
+   RunFolder folder;
+   VT_DemoRunOptions options = small_run("database_run");
+   options.bottom_at_rest = 7.25;
+   const QString run_directory = folder.make_run(options);
+   QVERIFY(!run_directory.isEmpty());
+   VT_Settings::set_vt_inv_ID(3);
+   {
+      VT_DB2 db;
+      QCOMPARE(db.lastErrno(), 0);
+      QString error;
+      qint64 experiment_id = 0;
+      QVERIFY2(ensureInvestigator(db, 3, "Ada Example", error), qPrintable(error));
+      QVERIFY2(importRunDirectory(db, run_directory, 3, false, experiment_id, error),
+               qPrintable(error));
+   }
+   // Only the database knows the run now: its type and cell facts come from there.
+   QVERIFY(QDir(run_directory).removeRecursively());
+
+   VT_Buoyancy window;
+   VT_BuoyancyProbe probe{window};
+   probe.disk_db_selector()->set_db();
+   ModalDriver driver;
+   driver.from_database = true;
+   driver.run_id = options.run_id;
+   probe.load();
+
+   QCOMPARE(driver.problems, QStringList());
+   QCOMPARE(driver.titles(), QStringList());
+   QCOMPARE(probe.run_id(), options.run_id);
+   QCOMPARE(probe.experiment_type(), QString("Buoyancy"));
+   QVERIFY(probe.details_button()->isEnabled());
+   QCOMPARE(probe.triple_selector()->count(), 2);
+   QCOMPARE(probe.bottom_field()->text(), QString("7.25"));
 }
 
 void LoadTest::second_load_rebuilds_the_speed_steps()

@@ -80,6 +80,7 @@ public:
    enum LoaderAction { LoadRun, Cancel, AcceptNothing };
 
    LoaderAction loader_action = LoadRun;
+   bool from_database = false;                // list the runs of the database, not the folder
    QString run_folder;                        // folder that holds the run directories
    QString run_id;                            // run to select
    std::function<void(VT_LoadAUC&)> before_accept;  // last changes before the loader closes
@@ -142,9 +143,10 @@ private:
       case LoadRun:
          break;
       }
-      if (loader.database_source())
-         loader.set_source(false);
-      loader.set_run_directory(run_folder);
+      if (loader.database_source() != from_database)
+         loader.set_source(from_database);
+      if (!from_database)
+         loader.set_run_directory(run_folder);
       if (!loader.select_run(run_id))
          problems << "run " + run_id + " is not listed";
       if (before_accept)

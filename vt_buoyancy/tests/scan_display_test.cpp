@@ -105,6 +105,7 @@ private slots:
    void focus_zero_highlights_nothing();
    void axes_leave_a_thirtieth_of_the_range_free();
    void redraw_refreshes_the_parameter_fields();
+   void rotor_at_rest_has_no_stretch_and_no_gradient();
    void meniscus_pick_stores_the_position_at_rest();
    void peak_pick_computes_the_density();
    void peak_pick_without_a_gradient_shows_no_value();
@@ -235,6 +236,26 @@ void ScanDisplayTest::redraw_refreshes_the_parameter_fields()
    probe.plot_scan(1);
    QCOMPARE(probe.meniscus_field()->text(), number_text(6.0 + stretch));
    QVERIFY(std::fabs(probe.current_point().meniscus - (6.0 + stretch)) < kTol);
+}
+
+void ScanDisplayTest::rotor_at_rest_has_no_stretch_and_no_gradient()
+{
+   RunFolder folder;
+   VT_Buoyancy window;
+   VT_BuoyancyProbe probe{window};
+   show_triple(probe, synthetic_triple(QVector<double>(2, 0.0)), {"0"});
+   probe.simparams()[0].bottom_position = 7.2;
+   probe.meniscus_at_rest()[0] = 6.0;
+   probe.current_point().peakPosition = 6.5;
+   probe.plot_scan(1);
+
+   QCOMPARE(curves(probe.data_plot()).size(), 2);
+   QCOMPARE(probe.stretch_field()->text(), QString("0"));
+   QCOMPARE(probe.bottom_calc_field()->text(), probe.bottom_field()->text());
+   QCOMPARE(probe.meniscus_field()->text(), QString("6"));
+   QCOMPARE(probe.peak_density_field()->text(), QString("n/a"));
+   QCOMPARE(probe.peak_vbar_field()->text(), QString("n/a"));
+   QVERIFY(!probe.save_button()->isEnabled());
 }
 
 void ScanDisplayTest::meniscus_pick_stores_the_position_at_rest()
