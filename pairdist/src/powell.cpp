@@ -184,6 +184,12 @@ real brent(real ax, real bx, real cx, const LineFunction& f, real tol, real& xmi
 }
 
 MinimiserStatus linmin(const Objective& func, real p[], real xi[], int n, real& fret, F1com& line) {
+  // A frozen hyperparameter has an all-zero direction: there is no line to
+  // search, and p stays where it is with its value fret.
+  bool frozen = true;
+  for (int j = 0; j < n; ++j) frozen = frozen && xi[j] == 0.0f;
+  if (frozen) return MinimiserStatus::kConverged;
+
   line.line_n = n;
   for (int j = 0; j < n; ++j) {
     line.line_origin[j] = p[j];

@@ -9,7 +9,10 @@
 // Where this deviates from the textbook method: the one-dimensional tolerance is
 // 0.001 with an absolute part of 1e-4, `powell` has no limit on its outer
 // iterations, and a line direction whose components sum to exactly 0.0 is
-// evaluated with its first component replaced by 0.5 (the zero-sum guard).
+// evaluated with its first component replaced by 0.5 (the zero-sum guard),
+// except an all-zero direction (a frozen hyperparameter), along which nothing
+// is searched: the guard would otherwise move the first component, which may
+// be frozen itself, and report a value that p does not have.
 #pragma once
 
 #include <functional>
@@ -51,7 +54,8 @@ MinimiserStatus powell(const Objective& func, real p[], real xi[], int n, int np
 
 // Minimises func along the line p + x·xi. On return xi := x_min·xi,
 // p := p + xi and fret is the value at the minimum. `line` holds the origin and
-// direction of the line while it runs.
+// direction of the line while it runs. An all-zero xi leaves p, xi and fret
+// as they are, without evaluating func.
 MinimiserStatus linmin(const Objective& func, real p[], real xi[], int n, real& fret, F1com& line);
 
 // Brackets a minimum of f: from the points ax, bx (swapped on entry so that f

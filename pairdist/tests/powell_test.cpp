@@ -194,6 +194,43 @@ TEST(Linmin, EvaluatesAZeroSumDirectionWithFirstComponentHalfButMovesAlongTheCal
   EXPECT_FLOAT_EQ(line.line_dir[0], 0.5f);
 }
 
+TEST(Linmin, SearchesNothingAlongTheAllZeroDirectionOfAFrozenHyperparameter) {
+  int calls = 0;
+  const Objective bowl = [&](real x[], bool&) {
+    ++calls;
+    return (x[0] - 1.0f) * (x[0] - 1.0f) + x[1] * x[1];
+  };
+  real p[2] = {3.0f, 0.0f};
+  real xi[2] = {0.0f, 0.0f};
+  F1com line{};
+  real fret = 4.0f;  // the value at p
+  ASSERT_EQ(linmin(bowl, p, xi, 2, fret, line), MinimiserStatus::kConverged);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(p[0], 3.0f);
+  EXPECT_EQ(p[1], 0.0f);
+  EXPECT_EQ(fret, 4.0f);
+}
+
+TEST(Powell, KeepsAFrozenCoordinateWhenAnotherDirectionIsAlmostFrozen) {
+  // The second coordinate is frozen (zero direction), the first nearly so:
+  // neither may move, however much lower the function is elsewhere.
+  const Objective bowl = [](real x[], bool&) {
+    return (x[0] - 1.0f) * (x[0] - 1.0f) + (x[1] - 2.0f) * (x[1] - 2.0f);
+  };
+  real p[2] = {5.0f, 5.0f};
+  real xi[4] = {1e-7f, 0.0f, 0.0f, 0.0f};
+  F1com line{};
+  int iter = 0;
+  real fret = 0.0f;
+  testing::internal::CaptureStdout();
+  powell(bowl, p, xi, 2, 2, 0.1f, iter, fret, line, nullptr);
+  testing::internal::GetCapturedStdout();
+  EXPECT_NEAR(p[0], 5.0f, 1e-3f);
+  EXPECT_EQ(p[1], 5.0f);
+  bool stop = false;
+  EXPECT_FLOAT_EQ(fret, bowl(p, stop));
+}
+
 TEST(Mnbrak, BracketsAMinimumInEitherDirection) {
   for (const real centre : {5.0f, -5.0f, 0.4f}) {
     SCOPED_TRACE(centre);

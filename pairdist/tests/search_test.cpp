@@ -165,11 +165,12 @@ TEST(Search, KeepsAFixedDiameterOrAFixedLogAlpha) {
   struct Case {
     const char* fixed;
     std::vector<std::string> answers;  // questions 2, 3, 5, 6, 7, 8, 9
-    bool diameter_fixed;
+    bool diameter_fixed;  // else only log(alpha) is fixed
   };
   const Case cases[] = {
       {"diameter and axial ratio", {"", "", "F60", "", "", "", "F1.5"}, true},
       {"log(alpha)", {"", "", "", "", "F17"}, false},
+      {"diameter and log(alpha)", {"", "", "F60", "", "F17"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixed);
@@ -178,14 +179,17 @@ TEST(Search, KeepsAFixedDiameterOrAFixedLogAlpha) {
     EXPECT_EQ(run.status, 0) << run.err;
     const SearchOutput s = search_output(run.out);
     EXPECT_EQ(unexpected_lines(s), std::vector<std::string>{});
-    EXPECT_EQ(count_of(s.lines, " ******************************"), c.diameter_fixed ? 1 : 0);
+    const bool alpha_fixed = c.answers.size() > 4 && c.answers[4] == "F17";
+    EXPECT_EQ(count_of(s.lines, " ******************************"),
+              c.answers.size() > 6 ? 1 : 0);
     // a given log(alpha) needs no estimate
-    EXPECT_EQ(run.out.find("Using alpha_est") == std::string::npos, !c.diameter_fixed);
+    EXPECT_EQ(run.out.find("Using alpha_est") == std::string::npos, alpha_fixed);
     ASSERT_FALSE(s.rows.empty());
     for (const Row& r : s.rows) {
       if (c.diameter_fixed) {
         EXPECT_EQ(r.d, 60.0);
-      } else {
+      }
+      if (alpha_fixed) {
         EXPECT_EQ(r.ln_alpha, 17.0);
       }
     }
