@@ -157,8 +157,7 @@ SearchStatus hyperparameter_search(SearchResult& result) {
 
   if (answers.ratio_fixed) {
     print_line(FreeLine().text("******************************"));
-    // Freeze the axial ratio's own direction; a layout without the ratio has
-    // nothing to freeze.
+    // Freeze the axial ratio's own direction, in the layouts that hold it.
     if (ratio_position >= 0) set_step(directions, ratio_position, 0.0f);
   } else if (s.cputime.prior_mode == 'M' && s.data5.axratio == 1.0f && nfit == 3) {
     print_line(FreeLine().text("--------"));
@@ -168,7 +167,9 @@ SearchStatus hyperparameter_search(SearchResult& result) {
     ratio_from_moments(hyper, directions);
   }
 
-  s.data16.skip_ratio_update = 0;
+  // A fixed ratio is not re-estimated from the moments either, in this search
+  // or in the evaluations that follow it.
+  s.data16.skip_ratio_update = answers.ratio_fixed ? 1 : 0;
   const Objective evidence = [](real x[], bool& stop) { return func(x, stop); };
   real fret = 0.0f;
   int iterations = 0;

@@ -161,7 +161,8 @@ TEST(Search, StartsTheEllipsoidPriorFromTheRatioOfTheFirstSolutionsMoments) {
 
 TEST(Search, KeepsAFixedDiameterOrAFixedLogAlpha) {
   // The F prefix: the diameter's direction is shrunk by 1e-7, so it stays at
-  // its start value to the printed digits; log(alpha) gets no direction at all.
+  // its start value to the printed digits; log(alpha) gets no direction at
+  // all; the axial ratio, not in the vector here, is not re-estimated.
   struct Case {
     const char* fixed;
     std::vector<std::string> answers;  // questions 2, 3, 5, 6, 7, 8, 9
@@ -180,14 +181,17 @@ TEST(Search, KeepsAFixedDiameterOrAFixedLogAlpha) {
     const SearchOutput s = search_output(run.out);
     EXPECT_EQ(unexpected_lines(s), std::vector<std::string>{});
     const bool alpha_fixed = c.answers.size() > 4 && c.answers[4] == "F17";
-    EXPECT_EQ(count_of(s.lines, " ******************************"),
-              c.answers.size() > 6 ? 1 : 0);
+    const bool ratio_fixed = c.answers.size() > 6 && c.answers[6] == "F1.5";
+    EXPECT_EQ(count_of(s.lines, " ******************************"), ratio_fixed ? 1 : 0);
     // a given log(alpha) needs no estimate
     EXPECT_EQ(run.out.find("Using alpha_est") == std::string::npos, alpha_fixed);
     ASSERT_FALSE(s.rows.empty());
     for (const Row& r : s.rows) {
       if (c.diameter_fixed) {
         EXPECT_EQ(r.d, 60.0);
+      }
+      if (ratio_fixed) {
+        EXPECT_EQ(r.axratio, 1.5);  // not moved by the moments either
       }
       if (alpha_fixed) {
         EXPECT_EQ(r.ln_alpha, 17.0);
