@@ -14,9 +14,10 @@ target_link_libraries(vt_buoyancy PRIVATE vt_buoyancy_window)
 target_compile_options(vt_buoyancy PRIVATE ${VT_WARNINGS})
 install(TARGETS vt_buoyancy RUNTIME DESTINATION bin)
 # The manual beside the program, so that "Help" finds it in a build and an installation.
-add_custom_command(TARGET vt_buoyancy POST_BUILD
+add_custom_target(vt_buoyancy_manual ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/manual
-          $<TARGET_FILE_DIR:vt_buoyancy>/manual)
+          ${CMAKE_CURRENT_BINARY_DIR}/manual)
+add_dependencies(vt_buoyancy vt_buoyancy_manual)
 install(DIRECTORY manual DESTINATION share/vt_buoyancy)
 
 file(GLOB VT_BUOYANCY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)

@@ -1,6 +1,7 @@
 // Saving data points in the manual window and the text report of the saved points: what
 // a saved point carries, and the report's exact text, fonts and window.
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -286,6 +287,10 @@ void ReportsTest::help_shows_the_manual_page()
    QVERIFY(browser->isVisible());
    QVERIFY(browser->source().toLocalFile().endsWith("manual/vt_buoyancy.html"));
    QVERIFY(browser->toPlainText().contains("Buoyant Density Equilibrium Analysis"));
+   const QString folder = qEnvironmentVariable("VT_TEST_BUILD_DIR", QDir::currentPath());
+   browser->resize(900, 1000);
+   QTest::qWait(100);
+   QVERIFY(browser->grab().save(folder + "/vt_buoyancy_help.png"));
    browser->close();
 }
 
