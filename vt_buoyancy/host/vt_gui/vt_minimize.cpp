@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <algorithm>
 #include <cmath>
 
 VT_Minimize::VT_Minimize(const QVector<WavelengthScan>& scans, const double* parameters,
@@ -11,6 +12,17 @@ VT_Minimize::VT_Minimize(const QVector<WavelengthScan>& scans, const double* par
                          QObject* parent)
     : QObject(parent), scans_(scans), title_(title), show_progress_(show_progress)
 {
+    // A reading that is not a number (a detector dropout) would spoil every step of
+    // the fit; it is left out, and the fitted curve skips its radius too.
+    for (WavelengthScan& scan : scans_) {
+        auto& readings = scan.readings;
+        readings.erase(std::remove_if(readings.begin(), readings.end(),
+                                      [](const Reading& r) {
+                                          return !std::isfinite(r.radius)
+                                                 || !std::isfinite(r.value);
+                                      }),
+                       readings.end());
+    }
     if (parameters != nullptr && parameter_count > 0)
         parameters_ = QVector<double>(parameters, parameters + parameter_count);
 }

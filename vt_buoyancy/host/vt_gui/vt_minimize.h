@@ -28,7 +28,7 @@ public:
         Stopped        // the user stopped the fit in the progress window
     };
 
-    // scans: the data; parameters: parameter_count start values; title: shown in the
+    // scans: the data (readings that are not finite numbers are left out); parameters: parameter_count start values; title: shown in the
     // progress window; show_progress: show a progress window while fitting.
     VT_Minimize(const QVector<WavelengthScan>& scans, const double* parameters,
                 int parameter_count, const QString& title, bool show_progress,

@@ -37,6 +37,7 @@ private slots:
     void flatScanKeepsAmplitudesNonNegativeWithinTheEvaluationBound();
     void windowStartValuesFitARealisticTriple();
     void missingStartValuesAreFilled();
+    void readingsThatAreNotNumbersAreLeftOut();
 };
 
 void FitterTest::recoversThreeBandsFromNoisyScan_data()
@@ -166,6 +167,23 @@ void FitterTest::missingStartValuesAreFilled()
                               "", false);
     QCOMPARE(negative.amplitude(0), 0.5);
     QCOMPARE(negative.width(0), 0.02);
+}
+
+void FitterTest::readingsThatAreNotNumbersAreLeftOut()
+{
+    QVector<WavelengthScan> scans = {band_scan(400, 6.2, 7.0, 0.3, {{0.5, 6.6, 0.02}}, 0.003, 9)};
+    scans[0].readings[100].value = std::numeric_limits<float>::quiet_NaN();
+    scans[0].readings[250].value = std::numeric_limits<float>::infinity();
+    const QVector<double> start = {0.3, 1.0, 6.61, 0.015};
+    VT_ExtinctFitter fitter(scans, start.data(), 1, start.size(), "", false);
+    CurveReceiver receiver;
+    QVERIFY(connect(&fitter, &VT_Minimize::get_yfit, &receiver, &CurveReceiver::process_yfit));
+
+    QVERIFY(fitter.Fit());
+    QVERIFY(std::fabs(fitter.centre(0) - 6.6) < kCentreTolerance);
+    QCOMPARE(receiver.x[0].size(), 398);
+    for (double y : receiver.y[0])
+        QVERIFY(std::isfinite(y));
 }
 
 QTEST_MAIN(FitterTest)
