@@ -158,7 +158,9 @@ bool decode_trial(real x[], real& ln_alpha) {
       ln_alpha = x[3];
       return true;
     case 3:
-      if (s.data6.eta_est >= 1e-6f) {
+      // Any non-zero volume-fraction estimate is fitted, as the search lays
+      // the vector out and the weight estimate fills it.
+      if (s.data6.eta_est != 0.0f) {
         d1.eta = x[0];
         d1.d_trial = x[1];
         ln_alpha = x[2];

@@ -104,6 +104,8 @@ TEST_F(Func, DecodesTheTrialVectorByTheNumberOfFittedHyperparameters) {
   const Case cases[] = {
       {"eta, d, ratio, ln alpha", 4, 0.02f, {0.03f, 60.0f, 1.5f, 17.0f}, 60.0f, 17.0f, 0.03f, 1.5f, 60.0f},
       {"eta, d, ln alpha", 3, 0.02f, {0.03f, 60.0f, 17.0f, 0.0f}, 60.0f, 17.0f, 0.03f, 1.3f, 60.0f},
+      // a tiny estimate is still a fitted volume fraction
+      {"tiny eta, d, ln alpha", 3, 5e-7f, {5e-7f, 60.0f, 17.0f, 0.0f}, 60.0f, 17.0f, 5e-7f, 1.3f, 60.0f},
       {"d, ratio, ln alpha", 3, 0.0f, {60.0f, 1.5f, 17.0f, 0.0f}, 60.0f, 17.0f, 1e-8f, 1.5f, 1.5f},
       // the ratio is clamped to 20 in the caller's vector, then folded below 20
       {"d, ratio above 20, ln alpha", 3, 0.0f, {60.0f, 25.0f, 17.0f, 0.0f}, 60.0f, 17.0f, 1e-8f, 19.98f, 20.0f},
@@ -132,8 +134,8 @@ TEST_F(Func, DecodesTheTrialVectorByTheNumberOfFittedHyperparameters) {
     EXPECT_FLOAT_EQ(x[1], c.x1_after);
     EXPECT_FLOAT_EQ(column[row::kNegLogEv], value);
     EXPECT_EQ(s.data3.n_sol, 2);
-    // "eta > 0.00001" once per call, only with a fitted volume fraction
-    EXPECT_EQ(count_of(lines, " eta > 0.00001"), c.eta_est != 0.0f ? 1 : 0);
+    // "eta > 0.00001" once per call, only with a volume fraction above 1e-5
+    EXPECT_EQ(count_of(lines, " eta > 0.00001"), c.eta > 1e-5f ? 1 : 0);
   }
 }
 
