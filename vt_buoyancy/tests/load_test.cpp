@@ -206,7 +206,14 @@ void LoadTest::warnings_and_where_they_stop_the_load()
    if (case_name == "no files")
       driver.loader_action = ModalDriver::AcceptNothing;
    if (case_name == "no description" || case_name == "no database")
-      QVERIFY(QFile::remove(run_directory + "/warning_run.RA.xml"));
+   {
+      // The description keeps its cell facts but names no experiment.
+      QFile description(run_directory + "/warning_run.RA.xml");
+      QVERIFY(description.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      description.write("<run id=\"warning_run\" version=\"1\">\n"
+                        "  <cell number=\"1\" bottom_at_rest=\"7.2\"/>\n</run>\n");
+      description.close();
+   }
    if (case_name == "no database")
    {
       QFile not_a_database(folder.dir.filePath("runs.db"));
