@@ -103,10 +103,11 @@ void FitterTest::sharedBandsWithOneBaselinePerScan()
 
 void FitterTest::noScanMeansNoFitAndNoSignal()
 {
-    const QVector<double> start = {1.0, 6.5, 0.015};
     for (const QVector<WavelengthScan>& scans :
          {QVector<WavelengthScan>(), QVector<WavelengthScan>{WavelengthScan()}}) {
-        VT_ExtinctFitter fitter(scans, start.data(), 1, start.size() + scans.size(), "", false);
+        QVector<double> start(scans.size(), 0.3);  // baselines, then one band
+        start << 1.0 << 6.5 << 0.015;
+        VT_ExtinctFitter fitter(scans, start.data(), 1, start.size(), "", false);
         CurveReceiver receiver;
         QVERIFY(connect(&fitter, &VT_Minimize::get_yfit, &receiver, &CurveReceiver::process_yfit));
         QVERIFY(!fitter.Fit());
