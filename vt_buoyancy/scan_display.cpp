@@ -86,7 +86,9 @@ void VT_Buoyancy::plot_scan(double value)
       QwtPlotCurve* curve = vt_curve(data_plot, last_title);
       curve->setSamples(x.constData(), y.constData(), readings);
 
-      if (i == current_scan - 1)
+      // The focus counts the scans drawn at this speed, so that the counter's range
+      // reaches every one of them.
+      if (drawn == current_scan - 1)
       {
          current_point.temperature = scan.temperature;
          curve->setPen(QPen(Qt::red));

@@ -162,9 +162,10 @@ void ScanDisplayTest::scans_at_other_speeds_are_skipped_but_numbered()
    QVERIFY(drawn[1]->title().text().endsWith(" #3"));
    QCOMPARE(probe.scan_counter()->maximum(), 2.0);
    QCOMPARE(probe.current_rpm(), 45000.0);
-   // The focus counts the triple's whole scan list: 2 designates scan #1.
-   QVERIFY(drawn[0]->pen().color() == QColor(Qt::red));
-   QVERIFY(drawn[1]->pen().color() != QColor(Qt::red));
+   // The focus counts the drawn scans: 2 designates the second one drawn, scan #3.
+   QVERIFY(drawn[0]->pen().color() != QColor(Qt::red));
+   QVERIFY(drawn[1]->pen().color() == QColor(Qt::red));
+   QVERIFY(std::fabs(probe.current_point().temperature - 20.03) < kTol);
    // The last scan (#4) was not drawn, so the fitter gets nothing.
    QVERIFY(probe.v_wavelength().isEmpty());
 }
