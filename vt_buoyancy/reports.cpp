@@ -5,8 +5,10 @@
 #include "reports.h"
 
 #include <QComboBox>
-#include <QFont>
 #include <QLineEdit>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "vt_editor.h"
@@ -18,6 +20,18 @@ QString g(double value)
    QString text;
    text.setNum(value, 'g', 6);
    return text;
+}
+
+// Appends `text` as new paragraphs of plain text in `format`. Names and descriptions
+// come from users and run files; a '<' in them must stay a character and never turn the
+// paragraph into markup.
+void append_plain(QTextEdit* area, const QString& text, const QTextCharFormat& format)
+{
+   QTextCursor cursor(area->document());
+   cursor.movePosition(QTextCursor::End);
+   if (!area->document()->isEmpty())
+      cursor.insertBlock();
+   cursor.insertText(text, format);
 }
 
 constexpr int kTitlePointSize = 13;
@@ -65,14 +79,18 @@ VT_Editor* show_report(const QVector<DataPoint>& points)
    editor->setAttribute(Qt::WA_DeleteOnClose);
    editor->setWindowTitle(VT_Buoyancy::tr("Buoyant Density Report"));
 
+   // Title in Arial 13 pt, the points in 11 pt; typing goes on in the points' font.
    QTextEdit* text = editor->text_area();
-   text->setFontFamily("Arial");
-   text->setFontPointSize(kTitlePointSize);
-   text->append(report_title());
-   text->setFontPointSize(kBodyPointSize);
+   QTextCharFormat format;
+   format.setFontFamily("Arial");
+   format.setFontPointSize(kTitlePointSize);
+   append_plain(text, report_title(), format);
+   format.setFontPointSize(kBodyPointSize);
    for (int i = 0; i < points.size(); ++i)
       for (const QString& paragraph : report_paragraphs(points[i], i + 1))
-         text->append(paragraph);
+         append_plain(text, paragraph, format);
+   text->moveCursor(QTextCursor::End);
+   text->setCurrentCharFormat(format);
 
    editor->setMinimumHeight(kReportMinimumHeight);
    editor->setMinimumWidth(kReportMinimumWidth);

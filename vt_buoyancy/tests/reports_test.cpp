@@ -119,6 +119,7 @@ private slots:
    void speed_change_between_saves_is_carried_by_the_next_point();
    void report_of_two_points_has_the_exact_text();
    void report_without_points_holds_only_the_title();
+   void report_keeps_markup_characters_as_text();
    void every_report_opens_a_new_editor();
    void help_shows_the_manual_page();
 };
@@ -258,6 +259,19 @@ void ReportsTest::report_without_points_holds_only_the_title()
    QCOMPARE(probe.report_editor()->text_area()->toPlainText(),
             QString("Vantora Buoyant Density Equilibrium Analysis Report:\n"));
    probe.report_editor()->close();
+}
+
+void ReportsTest::report_keeps_markup_characters_as_text()
+{
+   SavingWindow w;
+   DataPoint point = example_point("<b>band</b> & co");
+   point.description = "<i>E. coli</i> DNA, a < b";
+   w.probe.dpoints() = {point};
+   w.probe.write();
+   const QString text = w.probe.report_editor()->text_area()->toPlainText();
+   QVERIFY(text.contains("Peak 1 (<b>band</b> & co from experiment"));
+   QVERIFY(text.contains("Sample description:\t<i>E. coli</i> DNA, a < b\n"));
+   w.probe.report_editor()->close();
 }
 
 void ReportsTest::every_report_opens_a_new_editor()
