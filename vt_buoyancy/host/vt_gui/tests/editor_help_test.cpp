@@ -25,6 +25,7 @@ private slots:
     void saveDialogStartsInTheResultsFolder();
     void helpShowsAPageOfTheManual();
     void missingHelpPageIsReported();
+    void manualIsFoundBesideTheProgramAndInTheSourceTree();
 
 private:
     QString previous_dir_;
@@ -104,17 +105,19 @@ void EditorHelpTest::saveDialogStartsInTheResultsFolder()
     VT_Editor editor(0, false, "results/*.rpt*");
     editor.text_area()->setPlainText("report text");
 
-    QString offered_folder;
-    on_next_modal([&offered_folder](QWidget* top) {
+    // The dialog opens in the pattern's folder with a name that has the pattern's suffix.
+    QString offered_folder, offered_file;
+    on_next_modal([&](QWidget* top) {
         auto* dialog = qobject_cast<QFileDialog*>(top);
         QVERIFY(dialog != nullptr);
         offered_folder = dialog->directory().absolutePath();
-        dialog->selectFile(QDir(offered_folder).filePath("run7.rpt"));
+        offered_file = dialog->selectedFiles().value(0);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     editor.save_as();
     QCOMPARE(offered_folder, QDir("results").absolutePath());
-    QCOMPARE(read_all("results/run7.rpt"), QString("report text\n"));
+    QCOMPARE(QFileInfo(offered_file).fileName(), QString("report.rpt"));
+    QCOMPARE(read_all("results/report.rpt"), QString("report text\n"));
 
     // Cancelling leaves no empty results folder behind.
     QVERIFY(QDir("results").removeRecursively());
@@ -155,6 +158,30 @@ void EditorHelpTest::missingHelpPageIsReported()
     QVERIFY(!help.show_help("manual/no_such_page.html"));
     QVERIFY(message.contains("manual/no_such_page.html"));
     QVERIFY(message.contains(QDir::currentPath()));
+}
+
+void EditorHelpTest::manualIsFoundBesideTheProgramAndInTheSourceTree()
+{
+    // Beside the program: a manual folder next to the executable comes first.
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath("manual");
+    const bool made = !QDir(beside).exists();
+    QVERIFY(QDir().mkpath(beside));
+    QFile page(QDir(beside).filePath("beside_test.html"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><body>beside</body></html>");
+    page.close();
+    const QString found = VT_Help::find_page("manual/beside_test.html");
+    page.remove();
+    if (made)
+        QDir(beside).removeRecursively();
+    QCOMPARE(found, QFileInfo(page.fileName()).absoluteFilePath());
+
+    // In the source tree: the program's own manual, wherever the test runs.
+    const QString source_page = QStringLiteral(VT_TEST_SOURCE_DIR) + "/manual/vt_buoyancy.html";
+    if (!QFile::exists(source_page))
+        QSKIP("the program's manual is not in this source tree");
+    QCOMPARE(QFileInfo(VT_Help::find_page("manual/vt_buoyancy.html")).canonicalFilePath(),
+             QFileInfo(source_page).canonicalFilePath());
 }
 
 QTEST_MAIN(EditorHelpTest)
