@@ -27,7 +27,8 @@ VT_Disk_DB_Controls::VT_Disk_DB_Controls(int source)
     group->addButton(db_button_);
     group->setExclusive(true);
 
-    const bool db = source == DB || (source == Default && VT_GuiSettings::value(kSourceKey, false).toBool());
+    const bool last_db = VT_GuiSettings::value(kSourceKey, false).toBool();
+    const bool db = source == DB || (source == Default && last_db);
     db_button_->setChecked(db);
     disk_button_->setChecked(!db);
 

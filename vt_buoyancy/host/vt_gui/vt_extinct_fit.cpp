@@ -1,9 +1,11 @@
-// Levenberg-Marquardt fit of the band model (Eigen's MINPACK-style solver with an
-// analytic Jacobian). Kept in its own file: the solver templates compile slowly.
+// Levenberg-Marquardt fit of the band model (Eigen's solver, MINPACK's method with a
+// pivoting QR, and an analytic Jacobian). Kept in its own file: the solver templates
+// compile slowly.
 //
 // The solver works on internal parameters that keep the model physical without
 // bounds: a_k = q_k^2 (amplitude never negative) and w_k = sqrt(v_k^2 + w_min^2)
-// (width never below w_min, the fitter's minimum_width()). With r = radius, d = r - c_k, g = exp(-d^2 / (2 w_k^2)):
+// (width never below w_min, the fitter's minimum_width()). With r = radius,
+// d = r - c_k and g = exp(-d^2 / (2 w_k^2)):
 //
 //   dy/db_s = 1 (rows of scan s)     dy/dq_k = 2 q_k g
 //   dy/dc_k = a_k g d / w_k^2        dy/dv_k = a_k g d^2 v_k / w_k^4
@@ -96,9 +98,11 @@ VT_Minimize::Status VT_ExtinctFitter::minimise()
             ++row;
         }
     int evaluations = 0;
-    residuals.keep_going = [this, &evaluations]() {
+    bool stopped = false;  // the solver does not report a stop during its first evaluation
+    residuals.keep_going = [this, &evaluations, &stopped]() {
         evaluations_ = ++evaluations;
-        return report_progress();
+        stopped = stopped || !report_progress();
+        return !stopped;
     };
 
     // Internal parameters from the physical ones.
@@ -130,6 +134,8 @@ VT_Minimize::Status VT_ExtinctFitter::minimise()
         parameters_[o + 2] = std::sqrt(p[o + 2] * p[o + 2] + min_width2);
     }
 
+    if (stopped)
+        return Stopped;
     switch (outcome) {
     case Eigen::LevenbergMarquardtSpace::RelativeReductionTooSmall:
     case Eigen::LevenbergMarquardtSpace::RelativeErrorTooSmall:

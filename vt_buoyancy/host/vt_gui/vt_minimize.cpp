@@ -52,7 +52,7 @@ bool VT_Minimize::Fit()
                                             ? tr("the scans") : title_),
                                         tr("Stop"), 0, max_evaluations);
         progress_->setWindowTitle(tr("Band fit"));
-        progress_->setMinimumDuration(300);
+        progress_->setMinimumDuration(progress_delay_ms);
         progress_->setAttribute(Qt::WA_DeleteOnClose, false);
     }
 

@@ -28,8 +28,9 @@ public:
         Stopped        // the user stopped the fit in the progress window
     };
 
-    // scans: the data (readings that are not finite numbers are left out); parameters: parameter_count start values; title: shown in the
-    // progress window; show_progress: show a progress window while fitting.
+    // scans: the data (readings that are not finite numbers are left out);
+    // parameters: parameter_count start values; title: shown in the progress window;
+    // show_progress: show a progress window while fitting.
     VT_Minimize(const QVector<WavelengthScan>& scans, const double* parameters,
                 int parameter_count, const QString& title, bool show_progress,
                 QObject* parent = nullptr);
@@ -48,6 +49,7 @@ public:
     int point_count() const;                                  // readings in all scans
 
     int max_evaluations = 2000;  // bound on model evaluations of one fit
+    int progress_delay_ms = 400; // a fit shorter than this shows no progress window
 
     // The fitted model for scan s at the given radius with the current parameters.
     virtual double model(int scan, double radius) const = 0;

@@ -1,5 +1,6 @@
 // Band fitter: recovers known bands, hands over its curves before Fit returns,
 // and behaves on empty and flat data.
+#include <QProgressDialog>
 #include <QtTest>
 
 #include "band_data.h"
@@ -38,6 +39,7 @@ private slots:
     void windowStartValuesFitARealisticTriple();
     void missingStartValuesAreFilled();
     void readingsThatAreNotNumbersAreLeftOut();
+    void stopInTheProgressWindowEndsTheFitWithCurves();
 };
 
 void FitterTest::recoversThreeBandsFromNoisyScan_data()
@@ -185,6 +187,34 @@ void FitterTest::readingsThatAreNotNumbersAreLeftOut()
     QCOMPARE(receiver.x[0].size(), 398);
     for (double y : receiver.y[0])
         QVERIFY(std::isfinite(y));
+}
+
+void FitterTest::stopInTheProgressWindowEndsTheFitWithCurves()
+{
+    const QVector<WavelengthScan> scans = {band_scan(800, 6.0, 7.2, 0.3, {{0.5, 6.5, 0.012}}, 0.004, 4)};
+    const QVector<double> start = window_start_values(1, 6.0, 7.2);
+    VT_ExtinctFitter fitter(scans, start.data(), 24, start.size(), "cell 1", true);
+    fitter.progress_delay_ms = 0;
+    CurveReceiver receiver;
+    QVERIFY(connect(&fitter, &VT_Minimize::get_yfit, &receiver, &CurveReceiver::process_yfit));
+
+    // Press "Stop" as soon as the progress window is there.
+    QString label;
+    QTimer stopper;
+    connect(&stopper, &QTimer::timeout, [&]() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(w)) {
+                label = progress->labelText();
+                progress->cancel();
+            }
+    });
+    stopper.start(10);
+
+    QVERIFY(!fitter.Fit());
+    QCOMPARE(fitter.status(), VT_Minimize::Stopped);
+    QVERIFY(label.contains("cell 1"));
+    QCOMPARE(receiver.calls, 1);
+    QCOMPARE(receiver.x.size(), 1);
 }
 
 QTEST_MAIN(FitterTest)
