@@ -252,6 +252,11 @@ void VT_LoadAUC::list_disk_runs()
 void VT_LoadAUC::list_database_runs()
 {
     const int investigator = VT_Settings::vt_inv_ID();
+    if (investigator <= 0) {
+        status_label_->setText(tr("The database lists runs by investigator, and none is "
+                                  "selected: choose one with \"Select Investigator\" first."));
+        return;
+    }
     VT_DB2 db(VT_Passwd::getPasswd());
     if (db.lastErrno() != VT_DB2::OK) {
         status_label_->setText(tr("Could not connect to the database:\n%1").arg(db.lastError()));

@@ -3,6 +3,7 @@
 // reported and skipped; a bad run directory lists nothing and does not fail.
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -223,6 +224,16 @@ void LoaderTest::loadsARunFromTheDatabase()
         qint64 experiment = 0;
         QVERIFY2(ensureInvestigator(db, 5, "Rosalind Example", error), qPrintable(error));
         QVERIFY2(importRunDirectory(db, clean, 5, false, experiment, error), qPrintable(error));
+    }
+    VT_Settings::set_vt_inv_ID(-1);
+    {
+        QVector<VT_DataIO::RawData> data;
+        QStringList triples;
+        QString work_dir;
+        VT_LoadAUC loader(false, data, triples, work_dir);
+        QVERIFY(loader.database_source());
+        QCOMPARE(loader.runs().size(), 0);  // no investigator chosen yet
+        QVERIFY(loader.findChild<QLabel*>("status")->text().contains("Select Investigator"));
     }
     VT_Settings::set_vt_inv_ID(5);
 

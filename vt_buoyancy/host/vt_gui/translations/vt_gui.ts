@@ -323,65 +323,70 @@ could not be read:
         </translation>
     </message>
     <message>
-        <location filename="../vt_load_auc.cpp" line="257"/>
-        <location filename="../vt_load_auc.cpp" line="339"/>
+        <location filename="../vt_load_auc.cpp" line="256"/>
+        <source>The database lists runs by investigator, and none is selected: choose one with &quot;Select Investigator&quot; first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../vt_load_auc.cpp" line="262"/>
+        <location filename="../vt_load_auc.cpp" line="344"/>
         <source>Could not connect to the database:
 %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../vt_load_auc.cpp" line="262"/>
+        <location filename="../vt_load_auc.cpp" line="267"/>
         <source>The list of runs could not be read:
 %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../vt_load_auc.cpp" line="282"/>
+        <location filename="../vt_load_auc.cpp" line="287"/>
         <source>No runs in the database for investigator %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location filename="../vt_load_auc.cpp" line="283"/>
+        <location filename="../vt_load_auc.cpp" line="288"/>
         <source>%n run(s) in the database for investigator %1.</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message>
-        <location filename="../vt_load_auc.cpp" line="291"/>
+        <location filename="../vt_load_auc.cpp" line="296"/>
         <source>No Run Selected</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../vt_load_auc.cpp" line="291"/>
+        <location filename="../vt_load_auc.cpp" line="296"/>
         <source>Select a run in the list first.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../vt_load_auc.cpp" line="309"/>
-        <location filename="../vt_load_auc.cpp" line="348"/>
+        <location filename="../vt_load_auc.cpp" line="314"/>
+        <location filename="../vt_load_auc.cpp" line="353"/>
         <source>Run Not Loaded</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../vt_load_auc.cpp" line="310"/>
+        <location filename="../vt_load_auc.cpp" line="315"/>
         <source>No data file of run &quot;%1&quot; could be read.
 
 %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../vt_load_auc.cpp" line="311"/>
+        <location filename="../vt_load_auc.cpp" line="316"/>
         <source>The run directory holds no *.auc files.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../vt_load_auc.cpp" line="317"/>
+        <location filename="../vt_load_auc.cpp" line="322"/>
         <source>Files Skipped</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location filename="../vt_load_auc.cpp" line="318"/>
+        <location filename="../vt_load_auc.cpp" line="323"/>
         <source>%n data file(s) of run &quot;%1&quot; could not be read and were not loaded:
 
 %2</source>
@@ -390,18 +395,18 @@ could not be read:
         </translation>
     </message>
     <message>
-        <location filename="../vt_load_auc.cpp" line="338"/>
+        <location filename="../vt_load_auc.cpp" line="343"/>
         <source>Connection Problem</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../vt_load_auc.cpp" line="349"/>
+        <location filename="../vt_load_auc.cpp" line="354"/>
         <source>Run &quot;%1&quot; could not be read from the database:
 %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../vt_load_auc.cpp" line="350"/>
+        <location filename="../vt_load_auc.cpp" line="355"/>
         <source>it holds no data</source>
         <translation type="unfinished"></translation>
     </message>
@@ -409,22 +414,22 @@ could not be read:
 <context>
     <name>VT_Minimize</name>
     <message>
-        <location filename="../vt_minimize.cpp" line="39"/>
+        <location filename="../vt_minimize.cpp" line="51"/>
         <source>Fitting %1 ...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../vt_minimize.cpp" line="40"/>
+        <location filename="../vt_minimize.cpp" line="52"/>
         <source>the scans</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../vt_minimize.cpp" line="41"/>
+        <location filename="../vt_minimize.cpp" line="53"/>
         <source>Stop</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../vt_minimize.cpp" line="42"/>
+        <location filename="../vt_minimize.cpp" line="54"/>
         <source>Band fit</source>
         <translation type="unfinished"></translation>
     </message>
