@@ -1,7 +1,9 @@
 // Text window for reports: a text area with File menu (open, save, save as,
 // print to PDF, close) and a font choice. Files are offered with the given
 // pattern; a pattern with a folder part ("results/*.rpt*") starts the file
-// dialogs in that folder, and a save into a missing folder creates it.
+// dialogs in that folder, and a save into a missing folder creates it. The window
+// deletes itself when the user closes it, so it is made with new and not kept on the
+// stack of a function that outlives a close.
 #ifndef VT_EDITOR_H
 #define VT_EDITOR_H
 
