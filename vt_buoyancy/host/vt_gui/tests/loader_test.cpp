@@ -68,6 +68,7 @@ private slots:
     void cleanupTestCase();
     void listsRunsOfTheRunDirectory();
     void loadsEveryTripleInOrderAndSkipsACorruptFile();
+    void runWithoutReadableFilesStaysUnloaded();
     void cancelLeavesTheListsUntouched();
     void badRunDirectoryListsNothing();
     void loadsARunFromTheDatabase();
@@ -173,6 +174,34 @@ void LoaderTest::loadsEveryTripleInOrderAndSkipsACorruptFile()
     QCOMPARE(driver.boxes.size(), 1);
     QVERIFY(driver.boxes[0].startsWith("Files Skipped"));
     QVERIFY(driver.boxes[0].contains(QFileInfo(corrupt_file_).fileName()));
+}
+
+void LoaderTest::runWithoutReadableFilesStaysUnloaded()
+{
+    // A run whose only data file is cut short.
+    const QString broken = dir_.filePath("elsewhere/broken_run");
+    QVERIFY(QDir().mkpath(broken));
+    QVERIFY(QFile::copy(corrupt_file_, QDir(broken).filePath("broken_run.RA.1.A.260.auc")));
+    QFile file(QDir(broken).filePath("broken_run.RA.1.A.260.auc"));
+    QVERIFY(file.resize(40));
+
+    QVector<VT_DataIO::RawData> data;
+    QStringList triples;
+    QString work_dir;
+    VT_LoadAUC loader(true, data, triples, work_dir);
+    loader.set_run_directory(dir_.filePath("elsewhere"));
+    QCOMPARE(loader.runs().size(), 1);
+    ModalDriver driver([](VT_LoadAUC* l) {
+        l->accept();  // reported, and the dialog stays open for another choice
+        QTimer::singleShot(100, l, &QDialog::reject);
+    });
+    QCOMPARE(loader.exec(), int(QDialog::Rejected));
+    QCOMPARE(driver.boxes.size(), 1);
+    QVERIFY(driver.boxes[0].startsWith("Run Not Loaded"));
+    QVERIFY(driver.boxes[0].contains("broken_run.RA.1.A.260.auc"));
+    QVERIFY(data.isEmpty());
+    QVERIFY(triples.isEmpty());
+    QVERIFY(work_dir.isEmpty());
 }
 
 void LoaderTest::cancelLeavesTheListsUntouched()
