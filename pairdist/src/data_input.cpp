@@ -113,12 +113,14 @@ FirstPass first_pass(const std::string& data_file, real qmin, real qmax) {
       break;
     }
     ++pass.n_read;
+    // The "ndata = " line shows the q of the last point read, even of one
+    // read past the limit and left unused.
+    pass.q_last_read = p.q;
     if (pass.n_read > kMaxRead) {
       std::cerr << "pairdist: " << data_file << ": only the first " << kMaxRead
                 << " points are read\n";
       break;
     }
-    pass.q_last_read = p.q;
     // A q above 50 among the first ten reads is read again; every read counts.
     if (pass.n_read <= 10 && p.q > 50.0f) {
       reader.reread_last();

@@ -84,26 +84,27 @@ struct InputCase {
   int n_read;                        // second item
   int after_rebin;                   // "Number of data points after rebin", -1 when the run stops
   const char* last_line;             // last line of standard output of a failing run
+  float last_q;                      // fourth item: q of the last point read
 };
 
 TEST(DataInput, CountsChecksAndStopsAsTheFileDemands) {
   const InputCase cases[] = {
-      {"header lines are skipped", "q I sd\nscattering curve, arbitrary units\n" + curve(10), {}, 10, 10, 10, ""},
-      {"text after the data ends it", curve(30) + "end of data\n" + curve(10, 0.5f), {}, 30, 30, 30, ""},
-      {"fewer numbers continue on the next line", "0.01 1.0\n0.1\n0.02,2.0,0.1,99\n\n0.03 3 0.1\n", {}, 3, 3, 3, ""},
-      {"D exponents are numbers", "1.0D-2 1.0d0 1.0D-1\n2.0E-2 1.0 0.1\n", {}, 2, 2, 2, ""},
-      {"q above 50 is re-read until ten reads", "120.0 1.0 0.1\n" + curve(5), {}, 6, 16, 6, ""},
-      {"79 points are not rebinned", curve(79), {}, 79, 79, 79, ""},
-      {"80 points are rebinned in groups of one", curve(80), {}, 80, 80, 80, ""},
-      {"1000 points become 84", curve(1000, 0.01f, 0.0001f), {}, 1000, 1000, 84, ""},
-      {"reading stops after 99999 points", curve(100001, 0.01f, 0.00001f), {}, 99999, 100000, 81, ""},
-      {"q-range limits the count", curve(100), {"0.02", "0.05"}, 31, 100, 31, ""},
-      {"a NaN counts as not a number", curve(5) + "0.2 nan 0.1\n" + curve(5, 0.3f), {}, 5, 5, 5, ""},
-      {"sd = 0 inside the range", curve(5) + "0.5 1.0 0.0\n" + curve(5, 0.6f), {}, -2, 6, -1, " error"},
-      {"intensity over 1e6 sd", curve(5) + "0.5 1.0e7 1.0\n", {}, -1, 6, -1, " error"},
-      {"sd = 0 below qmin", "0.001 1.0 0.0\n" + curve(10), {"0.005"}, 10, 11, -1, " error2"},
-      {"a single point in range", curve(1), {}, 1, 1, -1, " error"},
-      {"no numbers at all", "nothing here\n", {}, 0, 0, -1, " error"},
+      {"header lines are skipped", "q I sd\nscattering curve, arbitrary units\n" + curve(10), {}, 10, 10, 10, "", 0.019f},
+      {"text after the data ends it", curve(30) + "end of data\n" + curve(10, 0.5f), {}, 30, 30, 30, "", 0.039f},
+      {"fewer numbers continue on the next line", "0.01 1.0\n0.1\n0.02,2.0,0.1,99\n\n0.03 3 0.1\n", {}, 3, 3, 3, "", 0.03f},
+      {"D exponents are numbers", "1.0D-2 1.0d0 1.0D-1\n2.0E-2 1.0 0.1\n", {}, 2, 2, 2, "", 0.02f},
+      {"q above 50 is re-read until ten reads", "120.0 1.0 0.1\n" + curve(5), {}, 6, 16, 6, "", 0.014f},
+      {"79 points are not rebinned", curve(79), {}, 79, 79, 79, "", 0.088f},
+      {"80 points are rebinned in groups of one", curve(80), {}, 80, 80, 80, "", 0.089f},
+      {"1000 points become 84", curve(1000, 0.01f, 0.0001f), {}, 1000, 1000, 84, "", 0.1099f},
+      {"reading stops after 99999 points", curve(100001, 0.01f, 0.00001f), {}, 99999, 100000, 81, "", 1.00999f},
+      {"q-range limits the count", curve(100), {"0.02", "0.05"}, 31, 100, 31, "", 0.109f},
+      {"a NaN counts as not a number", curve(5) + "0.2 nan 0.1\n" + curve(5, 0.3f), {}, 5, 5, 5, "", 0.014f},
+      {"sd = 0 inside the range", curve(5) + "0.5 1.0 0.0\n" + curve(5, 0.6f), {}, -2, 6, -1, " error", 0.5f},
+      {"intensity over 1e6 sd", curve(5) + "0.5 1.0e7 1.0\n", {}, -1, 6, -1, " error", 0.5f},
+      {"sd = 0 below qmin", "0.001 1.0 0.0\n" + curve(10), {"0.005"}, 10, 11, -1, " error2", 0.019f},
+      {"a single point in range", curve(1), {}, 1, 1, -1, " error", 0.01f},
+      {"no numbers at all", "nothing here\n", {}, 0, 0, -1, " error", 0.0f},
   };
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,6 +135,7 @@ TEST(DataInput, CountsChecksAndStopsAsTheFileDemands) {
     ASSERT_EQ(ndata.size(), 4u) << out;
     EXPECT_EQ(std::stoi(ndata[0]), c.ndata);
     EXPECT_EQ(std::stoi(ndata[1]), c.n_read);
+    EXPECT_NEAR(std::stof(ndata[3]), c.last_q, kTolFloat);
   }
 }
 
