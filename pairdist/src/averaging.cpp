@@ -53,12 +53,18 @@ int ratio_position() {
   return 0;
 }
 
-// X̄ = Σ w(k)·X_k and σ = √(Σ w(k)·(X̄ − X_k)²) over the values X_k.
+// X̄ = Σ w(k)·X_k and σ = √(Σ w(k)·(X̄ − X_k)²) over the values X_k. A
+// solution of weight 0 adds nothing, even when its value is undefined (a
+// diameter so short that its p(r) vanishes on the common grid has no Rg).
 MeanSpread weighted(int total, const real* w, const real* values) {
   real mean = 0.0f;
-  for (int k = 1; k <= total; ++k) mean += w[k] * values[k];
+  for (int k = 1; k <= total; ++k) {
+    if (w[k] != 0.0f) mean += w[k] * values[k];
+  }
   real var = 0.0f;
-  for (int k = 1; k <= total; ++k) var += w[k] * (mean - values[k]) * (mean - values[k]);
+  for (int k = 1; k <= total; ++k) {
+    if (w[k] != 0.0f) var += w[k] * (mean - values[k]) * (mean - values[k]);
+  }
   return {mean, std::sqrt(var)};
 }
 

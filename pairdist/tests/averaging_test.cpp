@@ -183,6 +183,36 @@ TEST_F(AveragingTest, WeightedMeansAndSpreadsOfTheParameterRows) {
   EXPECT_NEAR(res.i0.mean, 2.5f, kTolFloat);
 }
 
+TEST_F(AveragingTest, ASolutionWithoutWeightLeavesTheMeansDefinedThoughItsPrVanishes) {
+  // The second solution is far too short for the common grid (d = 0.5 against
+  // r = 2 … 12): its p(r) is 0 there, so its Rg and shape ratios are 0/0.
+  st.data3.n_pr = 5;
+  record(1, 10.0f, 0.0f, 1.0f, {1, 2, 3, 4, 5});
+  record(2, 0.5f, -1000.0f, 1.0f, {1, 1, 1, 1, 1});
+  normalise_weights(2);
+  ASSERT_EQ(st.data3.log_ev[2], 0.0f);
+  const int n = make_common_grid(2);
+  regrid_solutions(2, n);
+  st.data3.n_pr = n;
+  st.data1.n_extra = n;
+  real i0[3] = {0.0f, 0.0f, 0.0f};
+  per_solution_values(2, i0);
+  ASSERT_TRUE(std::isnan(T(row::kRg, 2)));
+  AveragedResults res{};
+  weighted_means(2, i0, res, nullptr);
+  struct Case {
+    const char* name;
+    MeanSpread value;
+    int row;
+  };
+  for (const Case& c : {Case{"Rg", res.rg, row::kRg}, Case{"pro", res.pro, row::kProlateRatio},
+                        Case{"obl", res.obl, row::kOblateRatio},
+                        Case{"volume-fraction integral", res.excl, row::kExclRatio}}) {
+    EXPECT_NEAR(c.value.mean, T(c.row, 1), kTolFloat) << c.name;
+    EXPECT_EQ(c.value.spread, 0.0f) << c.name;
+  }
+}
+
 TEST_F(AveragingTest, WithoutErrorCalculationTheSearchSolutionsAreAveraged) {
   st.data8.error_calc = 'N';
   st.data3.n_sol = 31;
