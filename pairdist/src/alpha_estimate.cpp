@@ -44,8 +44,10 @@ AlphaEstimateStatus alpha_e(real x[], int& flag) {
       bool stop = false;
       const real v = func(x, stop);
       if (stop) return AlphaEstimateStatus::kBudgetExhausted;
-      // only converged solutions count; ties go to the later grid point
-      if (v <= best && s.data10.check >= s.data10.conv_threshold) {
+      // Only converged solutions count; ties go to the later grid point. A
+      // diameter that func rejects computes no solution, so the check left
+      // from an earlier evaluation says nothing about it.
+      if (v <= best && diameter_possible(d) && s.data10.check >= s.data10.conv_threshold) {
         best = v;
         best_d = d;
         best_ln_alpha = static_cast<real>(ln_alpha);

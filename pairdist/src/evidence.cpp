@@ -301,7 +301,7 @@ real func(real x[], bool& stop) {
   }
   const real alpha = std::exp(ln_alpha);
 
-  if (!(d1.d_trial > 1e-20f && d1.d_trial < 1e20f)) {
+  if (!diameter_possible(d1.d_trial)) {
     print_line(FreeLine()
                    .text("Problem!! Diameter = ")
                    .real(d1.d_trial)

@@ -13,6 +13,10 @@
 // Values returned for trials that cannot be scored.
 constexpr real kImpossibleDiameter = 1e9f;
 
+// True when `func` scores a trial of maximum diameter d: 1e-20 < d < 1e20.
+// Any other diameter is rejected before a solution is computed.
+inline bool diameter_possible(real d) { return d > 1e-20f && d < 1e20f; }
+
 // Minus the log evidence of the trial x[0 … 3] (always four readable values;
 // those beyond nfit are only printed and kept as the best vector). With nfit 3
 // and no volume fraction x[1], the axial ratio, is clamped to 0.05 … 20 in

@@ -80,6 +80,30 @@ TEST(AlphaEstimate, ReportsNoUsableAlphaWhenNoGridPointConverges) {
       << out;
 }
 
+TEST(AlphaEstimate, NeverChoosesADiameterThatTheEvidenceRejects) {
+  // Every grid diameter lies outside 1e-20 … 1e20: no solution is computed,
+  // so no grid point may pass for converged on a check left from before.
+  struct Case {
+    real dmax_est;
+    int flag;
+  };
+  for (const Case& c : {Case{0.0f, 1}, Case{-60.0f, 0}, Case{1e21f, 0}}) {
+    SCOPED_TRACE(testing::Message() << "diameter estimate " << c.dmax_est << ", flag " << c.flag);
+    load_curve("dev_sphere_R30.dat");
+    AnalysisState& s = state();
+    s.data6.dmax_est = c.dmax_est;
+    real x[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int flag = c.flag;
+    testing::internal::CaptureStdout();
+    const AlphaEstimateStatus status = alpha_e(x, flag);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, AlphaEstimateStatus::kNoUsableAlpha);
+    EXPECT_EQ(out.find(" Using alpha_est = "), std::string::npos) << out;
+    EXPECT_NE(out.find(" Problem - no usable alpha found."), std::string::npos) << out;
+    EXPECT_EQ(s.data3.n_sol, 1);
+  }
+}
+
 TEST(AlphaEstimate, StopsAtOnceWhenAnEvaluationExhaustsTheBudget) {
   load_curve("dev_sphere_R30.dat");
   AnalysisState& s = state();
