@@ -31,6 +31,19 @@ class Script {
   std::string text_;
 };
 
+// Text for a double-quoted gnuplot string. Inside double quotes gnuplot reads a
+// backslash as an escape, a double quote as the end of the string and a
+// backquote as the start of a shell command; a backslash before each keeps it as
+// text, so a file name can neither break a title nor run a command.
+std::string title_text(const std::string& s) {
+  std::string out;
+  for (const char c : s) {
+    if (c == '\\' || c == '"' || c == '`') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 // Values derived once from the inputs.
 struct Derived {
   real qmax0;      // largest q, or 0 if none is positive
@@ -41,7 +54,8 @@ struct Derived {
   real xmin;       // smallest extra unknown (<= 0)
   real imax, imin; // largest and smallest fitted intensity
   real ipos;       // imin when positive, else 1e-5
-  std::string name10;     // first 10 characters of the file name, blank-padded
+  std::string name10;     // first 10 characters of the file name, blank-padded,
+                          // as text of a double-quoted string
   std::string conv_text;  // "Conv. OK" or "NOT OK !", padded to 20
   std::string term_line;  // terminal line, padded to 40
 };
@@ -86,6 +100,7 @@ Derived derive(const FigureInputs& in) {
 
   d.name10 = in.file_name.substr(0, 10);
   d.name10.resize(10, ' ');
+  d.name10 = title_text(d.name10);
   d.conv_text = std::string(in.convergence > 0.9f ? "Conv. OK" : "NOT OK !") + std::string(12, ' ');
   d.term_line = in.plot_size == 'L' ? "set term gif large size 1000,720"
                                     : "set term gif medium size 500,360";
@@ -93,8 +108,16 @@ Derived derive(const FigureInputs& in) {
   return d;
 }
 
-// A data file in single quotes, as the plot lines name it.
-std::string quoted(const std::string& name) { return "'" + name + "'"; }
+// A data file in single quotes, as the plot lines name it; a quote inside the
+// name is doubled, which is how gnuplot keeps it in a single-quoted string.
+std::string quoted(const std::string& name) {
+  std::string out = "'";
+  for (const char c : name) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
 
 // The fixed preamble of the structure-factor script.
 void write_preamble(Script& s) {

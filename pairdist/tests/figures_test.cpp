@@ -205,6 +205,40 @@ TEST(FigureScripts, TitlesShowTenCharactersOfTheName) {
   EXPECT_EQ(t[0], " set title \"S(q) for averyveryl from   0.0075 to   0.3000\"");
 }
 
+TEST(FigureScripts, QuotesBackslashesAndBackquotesInNamesStayText) {
+  struct Case {
+    const char* file_name;
+    const char* title_name;  // as written between the double quotes
+  };
+  const Case cases[] = {{"a`touch x`", "a\\`touch x\\`"},
+                        {"say \"hi\".d", "say \\\"hi\\\".d"},
+                        {"c:\\d\\e.dat", "c:\\\\d\\\\e.dat"},
+                        {"it's.dat", "it's.dat  "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file_name);
+    Fixture fx;
+    fx.in.file_name = c.file_name;
+    const FigureScripts s = figure_scripts(fx.in);
+    const auto t = lines_starting(s.script[1], " set title ");
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0], std::string(" set title \"S(q) for ") + c.title_name +
+                        " from   0.0075 to   0.3000\"");
+    for (int k = 2; k <= 5; ++k) {
+      for (const std::string& l : lines_starting(s.script[k], " set title ")) {
+        EXPECT_NE(l.find(c.title_name), std::string::npos) << k << ": " << l;
+      }
+    }
+  }
+}
+
+TEST(FigureScripts, QuotesInResultFileNamesAreDoubledInPlotLines) {
+  Fixture fx;
+  fx.in.files.sq = "st_meit's.dat";
+  const auto p = lines_starting(figure_scripts(fx.in).script[1], " plot ");
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0], " plot 1 w l lt 3,'st_meit''s.dat' w l lt 1");
+}
+
 TEST(FigureScripts, TransformationLettersChooseLabelsTitlesAndPlotLines) {
   struct Case {
     char transform, prior;
@@ -325,6 +359,23 @@ TEST(FigureScripts, GnuplotDrawsEveryScriptInEveryVariant) {
     expect_gnuplot_draws(dir, {1, 2, 3, 4, 5}, v.size == 'L' ? 1000 : 500);
     remove_scratch_dir_if_passed(dir);
   }
+}
+
+TEST(FigureScripts, GnuplotDrawsNamesWithQuotesWithoutRunningThem) {
+  if (!gnuplot_available()) GTEST_SKIP() << "gnuplot is not installed";
+  Fixture fx;
+  fx.in.file_name = "a`touch x`";
+  fx.in.files = {"in_me'q.dat", "trans_me'q.dat", "st_me'q.dat", "me'q.dat",
+                 "gs_me'q.dat", "gx_me'q.dat", "prior.d"};
+  const std::string dir = make_scratch_dir("figures_quotes");
+  write_fixture_files(fx, dir);
+  const FigureScripts s = figure_scripts(fx.in);
+  for (int k = 1; k <= 5; ++k) {
+    std::ofstream(dir + "/plot" + std::to_string(k) + ".pl") << s.script[k];
+  }
+  expect_gnuplot_draws(dir, {1, 2, 3, 4, 5}, 500);
+  EXPECT_FALSE(std::ifstream(dir + "/x").good()) << "a command in the file name was run";
+  remove_scratch_dir_if_passed(dir);
 }
 
 }  // namespace
