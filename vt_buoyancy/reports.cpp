@@ -75,7 +75,6 @@ QStringList report_paragraphs(const DataPoint& point, int number)
 VT_Editor* show_report(const QVector<DataPoint>& points)
 {
    VT_Editor* editor = new VT_Editor(VT_Editor::Full, false, "results/*.rpt*");
-   editor->setWindowTitle(VT_Buoyancy::tr("Buoyant Density Report"));
 
    // Title in Arial 13 pt, the points in 11 pt; typing goes on in the points' font.
    QTextEdit* text = editor->text_area();

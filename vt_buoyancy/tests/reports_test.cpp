@@ -236,6 +236,9 @@ void ReportsTest::report_of_two_points_has_the_exact_text()
    QVERIFY(editor->isVisible());
    QCOMPARE(editor->minimumHeight(), 400);
    QCOMPARE(editor->minimumWidth(), 600);
+   // The editor names its window itself, also after the report is saved.
+   QCOMPARE(editor->windowTitle(),
+            VT_Editor(VT_Editor::Full, false, "results/*.rpt*").windowTitle());
    const QString text = editor->text_area()->toPlainText();
    QCOMPARE(text, QString::fromUtf8(kTwoPointReport));
 
