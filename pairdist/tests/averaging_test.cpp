@@ -7,8 +7,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "evidence.h"
+#include "format.h"
 
 namespace {
 
@@ -236,6 +240,41 @@ TEST_F(AveragingTest, AWrappedRecordingAveragesFullColumnsNotTheWrappedCount) {
   const ExtraSolutions extra = extra_solutions(setup);
   EXPECT_EQ(extra.total, 990);
   EXPECT_EQ(extra.n_calc, cap::kMaxSolutions);
+}
+
+TEST_F(AveragingTest, FailedRandomDrawsHalveTheSpreadFactorAndStillCount) {
+  // A zero diameter makes every evaluation impossible (1e9) and records nothing.
+  st.data8.error_calc = 'Y';
+  st.data8.nfit = 2;
+  st.data8.n_err = 12;
+  st.data3.n_sol = 1;
+  ErrorPhaseSetup setup{};
+  setup.hyper[0] = 0.0f;
+  setup.hyper[1] = 10.0f;
+  setup.d_position = 1;
+  setup.alpha_position = 2;
+  setup.d_step_factor = 1.0f;
+  setup.alpha_step_factor = 1.0f;
+  ::testing::internal::CaptureStdout();
+  const ExtraSolutions extra = extra_solutions(setup);
+  std::istringstream out(::testing::internal::GetCapturedStdout());
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(out, l);) {
+    if (l.rfind(" Problem!!", 0) != 0) lines.push_back(l);
+  }
+  // 3·0.5^k for the twelve draws; only the last falls to 0.001 or below.
+  std::vector<std::string> want = {"  Calculating errors in          12  points",
+                                   "  using          12  points"};
+  real xmult = 3.0f;
+  for (int k = 1; k <= 12; ++k) {
+    xmult *= 0.5f;
+    want.push_back(FreeLine().text("xmult reduced to ").real(xmult).str());
+  }
+  want.insert(want.end(), {"", " Error in calculation of errors!", FreeLine().real(xmult).str()});
+  EXPECT_EQ(lines, want);
+  EXPECT_EQ(extra.total, 0);  // nothing was recorded
+  EXPECT_EQ(extra.n_calc, 22);
+  EXPECT_FALSE(extra.stop);
 }
 
 TEST(FifthDraw, UsesTheSpreadOfLnAlphaSoThatAFixedValueStaysFixed) {
