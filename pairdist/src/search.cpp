@@ -180,6 +180,15 @@ SearchStatus hyperparameter_search(SearchResult& result) {
   bool stop = false;
   func(hyper, stop);
   if (stop) return SearchStatus::kBudgetExhausted;
+  // A diameter the evidence cannot evaluate (a given estimate of zero or less)
+  // leaves no solution to report: stop as when no usable weight exists, instead
+  // of averaging nothing into results that are not numbers.
+  if (!diameter_possible(hyper[diameter_position()])) {
+    print_line(FreeLine().text(
+        "Problem - no usable diameter found.                    Try entering other parameter values"));
+    print_line(FreeLine());
+    return SearchStatus::kNoUsableAlpha;
+  }
 
   print_line(FreeLine().text(kBlankLine));
   print_line(iteration_table_header());

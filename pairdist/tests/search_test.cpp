@@ -254,6 +254,25 @@ TEST(Search, StopsWithError5WhenNoWeightGivesAConvergedSolution) {
   EXPECT_FALSE(dir.exists("plot1.pl"));
 }
 
+TEST(Search, StopsWithError5WhenTheGivenDiameterCannotBeEvaluated) {
+  // With ln alpha given, no weight estimate screens the diameter first: the search
+  // itself must refuse to report results of a diameter it could never evaluate.
+  for (const char* diameter : {"F0", "-60"}) {
+    ScratchDir dir;
+    const RunResult run = run_with(dir, "dev_sphere_R30.dat", {"", "", diameter, "", "F15"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_GE(lines.size(), 3u) << diameter;
+    EXPECT_EQ(lines[lines.size() - 3],
+              " Problem - no usable diameter found.                    Try entering other parameter values")
+        << diameter;
+    EXPECT_EQ(lines[lines.size() - 2], "") << diameter;
+    EXPECT_EQ(lines.back(), " error5") << diameter;
+    EXPECT_NE(dir.read("plot2.pl").find("NO USABLE ALPHA/DIAMETER"), std::string::npos) << diameter;
+    EXPECT_FALSE(dir.exists("parameters.d")) << diameter;
+  }
+}
+
 TEST(Search, StopsWithError4WhenAnEvaluationExhaustsTheBudget) {
   ScratchDir dir;
   load_curve("dev_sphere_R30.dat");
