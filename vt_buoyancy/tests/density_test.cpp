@@ -1,11 +1,16 @@
 // The density formula and the rotor stretch against independent calculations: values
 // worked out separately, the conservation of the loaded material between meniscus and
-// bottom, and the cases where the formula has no value.
+// bottom, and the cases where the formula has no value. Then the window's parameter
+// fields: each edit reaches its own parameter, and the next refresh computes with it.
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include <cmath>
 
 #include "buoyant_density.h"
+#include "run_fixture.h"
+#include "window_probe.h"
 
 namespace {
 constexpr double kTol = 1e-9;
@@ -39,7 +44,71 @@ double mean_excess_over_r_squared(const GradientConditions& c)
    }
    return sum * h / 3.0 / (u1 - u0);
 }
+
+// The parameter fields whose edits reach the point being edited.
+enum class ParameterField { LoadingDensity, BufferDensity, GradientVbar, GradientMW };
+
+// A manual window with one triple shown at 40000 rpm: bottom 7.2 cm at rest, a stretch
+// of 0.00984 cm, a meniscus of 6.0 cm at rest and a peak picked at 6.5 cm.
+struct ParameterWindow
+{
+   RunFolder folder;
+   VT_Buoyancy window;
+   VT_BuoyancyProbe probe{window};
+   static constexpr double kStretch = 1.5e-7 * 40000.0 + 2.4e-12 * 40000.0 * 40000.0;
+
+   ParameterWindow()
+   {
+      VT_SimulationParameters parameters;
+      parameters.bottom_position = 7.2;
+      parameters.rotorcoeffs[0] = 1.5e-7;
+      parameters.rotorcoeffs[1] = 2.4e-12;
+      probe.simparams() = {parameters};
+      probe.meniscus_at_rest() = {6.0};
+      probe.current_rpm() = 40000.0;
+      probe.current_point().temperature = 20.0;
+      probe.current_point().peakPosition = 6.5;
+      probe.update_fields();
+   }
+
+   QLineEdit* field(ParameterField which)
+   {
+      switch (which)
+      {
+      case ParameterField::LoadingDensity: return probe.loading_density_field();
+      case ParameterField::BufferDensity: return probe.buffer_density_field();
+      case ParameterField::GradientVbar: return probe.gradient_vbar_field();
+      case ParameterField::GradientMW: return probe.gradient_mw_field();
+      }
+      return nullptr;
+   }
+
+   void edit(QLineEdit* line_edit, const QString& text)
+   {
+      line_edit->setText(text);
+      emit line_edit->editingFinished();
+   }
+
+   // Density at the picked peak from the parameters the point holds, worked out
+   // without the window.
+   double expected_density()
+   {
+      const DataPoint& p = probe.current_point();
+      GradientConditions c;
+      c.rpm = 40000.0;
+      c.temperature = p.temperature;
+      c.meniscus = p.meniscus;
+      c.bottom = p.bottom;
+      c.buffer_density = p.bufferDensity;
+      c.loading_density = p.dens_0;
+      c.gradient_mw = p.gradientMW;
+      c.gradient_vbar = p.gradientVbar;
+      return equilibrium_density(c, p.peakPosition);
+   }
+};
 }  // namespace
+
+Q_DECLARE_METATYPE(ParameterField)
 
 class DensityTest : public QObject
 {
@@ -58,6 +127,11 @@ private slots:
    void density_without_a_gradient_has_no_value();
    void numbers_become_six_digit_texts_data();
    void numbers_become_six_digit_texts();
+   void each_parameter_edit_reaches_its_own_parameter_data();
+   void each_parameter_edit_reaches_its_own_parameter();
+   void peak_name_edit_names_the_point();
+   void meniscus_edit_is_kept_at_rest_for_the_shown_triple();
+   void bottom_edits_do_not_reach_the_density();
 };
 
 void DensityTest::stretch_is_linear_plus_quadratic_in_speed_data()
@@ -224,5 +298,91 @@ void DensityTest::numbers_become_six_digit_texts()
    QCOMPARE(number_text(value), text);
 }
 
-QTEST_GUILESS_MAIN(DensityTest)
+void DensityTest::each_parameter_edit_reaches_its_own_parameter_data()
+{
+   QTest::addColumn<ParameterField>("which");
+   QTest::addColumn<QString>("text");
+   QTest::addColumn<double>("dens_0");
+   QTest::addColumn<double>("buffer");
+   QTest::addColumn<double>("vbar");
+   QTest::addColumn<double>("mw");
+   QTest::newRow("loading density") << ParameterField::LoadingDensity << "1.5" << 1.5
+                                    << 0.998234 << 0.4831 << 821.0;
+   QTest::newRow("buffer density") << ParameterField::BufferDensity << "1.01" << 1.2294
+                                   << 1.01 << 0.4831 << 821.0;
+   QTest::newRow("gradient vbar") << ParameterField::GradientVbar << "0.3" << 1.2294
+                                  << 0.998234 << 0.3 << 821.0;
+   QTest::newRow("gradient MW") << ParameterField::GradientMW << "168.36" << 1.2294
+                                << 0.998234 << 0.4831 << 168.36;
+   QTest::newRow("not a number") << ParameterField::GradientMW << "heavy" << 1.2294
+                                 << 0.998234 << 0.4831 << 0.0;
+}
+
+void DensityTest::each_parameter_edit_reaches_its_own_parameter()
+{
+   QFETCH(ParameterField, which);
+   QFETCH(QString, text);
+   QFETCH(double, dens_0);
+   QFETCH(double, buffer);
+   QFETCH(double, vbar);
+   QFETCH(double, mw);
+
+   ParameterWindow w;
+   const QString shown_before = w.probe.peak_density_field()->text();
+   QCOMPARE(shown_before, number_text(w.expected_density()));
+   w.edit(w.field(which), text);
+
+   const DataPoint& p = w.probe.current_point();
+   QCOMPARE(p.dens_0, dens_0);
+   QCOMPARE(p.bufferDensity, buffer);
+   QCOMPARE(p.gradientVbar, vbar);
+   QCOMPARE(p.gradientMW, mw);
+   // The edit itself recomputes nothing; the next refresh uses the new value.
+   QCOMPARE(w.probe.peak_density_field()->text(), shown_before);
+   w.probe.update_fields();
+   QCOMPARE(w.probe.peak_density_field()->text(), number_text(w.expected_density()));
+   QCOMPARE(w.probe.peak_vbar_field()->text(), number_text(1.0 / w.expected_density()));
+}
+
+void DensityTest::peak_name_edit_names_the_point()
+{
+   ParameterWindow w;
+   const DataPoint before = w.probe.current_point();
+   w.edit(w.probe.peak_name_field(), " band <A> ");
+   QCOMPARE(w.probe.current_point().name, QString(" band <A> "));
+   QCOMPARE(w.probe.current_point().dens_0, before.dens_0);
+   QCOMPARE(w.probe.current_point().gradientMW, before.gradientMW);
+}
+
+void DensityTest::meniscus_edit_is_kept_at_rest_for_the_shown_triple()
+{
+   ParameterWindow w;
+   const double meniscus_before = w.probe.current_point().meniscus;
+   w.edit(w.probe.meniscus_field(), "6.05");
+   QVERIFY(std::fabs(w.probe.meniscus_at_rest()[0] - (6.05 - ParameterWindow::kStretch))
+           < kTol);
+   // The point takes the new meniscus at the next refresh, not at the edit.
+   QCOMPARE(w.probe.current_point().meniscus, meniscus_before);
+   w.probe.update_fields();
+   QVERIFY(std::fabs(w.probe.current_point().meniscus - 6.05) < kTol);
+   QCOMPARE(w.probe.meniscus_field()->text(), QString("6.05"));
+   QCOMPARE(w.probe.peak_density_field()->text(), number_text(w.expected_density()));
+}
+
+void DensityTest::bottom_edits_do_not_reach_the_density()
+{
+   ParameterWindow w;
+   const QString density = w.probe.peak_density_field()->text();
+   w.edit(w.probe.bottom_field(), "7.0");
+   w.edit(w.probe.bottom_calc_field(), "7.1");
+   QVERIFY(std::fabs(w.probe.current_point().bottom - (7.2 + ParameterWindow::kStretch)) < kTol);
+
+   // The refresh shows the cell's bottom again and computes with it.
+   w.probe.update_fields();
+   QCOMPARE(w.probe.bottom_field()->text(), QString("7.2"));
+   QCOMPARE(w.probe.bottom_calc_field()->text(), number_text(7.2 + ParameterWindow::kStretch));
+   QCOMPARE(w.probe.peak_density_field()->text(), density);
+}
+
+QTEST_MAIN(DensityTest)
 #include "density_test.moc"
