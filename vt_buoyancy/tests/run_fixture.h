@@ -7,9 +7,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -73,7 +74,8 @@ struct ShownMessage
 // Answers the modal dialogs of the slot under test while it runs: the loader is pointed
 // at a run and accepted (or cancelled, or closed as accepted without a run), every
 // message box is recorded and closed with OK, and any other dialog is recorded and
-// cancelled.
+// cancelled. A dialog still open `stuck_ms` after its answer is closed by force and
+// fails the test, so that a dialog that refuses its answer cannot hang the run.
 class ModalDriver : public QObject
 {
 public:
@@ -87,12 +89,23 @@ public:
    QVector<ShownMessage> messages;
    QStringList closed_dialogs;                // class names of other dialogs, closed unread
    QStringList problems;                      // what the driver could not do
+   QStringList forced_shut;                   // class names of dialogs closed by force
+   int stuck_ms = 3000;                       // grace between an answer and the force
 
    ModalDriver()
    {
       timer_.setInterval(5);
       connect(&timer_, &QTimer::timeout, this, &ModalDriver::answer);
       timer_.start();
+   }
+
+   // A test that provokes a forced close on purpose empties forced_shut before this runs.
+   ~ModalDriver() override
+   {
+      if (!forced_shut.isEmpty())
+         QTest::qFail(qPrintable("dialogs stayed open after their answer: "
+                                 + forced_shut.join(", ")),
+                      __FILE__, __LINE__);
    }
 
    QStringList titles() const
@@ -103,19 +116,63 @@ public:
       return list;
    }
 
+protected:
+   // A dialog that hides has taken its answer; shown again (a second exec) it is new.
+   bool eventFilter(QObject* watched, QEvent* event) override
+   {
+      if (event->type() == QEvent::Hide)
+         forget(watched);
+      return false;
+   }
+
 private:
-   // Actions are queued so that this handler returns before the dialog's loop ends.
+   struct Answered
+   {
+      QPointer<QWidget> widget;  // null once the dialog is destroyed
+      QElapsedTimer since;       // time since the answer
+   };
+
+   // Drops `widget` and every destroyed dialog, so that a new dialog built at the
+   // address of a destroyed one is never taken for answered.
+   void forget(QObject* widget)
+   {
+      for (int i = answered_.size() - 1; i >= 0; --i)
+         if (answered_[i].widget.isNull() || answered_[i].widget.data() == widget)
+            answered_.remove(i);
+   }
+
+   // The timer does not fire again while this handler runs, so every action on a dialog
+   // is queued: a dialog that the action opens is answered on a later tick.
    void answer()
    {
       QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || answered_.contains(modal))
+      if (!modal)
          return;
-      answered_.insert(modal);
-      // The next dialog may be built at the same address.
-      connect(modal, &QObject::destroyed, this, [this, modal] { answered_.remove(modal); });
+      forget(nullptr);
+      for (Answered& entry : answered_)
+      {
+         if (entry.widget.data() != modal)
+            continue;
+         if (entry.since.elapsed() >= stuck_ms)
+         {
+            entry.since.restart();
+            shut(modal);
+         }
+         return;
+      }
+      Answered entry;
+      entry.widget = modal;
+      entry.since.start();
+      answered_ << entry;
+      modal->installEventFilter(this);
+
       if (VT_LoadAUC* loader = qobject_cast<VT_LoadAUC*>(modal))
       {
-         answer_loader(*loader);
+         QPointer<VT_LoadAUC> guarded(loader);
+         QTimer::singleShot(0, loader, [this, guarded] {
+            if (guarded)
+               drive_loader(*guarded);
+         });
       }
       else if (QMessageBox* box = qobject_cast<QMessageBox*>(modal))
       {
@@ -129,16 +186,15 @@ private:
       }
    }
 
-   void answer_loader(VT_LoadAUC& loader)
+   void drive_loader(VT_LoadAUC& loader)
    {
-      QPointer<VT_LoadAUC> guarded(&loader);
       switch (loader_action)
       {
       case Cancel:
-         QTimer::singleShot(0, &loader, [guarded] { guarded->reject(); });
+         loader.reject();
          return;
       case AcceptNothing:
-         QTimer::singleShot(0, &loader, [guarded] { guarded->QDialog::done(QDialog::Accepted); });
+         loader.QDialog::done(QDialog::Accepted);
          return;
       case LoadRun:
          break;
@@ -151,14 +207,24 @@ private:
          problems << "run " + run_id + " is not listed";
       if (before_accept)
          before_accept(loader);
-      QTimer::singleShot(0, &loader, [guarded] {
-         if (guarded)
-            guarded->accept();
+      loader.accept();
+   }
+
+   // Closes a dialog that kept its answer waiting, past any accept() of its own.
+   void shut(QWidget* modal)
+   {
+      forced_shut << modal->metaObject()->className();
+      QPointer<QWidget> guarded(modal);
+      QTimer::singleShot(0, modal, [guarded] {
+         if (QDialog* dialog = qobject_cast<QDialog*>(guarded.data()))
+            dialog->QDialog::done(QDialog::Rejected);
+         else if (guarded)
+            guarded->close();
       });
    }
 
    QTimer timer_;
-   QSet<QWidget*> answered_;
+   QVector<Answered> answered_;
 };
 
 // Records the warnings of string connections that found no signal or slot (a failed
