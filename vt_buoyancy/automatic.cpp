@@ -197,16 +197,7 @@ void VT_Buoyancy::save_auto(QString triple)
       current_point.peakVbar = texts.value(1).toDouble();
       qDebug().noquote() << "Saving_auto: current_triple index -- " + QString::number(current_triple);
       current_point.triple = triple;
-      current_point.stretch = current_stretch;
-      if (current_triple >= 0 && current_triple < simparams.size())
-         current_point.bottomAtRest = simparams[current_triple].bottom_position;
-      current_point.bufferDensity = buffer_density_field->text().toDouble();
-      current_point.meniscus = meniscus_field->text().toDouble();
-      current_point.bottom = bottom_calc_field->text().toDouble();
-      current_point.speed = speed_selector->currentText().toDouble();
-      current_point.gradientMW = gradient_mw_field->text().toDouble();
-      current_point.gradientVbar = gradient_vbar_field->text().toDouble();
-      current_point.dens_0 = loading_density_field->text().toDouble();
+      take_run_parameters();
       dpoints.append(current_point);
    }
    triple_saved[triple] = true;

@@ -102,12 +102,18 @@ void VT_Buoyancy::save()
 {
    current_point.name = peak_name_field->text();
    current_point.triple = triple_selector->currentText();
-   current_point.stretch = current_stretch;
-   if (current_triple >= 0 && current_triple < simparams.size())
-      current_point.bottomAtRest = simparams[current_triple].bottom_position;
    current_point.peakPosition = peak_position_field->text().toDouble();
    current_point.peakDensity = peak_density_field->text().toDouble();
    current_point.peakVbar = peak_vbar_field->text().toDouble();
+   take_run_parameters();
+   dpoints.append(current_point);
+}
+
+void VT_Buoyancy::take_run_parameters()
+{
+   current_point.stretch = current_stretch;
+   if (current_triple >= 0 && current_triple < simparams.size())
+      current_point.bottomAtRest = simparams[current_triple].bottom_position;
    current_point.bufferDensity = buffer_density_field->text().toDouble();
    current_point.meniscus = meniscus_field->text().toDouble();
    current_point.bottom = bottom_calc_field->text().toDouble();
@@ -115,7 +121,6 @@ void VT_Buoyancy::save()
    current_point.gradientMW = gradient_mw_field->text().toDouble();
    current_point.gradientVbar = gradient_vbar_field->text().toDouble();
    current_point.dens_0 = loading_density_field->text().toDouble();
-   dpoints.append(current_point);
 }
 
 void VT_Buoyancy::write()

@@ -9,6 +9,7 @@
 #define VT_BUOYANCY_H
 
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -16,6 +17,7 @@
 #include <qwt_compat.h>
 
 #include "vt_dataIO.h"
+#include "vt_editor.h"
 #include "vt_help.h"
 #include "vt_simulation_parameters.h"
 #include "vt_wavelength_scan.h"
@@ -34,7 +36,6 @@ class QwtPlotCurve;
 class QwtPlotGrid;
 class QwtPlotMarker;
 class VT_Disk_DB_Controls;
-class VT_Editor;
 class VT_ExtinctFitter;
 class VT_Plot;
 class VT_PlotPicker;
@@ -114,7 +115,7 @@ private:
 
    // auxiliary objects
    VT_Help help_viewer;                              // shows the help page
-   VT_Editor* report_editor = nullptr;               // the latest report window
+   QPointer<VT_Editor> report_editor;                // the latest report window (null once closed)
    QwtPlot* data_plot = nullptr;                     // the scan plot, made by plot_frame
    VT_Plot* plot_frame = nullptr;                    // layout around data_plot
    VT_PlotPicker* picker = nullptr;                  // picker on data_plot
@@ -165,6 +166,10 @@ private:
    // current_point (meniscus, bottom, temperature, densities, gradient material).
    // Not a number where the formula is undefined (K = 0 or bottom = meniscus).
    double density_at(double radius) const;
+
+   // Copies the run parameters shown now (stretch, bottom at rest, densities,
+   // meniscus, bottom, speed, gradient material) into current_point, for a save.
+   void take_run_parameters();
 
    // The automatic step of the scan display: fits the triple's last drawn scan held in
    // v_wavelength, marks `triple` fitted and sets its peak list. radius_min and
