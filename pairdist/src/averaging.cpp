@@ -35,6 +35,15 @@ bool recording_wrapped() {
   return next >= 1 && next <= cap::kMaxSolutions && T(row::kDmax, next) != 0.0f;
 }
 
+// True when the log evidence of column k was cleared by a failed evaluation
+// while the column still holds an earlier solution (a recording that has
+// wrapped around): log_ev(k) is 0 but the column's own minus log evidence is
+// not. Such a slot no longer knows the evidence of what it holds. A solution
+// whose log evidence really is 0 keeps −0 in that row and is not affected.
+bool log_evidence_cleared(int k) {
+  return state().data3.log_ev[k] == 0.0f && T(row::kNegLogEv, k) != 0.0f;
+}
+
 // Evaluates the trial on a copy (the evaluation may clamp a component) and
 // notes whether it recorded a solution and whether the recording wrapped.
 real evaluate(const real hyper[4], bool& stop, bool& wrapped) {
@@ -199,8 +208,12 @@ real normalise_weights(int total) {
   real* log_ev = st.data3.log_ev;
   real e_max = -1.0e20f;
   int best = 0;
+  // A cleared slot would otherwise count as the most probable solution (a log
+  // evidence of 0 against real ones far below) and take all the weight.
+  bool cleared[cap::kMaxSolutions + 1] = {};
   for (int k = 1; k <= total; ++k) {
-    if (log_ev[k] > e_max) {
+    cleared[k] = log_evidence_cleared(k);
+    if (!cleared[k] && log_ev[k] > e_max) {
       e_max = log_ev[k];
       best = k;
     }
@@ -209,10 +222,11 @@ real normalise_weights(int total) {
   real c = T(row::kChi2, best);
   if (c <= 0.01f) c = 0.01f;
   if (c >= 100.0f) c = 100.0f;
-  // w(k) = (exp(log_ev(k) − E_max))^(1/c), then normalised to sum 1.
+  // w(k) = (exp(log_ev(k) − E_max))^(1/c), then normalised to sum 1; a
+  // cleared slot takes no weight.
   real sum = 0.0f;
   for (int k = 1; k <= total; ++k) {
-    log_ev[k] = std::pow(std::exp(log_ev[k] - e_max), 1.0f / c);
+    log_ev[k] = cleared[k] ? 0.0f : std::pow(std::exp(log_ev[k] - e_max), 1.0f / c);
     sum += log_ev[k];
   }
   for (int k = 1; k <= total; ++k) log_ev[k] /= sum;

@@ -77,7 +77,9 @@ real fifth_draw_spread(const real spreads[4], int alpha_position);
 
 // log_ev(1 … total) := normalised weights (exp(log_ev − E_max))^(1/c), c the
 // chi-square per point of the most probable solution limited to 0.01 … 100.
-// Returns E_max.
+// A slot whose log evidence a failed evaluation cleared to 0 while its column
+// still holds an earlier solution (after the recording wrapped) takes no
+// weight and is not a candidate for E_max. Returns E_max.
 real normalise_weights(int total);
 
 // Common grid of n = 2·trunc(0.6·n_pr) points over 1.2 times the diameter of

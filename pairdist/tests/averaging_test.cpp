@@ -242,6 +242,63 @@ TEST_F(AveragingTest, AWrappedRecordingAveragesFullColumnsNotTheWrappedCount) {
   EXPECT_EQ(extra.n_calc, cap::kMaxSolutions);
 }
 
+TEST_F(AveragingTest, AFailedLastEvaluationAfterTheWrapLeavesItsOldColumnWithoutWeight) {
+  // 1003 evaluations, the last of which failed: its slot 4 had its log
+  // evidence cleared to 0, but column 4 still holds an earlier solution with
+  // a log evidence of -204. Column 1 (-201) is the most probable.
+  for (int k = 1; k <= cap::kMaxSolutions; ++k) {
+    record(k, k == 1 ? 60.0f : 50.0f, -200.0f - static_cast<real>(k), 1.0f, {});
+    T(row::kNegLogEv, k) = -st.data3.log_ev[k];
+  }
+  T(row::kDmax, 4) = 40.0f;
+  st.data8.error_calc = 'N';
+  st.data8.nfit = 2;
+  st.data3.n_pr = 5;
+  st.data3.n_sol = 4;
+  real x[4] = {-5.0f, 17.0f, 0.0f, 0.0f};
+  bool stop = false;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(func(x, stop), kImpossibleDiameter);
+  ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(st.data3.log_ev[4], 0.0f);
+  ASSERT_EQ(st.data3.n_sol, 4);
+
+  ErrorPhaseSetup setup{};
+  setup.n_search = 3;
+  const ExtraSolutions extra = extra_solutions(setup);
+  ASSERT_EQ(extra.total, 990);
+  EXPECT_EQ(normalise_weights(extra.total), -201.0f);
+  const real* w = st.data3.log_ev;
+  EXPECT_EQ(w[4], 0.0f);
+  // w(k) ∝ exp(1 − k) over the other columns.
+  const real e = std::exp(-1.0f);
+  const real sum = 1.0f / (1.0f - e) - e * e * e;  // all k ≠ 4
+  EXPECT_NEAR(w[1], 1.0f / sum, kTolFloat);
+  EXPECT_NEAR(w[5], e * e * e * e / sum, kTolFloat);
+  make_common_grid(extra.total);
+  EXPECT_FLOAT_EQ(st.data1.d_max, 72.0f);  // 1.2 times the diameter of column 1
+}
+
+TEST_F(AveragingTest, OnlyALogEvidenceClearedUnderAnOlderSolutionLosesItsWeight) {
+  struct Case {
+    const char* name;
+    real neg_log_ev_row;  // minus log evidence kept in the column
+    real want_weight;     // weight of the column whose log_ev is 0
+  };
+  for (const Case& c : {Case{"cleared under a solution of -150", 150.0f, 0.0f},
+                        Case{"a solution whose log evidence is exactly 0", -0.0f, 1.0f}}) {
+    SCOPED_TRACE(c.name);
+    std::memset(&st, 0, sizeof(AnalysisState));
+    record(1, 50.0f, -150.0f, 1.0f, {});
+    T(row::kNegLogEv, 1) = 150.0f;
+    record(2, 50.0f, 0.0f, 1.0f, {});
+    T(row::kNegLogEv, 2) = c.neg_log_ev_row;
+    normalise_weights(2);
+    EXPECT_EQ(st.data3.log_ev[2], c.want_weight);
+    EXPECT_EQ(st.data3.log_ev[1], 1.0f - c.want_weight);
+  }
+}
+
 TEST_F(AveragingTest, FailedRandomDrawsHalveTheSpreadFactorAndStillCount) {
   // A zero diameter makes every evaluation impossible (1e9) and records nothing.
   st.data8.error_calc = 'Y';
