@@ -283,6 +283,8 @@ TEST(DialogueThroughTheProgram, AnswersObeyTheirDefaultsAndLimitsInWhatTheRunSho
          EXPECT_TRUE(smeared_differs(s));
          ASSERT_FALSE(s.fit.empty());
          ASSERT_EQ(fit_of_profile_2.size(), s.fit.size());
+         ASSERT_EQ(s.fit[0].size(), 3u);
+         ASSERT_EQ(fit_of_profile_2[0].size(), 3u);
          EXPECT_NE(fit_of_profile_2[0][1], s.fit[0][1]);
        }},
       {"an answered axial ratio is free",
