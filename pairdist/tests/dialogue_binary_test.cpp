@@ -138,6 +138,7 @@ struct BinaryCase {
   std::string input_values;                 // expected "Input values:" line of the run log
   std::function<void(const Shown&)> check;  // what else the run shows
   std::string note = "";                    // expected on standard error ("" = nothing)
+  std::string last_line = " end";           // the run's last screen line
 };
 
 TEST(DialogueThroughTheProgram, AnswersObeyTheirDefaultsAndLimitsInWhatTheRunShows) {
@@ -192,11 +193,12 @@ TEST(DialogueThroughTheProgram, AnswersObeyTheirDefaultsAndLimitsInWhatTheRunSho
 
   const BinaryCase cases[] = {
       {"empty answers give the defaults", {{5, ""}, {7, ""}}, kIvDefaults, shows_all_defaults},
+      // Blanks everywhere but the diameter, which keeps the weight estimate to one diameter.
       {"lines of blanks are empty answers",
        {{1, std::string(48, ' ')},
         {2, " "},
         {3, "   "},
-        {5, std::string(30, ' ')},
+        {5, "F60"},
         {6, " "},
         {7, "  "},
         {8, " "},
@@ -207,8 +209,18 @@ TEST(DialogueThroughTheProgram, AnswersObeyTheirDefaultsAndLimitsInWhatTheRunSho
         {13, " "},
         {14, " "},
         {15, " "}},
-       kIvDefaults,
-       shows_all_defaults},
+       "Input values:   0.0001 ******  60.00 0.0000 -100.00  1.000 M  50  0.1000   2",
+       [](const Shown& s) {
+         EXPECT_NE(s.parameters.find(" Input file name  =  data.d" + std::string(42, ' ') + "\n"), std::string::npos);
+         EXPECT_TRUE(s.shows(nfit_line(2)));
+         EXPECT_NE(s.run.out.find(" Using alpha_est = "), std::string::npos);
+         EXPECT_TRUE(s.shows(calculating_errors_in(2)));
+         EXPECT_TRUE(s.shows(kHeaderEta));
+         ASSERT_FALSE(s.deconout.empty());
+         EXPECT_EQ(s.deconout.back(), "D");
+         EXPECT_EQ(s.terminal, kTerminalSmall);
+         EXPECT_FALSE(smeared_differs(s));
+       }},
       {"qmin 0 is raised to 0.0001", {{2, "0"}}, kIvFast, nullptr},
       {"qmin below 0.0001 is raised to it", {{2, "0.00005"}}, kIvFast, nullptr},
       {"qmin and qmax inside the data are used as answered",
@@ -335,16 +347,19 @@ TEST(DialogueThroughTheProgram, AnswersObeyTheirDefaultsAndLimitsInWhatTheRunSho
        {{6, "0.05"}, {11, "80"}},
        "Input values:   0.0001 ******  60.00 0.0500   16.00  1.000 M  80  0.1000   2",
        [](const Shown& s) { EXPECT_NE(s.parameters.find("seconds of maximum **** seconds"), std::string::npos); }},
-      {"100 p(r) points with a volume fraction lower the time limit to 90 s",
-       {{6, "0.05"}, {11, "100"}},
-       "Input values:   0.0001 ******  60.00 0.0500   16.00  1.000 M 100  0.1000   2",
+      {"81 p(r) points with a volume fraction lower the time limit to 90 s",
+       {{6, "0.05"}, {11, "81"}},
+       "Input values:   0.0001 ******  60.00 0.0500   16.00  1.000 M  81  0.1000   2",
        [](const Shown& s) { EXPECT_NE(s.parameters.find("seconds of maximum 90.0 seconds"), std::string::npos); }},
+      // A diameter the evidence cannot evaluate ends the run with error5 just
+      // after the run log's header, which spares this row a slow search.
       {"600 p(r) points are limited to what the solution table holds",
-       {{11, "600"}},
-       "Input values:   0.0001 ******  60.00 0.0000   16.00  1.000 M " + std::to_string(cap::kMaxPr) + "  0.1000   2",
+       {{5, "F-60"}, {11, "600"}},
+       "Input values:   0.0001 ****** -60.00 0.0000   16.00  1.000 M " + std::to_string(cap::kMaxPr) + "  0.1000   2",
        nullptr,
        "question 11 (p(r) points): 600 points do not fit the solution table; " + std::to_string(cap::kMaxPr) +
-           " are used"},
+           " are used",
+       " error5"},
       {"0 extra solutions turn the error estimate off",
        {{12, "0"}},
        kIvFast,
@@ -359,9 +374,10 @@ TEST(DialogueThroughTheProgram, AnswersObeyTheirDefaultsAndLimitsInWhatTheRunSho
        {{12, "5"}},
        "Input values:   0.0001 ******  60.00 0.0000   16.00  1.000 M  50  0.1000   5",
        error_solutions(5)},
+      // (with few p(r) points, for the 990 solutions the error estimate then computes)
       {"5000 extra solutions become 1000",
-       {{12, "5000"}},
-       "Input values:   0.0001 ******  60.00 0.0000   16.00  1.000 M  50  0.1000 ***",
+       {{11, "20"}, {12, "5000"}},
+       "Input values:   0.0001 ******  60.00 0.0000   16.00  1.000 M  20  0.1000 ***",
        [](const Shown& s) {
          EXPECT_TRUE(s.shows(calculating_errors_in(1000)));
          // the solution table takes 990 solutions in all, plus ten counted
@@ -417,7 +433,7 @@ TEST(DialogueThroughTheProgram, AnswersObeyTheirDefaultsAndLimitsInWhatTheRunSho
       EXPECT_NE(s.run.err.find(c.note), std::string::npos) << s.run.err;
     }
     ASSERT_FALSE(s.screen.empty());
-    EXPECT_EQ(s.screen.back(), " end");
+    EXPECT_EQ(s.screen.back(), c.last_line);
     EXPECT_EQ(s.input_values, c.input_values);
     if (c.check) c.check(s);
   }
