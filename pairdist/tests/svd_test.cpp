@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "jacobi_reference.h"
+
 namespace {
 
 constexpr double kTolFloat = 2e-5;  // relative, for results built from O(n) float operations
@@ -30,39 +32,6 @@ Matrix random_matrix(int m, int n, unsigned seed) {
   Matrix a(m, n);
   for (real& x : a.data) x = uniform(gen);
   return a;
-}
-
-// Eigenvalues of a symmetric matrix by cyclic Jacobi rotations in double precision.
-std::vector<double> jacobi_eigenvalues(std::vector<double> s, int n) {
-  auto at = [&](int i, int j) -> double& { return s[static_cast<size_t>(j) * n + i]; };
-  for (int sweep = 0; sweep < 100; ++sweep) {
-    double off = 0.0;
-    for (int i = 0; i < n; ++i)
-      for (int j = i + 1; j < n; ++j) off += at(i, j) * at(i, j);
-    if (off < 1e-30) break;
-    for (int p = 0; p < n; ++p) {
-      for (int q = p + 1; q < n; ++q) {
-        if (at(p, q) == 0.0) continue;
-        const double theta = (at(q, q) - at(p, p)) / (2.0 * at(p, q));
-        const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
-        const double c = 1.0 / std::sqrt(t * t + 1.0);
-        const double sn = t * c;
-        for (int k = 0; k < n; ++k) {
-          const double kp = at(k, p), kq = at(k, q);
-          at(k, p) = c * kp - sn * kq;
-          at(k, q) = sn * kp + c * kq;
-        }
-        for (int k = 0; k < n; ++k) {
-          const double pk = at(p, k), qk = at(q, k);
-          at(p, k) = c * pk - sn * qk;
-          at(q, k) = sn * pk + c * qk;
-        }
-      }
-    }
-  }
-  std::vector<double> eig(n);
-  for (int i = 0; i < n; ++i) eig[i] = at(i, i);
-  return eig;
 }
 
 }  // namespace
