@@ -1,11 +1,13 @@
 // vt_import_run: imports a run directory (run description and every *.auc file) into
-// the database of runs, for one investigator, in one transaction.
+// the database of runs, for one investigator, in one transaction. With --from-scans it
+// first makes the run directory from a folder of instrument scan files.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include "vt_db2.h"
 #include "vt_db_import.h"
+#include "scan_import_options.h"
 #include "vt_settings.h"
 
 #include <memory>
@@ -24,7 +26,14 @@ int main(int argc, char* argv[])
       "Every file is checked before anything is written; a failed import changes nothing.\n"
       "The database is the one of the settings (an SQLite file by default). A server\n"
       "database takes its password from the environment variable VT_DB_PASSWORD; an\n"
-      "SQLite file needs none."));
+      "SQLite file needs none.\n"
+      "\n"
+      "--from-scans FOLDER reads the instrument's scan files (e.g. 00012.RA1) instead,\n"
+      "groups them into cell / channel / wavelength triples ordered by time, writes the\n"
+      "run directory <output>/<run id> and imports it. Files that cannot be read are\n"
+      "named with the reason and left out; the rest of the run is imported. What the\n"
+      "scans do not hold is taken from the options below or, on a terminal (or with\n"
+      "--ask), asked for."));
   parser.addHelpOption();
   parser.addPositionalArgument(QStringLiteral("run_directory"), QStringLiteral("The run directory to import."));
   const QCommandLineOption investigator({"i", "investigator"}, "Investigator ID (default: the investigator of the settings).", "id");
@@ -33,9 +42,11 @@ int main(int argc, char* argv[])
   const QCommandLineOption replace("replace", "Replace the run when it is already in the database.");
   const QCommandLineOption settings("settings", "Use this settings file (INI) instead of the user's settings.", "file");
   parser.addOptions({investigator, investigator_name, database, replace, settings});
+  const VT_ScanImportOptions scan_options(parser);
   parser.process(app);
-  if (parser.positionalArguments().size() != 1) {
-    err << "vt_import_run: give exactly one run directory (see --help)\n";
+  if (parser.positionalArguments().size() != (scan_options.requested() ? 0 : 1)) {
+    err << (scan_options.requested() ? "vt_import_run: --from-scans takes no run directory (see --help)\n"
+                                     : "vt_import_run: give exactly one run directory (see --help)\n");
     return 2;
   }
   if (parser.isSet(settings))
@@ -70,7 +81,14 @@ int main(int argc, char* argv[])
     return 1;
   }
   qint64 experiment_id = -1;
-  const QString directory = parser.positionalArguments().first();
+  QString directory;
+  if (scan_options.requested()) {
+    QTextStream in(stdin);
+    if (!scan_options.makeRunDirectory(in, out, err, directory))
+      return 1;
+  } else {
+    directory = parser.positionalArguments().first();
+  }
   if (!importRunDirectory(*db, directory, investigator_id, parser.isSet(replace), experiment_id, error)) {
     err << "vt_import_run: " << directory << ": " << error;
     if (!parser.isSet(replace) && error.contains(QLatin1String("already in the database")))

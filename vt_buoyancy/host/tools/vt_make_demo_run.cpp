@@ -3,9 +3,12 @@
 // analysis without an instrument.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QTextStream>
 
 #include "vt_demo_run.h"
+#include "vt_demo_scans.h"
+#include "vt_scan_run.h"
 #include "vt_settings.h"
 
 namespace
@@ -61,6 +64,12 @@ int main(int argc, char* argv[])
   const QCommandLineOption settings("settings", "Use this settings file (INI) instead of the user's settings.", "file");
   parser.addOptions({output, run_id, seed, triples, speeds, scans, first_bands, other_bands, noise,
                      drift, temperature, wavelength, type, experiment, settings});
+  const QCommandLineOption format("format", "auc: a run directory (default); scans: the instrument's scan files "
+                                  "(e.g. 00001.RA1, one per scan) in <output>/<run id>, for vt_import_run --from-scans; "
+                                  "without --output they go to the current folder.", "auc|scans", "auc");
+  const QCommandLineOption wavelengths("wavelengths", "Comma-separated wavelengths, nm: every cell is scanned at each "
+                                       "(replaces --wavelength).", "list");
+  parser.addOptions({format, wavelengths});
   parser.process(app);
   if (!parser.positionalArguments().isEmpty()) {
     err << "vt_make_demo_run: unexpected argument " << parser.positionalArguments().first() << "\n";
@@ -101,6 +110,49 @@ int main(int argc, char* argv[])
   options.experiment_type = parser.value(experiment);
   if (!ok)
     return 2;
+
+  QVector<double> wavelength_list;
+  if (parser.isSet(wavelengths))
+    list(wavelengths, wavelength_list);
+  const QString format_name = parser.value(format);
+  if (format_name != QLatin1String("auc") && format_name != QLatin1String("scans")) {
+    err << "vt_make_demo_run: --format is auc or scans\n";
+    return 2;
+  }
+  if (!ok)
+    return 2;
+  if (format_name == QLatin1String("scans") || !wavelength_list.isEmpty()) {
+    QVector<VT_DataIO::RawData> all_triples;
+    VT_RunDescription description;
+    QString error;
+    if (!makeDemoTriples(options, wavelength_list, all_triples, description, error)) {
+      err << "vt_make_demo_run: " << error << "\n";
+      return 1;
+    }
+    if (format_name == QLatin1String("auc")) {
+      QString run_directory;
+      if (!writeDemoRunDirectory(all_triples, description,
+                                 parser.isSet(output) ? parser.value(output) : VT_Settings::runDirectory(),
+                                 run_directory, error)) {
+        err << "vt_make_demo_run: " << error << "\n";
+        return 1;
+      }
+      out << run_directory << "\n";
+      return 0;
+    }
+    const QString folder = QDir(parser.isSet(output) ? parser.value(output) : QDir::currentPath()).filePath(options.run_id);
+    if (!QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty()) {
+      err << "vt_make_demo_run: " << folder << ": already holds files; choose another run id or folder\n";
+      return 1;
+    }
+    int files = 0;
+    if (!writeRunAsScans(all_triples, folder, files, error)) {
+      err << "vt_make_demo_run: " << error << "\n";
+      return 1;
+    }
+    out << folder << "\n";
+    return 0;
+  }
 
   const QString parent = parser.isSet(output) ? parser.value(output) : VT_Settings::runDirectory();
   QString run_directory;

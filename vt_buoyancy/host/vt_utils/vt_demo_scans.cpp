@@ -1,0 +1,77 @@
+// Synthetic runs at several wavelengths, built through the demo run generator.
+#include "vt_demo_scans.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+
+bool makeDemoTriples(const VT_DemoRunOptions& options, const QVector<double>& wavelengths,
+                     QVector<VT_DataIO::RawData>& triples, VT_RunDescription& description,
+                     QString& error)
+{
+  const QVector<double> chosen = wavelengths.isEmpty() ? QVector<double>{options.wavelength} : wavelengths;
+  QVector<VT_DataIO::RawData> result;
+  for (int i = 0; i < chosen.size(); ++i) {
+    for (int j = 0; j < i; ++j)
+      if (chosen[j] == chosen[i]) {
+        error = QStringLiteral("wavelength %1 nm is given twice").arg(chosen[i]);
+        return false;
+      }
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+      error = QStringLiteral("cannot create a temporary folder: ") + scratch.errorString();
+      return false;
+    }
+    VT_DemoRunOptions one = options;
+    one.wavelength = chosen[i];
+    one.seed = options.seed + static_cast<unsigned>(i);
+    QString run_directory;
+    if (!makeDemoRun(one, scratch.path(), run_directory, error))
+      return false;
+    QVector<VT_DataIO::RawData> some;
+    QStringList texts;
+    QStringList errors;
+    if (!VT_DataIO::readRunDirectory(run_directory, some, texts, errors)) {
+      error = errors.join(QLatin1Char('\n'));
+      return false;
+    }
+    if (i == 0 && !readRunDescription(QDir(run_directory).filePath(runDescriptionFileName(one.run_id, one.data_type)),
+                                      description, error))
+      return false;
+    for (VT_DataIO::RawData& data : some)
+      data.source.clear();
+    result += some;
+  }
+  std::stable_sort(result.begin(), result.end(), [](const VT_DataIO::RawData& a, const VT_DataIO::RawData& b) {
+    if (a.cell != b.cell)
+      return a.cell < b.cell;
+    if (a.channel != b.channel)
+      return a.channel < b.channel;
+    return a.wavelength < b.wavelength;
+  });
+  triples = result;
+  return true;
+}
+
+bool writeDemoRunDirectory(const QVector<VT_DataIO::RawData>& triples,
+                           const VT_RunDescription& description, const QString& parent_directory,
+                           QString& run_directory, QString& error)
+{
+  const QString target = QDir(parent_directory).filePath(description.run_id);
+  if (!QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty()) {
+    error = target + QStringLiteral(": already holds files; choose another run id or folder");
+    return false;
+  }
+  if (triples.isEmpty() || !QDir().mkpath(target)) {
+    error = target + QStringLiteral(": cannot be created");
+    return false;
+  }
+  for (const VT_DataIO::RawData& data : triples)
+    if (!VT_DataIO::writeRawData(QDir(target).filePath(VT_DataIO::aucFileName(description.run_id, data)), data, error))
+      return false;
+  if (!writeRunDescription(QDir(target).filePath(runDescriptionFileName(description.run_id, triples.first().dataType())),
+                           description, error))
+    return false;
+  run_directory = target;
+  return true;
+}
