@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Main job of vt_buoyancy: generates a demo buoyant density run, imports it into the run
+# Main job of vt_buoyancy: generates a demo buoyant density run as the instrument writes it
+# (one ASCII scan file per scan), imports the scan folder into a run folder and the run
 # database, and starts the analysis window on it when a display is available (otherwise
 # prints how to start it). Everything lives in out/vt_buoyancy-demo/, with its own
 # settings file, so the user's own settings and database are not touched.
@@ -36,10 +37,13 @@ driver=QSQLITE
 location=$work/runs.sqlite
 EOF
 
-rm -rf "${work:?}/runs/$run_id"
-"$tools/vt_make_demo_run" --output "$work/runs" --run-id "$run_id" --seed 1
+rm -rf "${work:?}/runs/$run_id" "${work:?}/scans/$run_id"
+"$tools/vt_make_demo_run" --format scans --output "$work/scans" --run-id "$run_id" --seed 1
+# What the scans do not hold comes from the options; the answers of a terminal are not needed.
 "$tools/vt_import_run" --investigator 1 --investigator-name "Demo Investigator" --replace \
-  "$work/runs/$run_id"
+  --from-scans "$work/scans/$run_id" --output "$work/runs" --run-id "$run_id" \
+  --experiment-type Buoyancy --rotor "8-hole titanium" --stretch 1.5e-7,2.4e-12 \
+  --centerpiece "12 mm double sector" --bottom-at-rest 7.2 < /dev/null
 
 start_hint="VT_SETTINGS_FILE=$settings $program"
 echo "vt_buoyancy demo run: $work/runs/$run_id (also in the database $work/runs.sqlite)"
