@@ -4,13 +4,15 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <numeric>
 
 bool makeDemoTriples(const VT_DemoRunOptions& options, const QVector<double>& wavelengths,
                      QVector<VT_DataIO::RawData>& triples, VT_RunDescription& description,
                      QString& error)
 {
   const QVector<double> chosen = wavelengths.isEmpty() ? QVector<double>{options.wavelength} : wavelengths;
-  QVector<VT_DataIO::RawData> result;
+  // One demo run per wavelength, each with all cells; seeds follow the order given.
+  QVector<QVector<VT_DataIO::RawData>> per_wavelength;
   for (int i = 0; i < chosen.size(); ++i) {
     for (int j = 0; j < i; ++j)
       if (chosen[j] == chosen[i]) {
@@ -28,27 +30,28 @@ bool makeDemoTriples(const VT_DemoRunOptions& options, const QVector<double>& wa
     QString run_directory;
     if (!makeDemoRun(one, scratch.path(), run_directory, error))
       return false;
-    QVector<VT_DataIO::RawData> some;
+    QVector<VT_DataIO::RawData> cells;
     QStringList texts;
     QStringList errors;
-    if (!VT_DataIO::readRunDirectory(run_directory, some, texts, errors)) {
+    if (!VT_DataIO::readRunDirectory(run_directory, cells, texts, errors)) {
       error = errors.join(QLatin1Char('\n'));
       return false;
     }
     if (i == 0 && !readRunDescription(QDir(run_directory).filePath(runDescriptionFileName(one.run_id, one.data_type)),
                                       description, error))
       return false;
-    for (VT_DataIO::RawData& data : some)
-      data.source.clear();
-    result += some;
+    per_wavelength << cells;
   }
-  std::stable_sort(result.begin(), result.end(), [](const VT_DataIO::RawData& a, const VT_DataIO::RawData& b) {
-    if (a.cell != b.cell)
-      return a.cell < b.cell;
-    if (a.channel != b.channel)
-      return a.channel < b.channel;
-    return a.wavelength < b.wavelength;
-  });
+  // Triple order: by cell (the generator's order), then by wavelength.
+  QVector<int> by_wavelength(chosen.size());
+  std::iota(by_wavelength.begin(), by_wavelength.end(), 0);
+  std::sort(by_wavelength.begin(), by_wavelength.end(), [&](int a, int b) { return chosen[a] < chosen[b]; });
+  QVector<VT_DataIO::RawData> result;
+  for (int cell = 0; cell < per_wavelength.first().size(); ++cell)
+    for (int i : by_wavelength) {
+      result << per_wavelength[i][cell];
+      result.last().source.clear();
+    }
   triples = result;
   return true;
 }
