@@ -26,6 +26,7 @@ bool VT_ScanImportOptions::makeRunDirectory(QTextStream& in, QTextStream& out, Q
   const VT_ScanFiles::FolderScans read = VT_ScanFiles::readScanFolder(folder);
   for (const QString& message : read.refused)
     err << "vt_import_run: refused " << message << "\n";
+  err << Qt::flush;
 
   QString data_type = parser_.value(type_).toUpper();
   const QStringList types = radialDataTypes(read.scans);
@@ -46,6 +47,7 @@ bool VT_ScanImportOptions::makeRunDirectory(QTextStream& in, QTextStream& out, Q
     err << "vt_import_run: refused " << message << "\n";
   for (const QString& note : grouping.notes)
     err << "vt_import_run: note: " << note << "\n";
+  err << Qt::flush;   // before any question
   if (grouping.triples.isEmpty()) {
     err << "vt_import_run: " << folder << ": no triples of data type " << data_type << "\n";
     return false;
@@ -103,6 +105,7 @@ bool VT_ScanImportOptions::makeRunDirectory(QTextStream& in, QTextStream& out, Q
 
   const QString parent = parser_.isSet(output_) ? parser_.value(output_) : VT_Settings::runDirectory();
   QString error;
+  clock.restart();
   if (!writeScanRun(grouping, facts, parent, parser_.isSet("replace"), run_directory, error)) {
     err << "vt_import_run: " << error << "\n";
     return false;

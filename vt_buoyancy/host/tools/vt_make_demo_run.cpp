@@ -140,7 +140,7 @@ int main(int argc, char* argv[])
       out << run_directory << "\n";
       return 0;
     }
-    const QString folder = QDir(parser.isSet(output) ? parser.value(output) : QDir::currentPath()).filePath(options.run_id);
+    const QString folder = (parser.isSet(output) ? parser.value(output) : QDir::currentPath()) + QLatin1Char('/') + options.run_id;
     if (!QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty()) {
       err << "vt_make_demo_run: " << folder << ": already holds files; choose another run id or folder\n";
       return 1;

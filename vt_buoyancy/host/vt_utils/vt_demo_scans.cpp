@@ -37,7 +37,7 @@ bool makeDemoTriples(const VT_DemoRunOptions& options, const QVector<double>& wa
       error = errors.join(QLatin1Char('\n'));
       return false;
     }
-    if (i == 0 && !readRunDescription(QDir(run_directory).filePath(runDescriptionFileName(one.run_id, one.data_type)),
+    if (i == 0 && !readRunDescription(run_directory + QLatin1Char('/') + runDescriptionFileName(one.run_id, one.data_type),
                                       description, error))
       return false;
     per_wavelength << cells;
@@ -60,7 +60,7 @@ bool writeDemoRunDirectory(const QVector<VT_DataIO::RawData>& triples,
                            const VT_RunDescription& description, const QString& parent_directory,
                            QString& run_directory, QString& error)
 {
-  const QString target = QDir(parent_directory).filePath(description.run_id);
+  const QString target = parent_directory + QLatin1Char('/') + description.run_id;
   if (!QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty()) {
     error = target + QStringLiteral(": already holds files; choose another run id or folder");
     return false;
@@ -70,9 +70,9 @@ bool writeDemoRunDirectory(const QVector<VT_DataIO::RawData>& triples,
     return false;
   }
   for (const VT_DataIO::RawData& data : triples)
-    if (!VT_DataIO::writeRawData(QDir(target).filePath(VT_DataIO::aucFileName(description.run_id, data)), data, error))
+    if (!VT_DataIO::writeRawData(target + QLatin1Char('/') + VT_DataIO::aucFileName(description.run_id, data), data, error))
       return false;
-  if (!writeRunDescription(QDir(target).filePath(runDescriptionFileName(description.run_id, triples.first().dataType())),
+  if (!writeRunDescription(target + QLatin1Char('/') + runDescriptionFileName(description.run_id, triples.first().dataType()),
                            description, error))
     return false;
   run_directory = target;

@@ -277,9 +277,18 @@ bool parseScanFile(const QByteArray& bytes, const QString& file_name, ScanFile& 
   return true;
 }
 
+namespace
+{
+// A path Qt would take for a resource (":name") names a file of the disk here.
+QString diskPath(const QString& path)
+{
+  return path.startsWith(QLatin1Char(':')) ? QStringLiteral("./") + path : path;
+}
+}  // namespace
+
 bool readScanFile(const QString& file_name, ScanFile& scan, QString& error)
 {
-  QFile file(file_name);
+  QFile file(diskPath(file_name));
   if (!file.open(QIODevice::ReadOnly)) {
     error = file_name + QStringLiteral(": cannot be opened (") + file.errorString() + QStringLiteral(")");
     return false;
@@ -300,12 +309,12 @@ bool readScanFile(const QString& file_name, ScanFile& scan, QString& error)
 FolderScans readScanFolder(const QString& folder)
 {
   FolderScans result;
-  if (!QFileInfo(folder).isDir()) {
+  if (!QFileInfo(diskPath(folder)).isDir()) {
     result.refused << folder + QStringLiteral(": no such folder");
     return result;
   }
   QStringList paths;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  QDirIterator it(diskPath(folder), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     if (paths.size() >= kMaxFolderFiles) {
       result.refused << folder + QStringLiteral(": more than %1 files; only the first %1 were looked at")
@@ -323,7 +332,7 @@ FolderScans readScanFolder(const QString& folder)
     }
     ScanFile scan;
     QString error;
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(diskPath(path)).isFile())
       result.refused << path + QStringLiteral(": not a regular file");
     else if (readScanFile(path, scan, error))
       result.scans << scan;

@@ -252,7 +252,8 @@ bool writeScanRun(const VT_ScanGrouping& grouping, const VT_ScanRunFacts& facts,
     error = QStringLiteral("no triples to write");
     return false;
   }
-  const QString target = QDir(parent_directory).filePath(facts.run_id);
+  // Joined by hand: QDir::filePath takes a name starting with ':' for a resource path.
+  const QString target = parent_directory + QLatin1Char('/') + facts.run_id;
   QDir dir(target);
   const QStringList present = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   if (!present.isEmpty()) {
@@ -266,7 +267,7 @@ bool writeScanRun(const VT_ScanGrouping& grouping, const VT_ScanRunFacts& facts,
     for (const QString& name : present) {
       const bool is_own = name.startsWith(own_prefix)
                           && (name.endsWith(QLatin1String(".auc")) || name.endsWith(QLatin1String(".xml")))
-                          && QFileInfo(dir.filePath(name)).isFile();
+                          && QFileInfo(target + QLatin1Char('/') + name).isFile();
       (is_own ? own : foreign) << name;
     }
     if (!foreign.isEmpty()) {
@@ -275,8 +276,8 @@ bool writeScanRun(const VT_ScanGrouping& grouping, const VT_ScanRunFacts& facts,
       return false;
     }
     for (const QString& name : own)
-      if (!dir.remove(name)) {
-        error = dir.filePath(name) + QStringLiteral(": cannot be removed");
+      if (!QFile::remove(target + QLatin1Char('/') + name)) {
+        error = target + QLatin1Char('/') + name + QStringLiteral(": cannot be removed");
         return false;
       }
   }
@@ -285,7 +286,7 @@ bool writeScanRun(const VT_ScanGrouping& grouping, const VT_ScanRunFacts& facts,
     return false;
   }
   for (const VT_DataIO::RawData& data : grouping.triples)
-    if (!VT_DataIO::writeRawData(dir.filePath(VT_DataIO::aucFileName(facts.run_id, data)), data, error))
+    if (!VT_DataIO::writeRawData(target + QLatin1Char('/') + VT_DataIO::aucFileName(facts.run_id, data), data, error))
       return false;
 
   VT_RunDescription description;
@@ -298,7 +299,7 @@ bool writeScanRun(const VT_ScanGrouping& grouping, const VT_ScanRunFacts& facts,
   description.stretch_c1 = facts.stretch_c1;
   if (!facts.centerpiece.isEmpty() || facts.bottom_at_rest > 0.0)
     description.cells.insert(0, VT_CellFacts{facts.centerpiece, facts.bottom_at_rest});
-  if (!writeRunDescription(dir.filePath(runDescriptionFileName(facts.run_id, grouping.data_type)),
+  if (!writeRunDescription(target + QLatin1Char('/') + runDescriptionFileName(facts.run_id, grouping.data_type),
                            description, error))
     return false;
   run_directory = target;

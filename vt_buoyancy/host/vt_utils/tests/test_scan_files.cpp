@@ -202,6 +202,20 @@ private slots:
     QCOMPARE(missing.refused, QStringList{dir.filePath("none") + ": no such folder"});
   }
 
+  // A folder whose relative name starts with ':' is a folder of the disk, not a resource.
+  void folderNamedLikeAResource()
+  {
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/:run/00001.RA1", "s\nRA 1 20 40000 100 0 260 1\n6.1 0.3\n");
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const VT_ScanFiles::FolderScans read = VT_ScanFiles::readScanFolder(":run");
+    QDir::setCurrent(before);
+    QCOMPARE(read.refused, QStringList());
+    QCOMPARE(read.scans.size(), 1);
+    QCOMPARE(read.scans.first().file_name, QString("./:run/00001.RA1"));
+  }
+
   // What the writer writes, the reader reads back bit for bit, names included.
   void writtenFilesReadBackExactly()
   {

@@ -214,6 +214,13 @@ private slots:
     QCOMPARE(error, dir.filePath("runs/trip") + ": holds files that are not this run's (notes.txt); not replaced");
     QVERIFY(other.remove());
     QVERIFY2(writeScanRun(grouping, facts, dir.filePath("runs"), true, run_directory, error), qPrintable(error));
+
+    // A run id that Qt would take for a resource path still names a folder of the disk.
+    facts.run_id = ":colon";
+    QVERIFY2(writeScanRun(grouping, facts, dir.filePath("runs"), false, run_directory, error), qPrintable(error));
+    QCOMPARE(run_directory, dir.path() + "/runs/:colon");
+    QCOMPARE(QDir(run_directory).entryList(QDir::Files).size(), triples.size() + 1);
+    QVERIFY(QFile::exists(run_directory + "/:colon.RA.xml"));
   }
 
   void askedRunFacts_data()
@@ -222,8 +229,8 @@ private slots:
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QStringList>("facts");   // run id, type, rotor, centerpiece, bottom
     QTest::addColumn<QString>("error");
-    QTest::newRow("all answered") << QByteArray("r7\nBuoyancy\nAn-50\n12 mm\n7.15\n") << true
-                                  << QStringList{"r7", "Buoyancy", "An-50", "12 mm", "7.15"} << QString();
+    QTest::newRow("all answered") << QByteArray("r7\nBuoyancy\n4-hole titanium\n12 mm\n7.15\n") << true
+                                  << QStringList{"r7", "Buoyancy", "4-hole titanium", "12 mm", "7.15"} << QString();
     QTest::newRow("empty answers keep defaults") << QByteArray("\nBuoyancy\n\n\n\n") << true
                                                  << QStringList{"folder", "Buoyancy", "", "", "0"} << QString();
     QTest::newRow("bad answers asked again") << QByteArray("a/b\nr8\n\nbuoyancy\n\n\nx\n-1\n7\n") << true
@@ -317,13 +324,13 @@ private slots:
     QCOMPARE(description.cells.value(0).centerpiece, QString("12 mm double sector"));
 
     // Asked for on standard input; the same run again needs --replace.
-    const ToolResult again = runTool("vt_import_run", import + QStringList{"--ask"}, "\nBuoyancy\nAn-60\n\n7.1\n");
+    const ToolResult again = runTool("vt_import_run", import + QStringList{"--ask"}, "\nBuoyancy\n6-hole aluminium\n\n7.1\n");
     QCOMPARE(again.exit_code, 1);
     QVERIFY2(again.errors.contains("runs/scanrun: already exists; give --replace"), qPrintable(again.errors));
-    const ToolResult replaced = runTool("vt_import_run", import + QStringList{"--ask", "--replace"}, "\nBuoyancy\nAn-60\n\n7.1\n");
+    const ToolResult replaced = runTool("vt_import_run", import + QStringList{"--ask", "--replace"}, "\nBuoyancy\n6-hole aluminium\n\n7.1\n");
     QVERIFY2(replaced.exit_code == 0, qPrintable(replaced.errors));
     QVERIFY(readRunFromDatabase(db, "scanrun", 3, description, stored, texts, error));
-    QCOMPARE(description.rotor, QString("An-60"));
+    QCOMPARE(description.rotor, QString("6-hole aluminium"));
     QCOMPARE(description.cells.value(0).bottom_at_rest, 7.1);
     compareTriples(stored, expected);
   }
