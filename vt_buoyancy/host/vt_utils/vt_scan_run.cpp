@@ -46,6 +46,10 @@ QVector<double> interpolate(const QVector<double>& x, const QVector<double>& y, 
       continue;
     }
     const int k = std::min(j + 1, x.size() - 1);
+    if (r >= x[k]) {   // a radius of the scan itself keeps its reading exactly
+      result << y[k];
+      continue;
+    }
     const double t = (r - x[j]) / (x[k] - x[j]);
     result << y[j] + t * (y[k] - y[j]);
   }

@@ -147,7 +147,8 @@ private slots:
     QCOMPARE(third.pointCount(), 100);
     QCOMPARE(third.xvalues.first(), 6.01);
     QCOMPARE(third.xvalues.last(), 7.0);
-    QCOMPARE(third.scanData[0].readings.first(), 2.0 * 6.01);
+    // The first scan's own readings stay exact, the last radius included.
+    QCOMPARE(third.scanData[0].readings, scans[8].values.mid(1, 100));
     for (int i = 0; i < third.pointCount(); ++i)
       QVERIFY(qAbs(third.scanData[1].readings[i] - 2.0 * third.xvalues[i]) < 1e-12);
 
