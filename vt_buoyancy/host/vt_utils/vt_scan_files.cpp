@@ -221,8 +221,9 @@ bool parseScanFile(const QByteArray& bytes, const QString& file_name, ScanFile& 
     return fail(QStringLiteral("time %1 s is negative").arg(number(result.seconds)));
   if (fields > 6) {
     result.wavelength = values[6];
-    if (result.wavelength < 0.0)
-      return fail(QStringLiteral("%1 %2 is negative").arg(QLatin1String(names[6]), number(result.wavelength)));
+    const double limit = result.name.scan_type == 'R' ? 100000.0 : 20.0;   // nm, or cm for a radius
+    if (result.wavelength < 0.0 || result.wavelength > limit)
+      return fail(QStringLiteral("%1 %2 is outside 0 … %3").arg(QLatin1String(names[6]), number(result.wavelength), number(limit)));
   } else if (result.name.scan_type == 'R' && result.name.data_letter == 'P') {
     result.wavelength = kInterferenceWavelength;
   } else {

@@ -142,6 +142,8 @@ private slots:
         << "run/00001.RA1: line 2: time -1 s is negative";
     QTest::newRow("absorbance without wavelength") << "00001.RA1" << QByteArray("s\nRA 1 20 40000 100 0\n6.1 0.3\n")
         << "run/00001.RA1: line 2: scan header has no wavelength (field 7)";
+    QTest::newRow("wavelength out of range") << "00001.RA1" << QByteArray("s\nRA 1 20 40000 100 0 1e300 1\n6.1 0.3\n")
+        << "run/00001.RA1: line 2: wavelength 1e+300 is outside 0 … 100000";
     QTest::newRow("fractional count") << "00001.RA1" << QByteArray("s\nRA 1 20 40000 100 0 260 1.5\n6.1 0.3\n")
         << "run/00001.RA1: line 2: count \"1.5\" is not a whole number of 0 or more";
     QTest::newRow("reading of one number") << "00001.RA1" << "s\n" + header + "6.1 0.3\n6.2\n"
