@@ -290,8 +290,23 @@ private slots:
     QVERIFY(damaged.resize(0) && damaged.write(text) == text.size());
     damaged.close();
 
-    const QStringList import{"--settings", settings, "--investigator", "3", "--investigator-name", "Lab",
-                             "--from-scans", folder};
+    // An intensity scan among the absorbance scans: the run's data type must be chosen.
+    QVERIFY(QFile::copy(folder + "/00001.RA1", folder + "/00001.RI1"));
+    QFile intensity(folder + "/00001.RI1");
+    QVERIFY(intensity.open(QIODevice::ReadWrite));
+    QByteArray intensity_text = intensity.readAll().replace("\nRA 1 ", "\nRI 1 ");
+    QVERIFY(intensity.resize(0) && intensity.write(intensity_text) == intensity_text.size());
+    intensity.close();
+    QStringList import{"--settings", settings, "--investigator", "3", "--investigator-name", "Lab",
+                       "--from-scans", folder, "--experiment-type", "Buoyancy"};
+    const ToolResult two_types = runTool("vt_import_run", import);
+    QCOMPARE(two_types.exit_code, 1);
+    QVERIFY2(two_types.errors.endsWith(folder + ": holds scans of the data types RA, RI; choose one with --type\n"),
+             qPrintable(two_types.errors));
+    import.removeLast();
+    import.removeLast();
+    import << "--type" << "ra";
+
     const ToolResult no_type = runTool("vt_import_run", import);
     QCOMPARE(no_type.exit_code, 1);
     QVERIFY2(no_type.errors.contains("the scans do not say the experiment type; give --experiment-type"),
@@ -302,7 +317,8 @@ private slots:
                                                                               "--centerpiece", "12 mm double sector",
                                                                               "--bottom-at-rest", "7.2"});
     QVERIFY2(imported.exit_code == 0, qPrintable(imported.output + imported.errors));
-    QCOMPARE(imported.errors, "vt_import_run: refused " + folder + "/00004.RA2: line 3: \"oops\" is not a finite number\n");
+    QCOMPARE(imported.errors, "vt_import_run: refused " + folder + "/00004.RA2: line 3: \"oops\" is not a finite number\n"
+                              "vt_import_run: note: 1 scan(s) of data type RI left out: this run holds RA\n");
     QVERIFY2(imported.output.contains("triple 2 / A / 280: 5 scans"), qPrintable(imported.output));
 
     QVector<VT_DataIO::RawData> expected;
