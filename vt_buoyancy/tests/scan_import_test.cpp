@@ -22,11 +22,15 @@ namespace {
 const QString kRunId = "scan_run";
 
 // The automatic window's report for the run `run_id` under `folder` (disk) or in the
-// database; empty with a test failure when the load showed a message.
-QString automatic_report(const QString& folder, bool from_database, int& points)
+// database; empty with a test failure when the load showed a message. With a `picture`
+// name the loaded window is saved as that PNG in the build folder, to look at.
+QString automatic_report(const QString& folder, bool from_database, int& points,
+                         const QString& picture = QString())
 {
    VT_Buoyancy window("AUTO");
    VT_BuoyancyProbe probe{window};
+   window.resize(1400, 820);
+   window.show();
    if (from_database)
       probe.disk_db_selector()->set_db();
    ModalDriver driver;
@@ -45,6 +49,12 @@ QString automatic_report(const QString& folder, bool from_database, int& points)
       return QString();
    }
    points = probe.dpoints().size();
+   if (!picture.isEmpty())
+   {
+      const QString build = qEnvironmentVariable("VT_TEST_BUILD_DIR");
+      QTest::qWait(50);
+      window.grab().save((build.isEmpty() ? QDir::currentPath() : build) + "/" + picture);
+   }
    probe.view_reports_button()->click();
    VT_Editor* report = probe.report_editor();
    if (!report)
@@ -150,7 +160,8 @@ void ScanImportTest::scan_files_give_the_report_of_the_run_written_directly()
    int imported_points = 0;
    int database_points = 0;
    const QString direct_report = automatic_report(folder.path() + "/direct", false, direct_points);
-   const QString imported_report = automatic_report(folder.path() + "/imported", false, imported_points);
+   const QString imported_report = automatic_report(folder.path() + "/imported", false, imported_points,
+                                                    "vt_buoyancy_scan_import_window.png");
    const QString database_report = automatic_report(QString(), true, database_points);
    QVERIFY(direct_points >= 6);   // peaks of every triple
    QCOMPARE(imported_points, direct_points);
