@@ -160,8 +160,11 @@ void VT_Buoyancy::draw_vline(double radius)
    const double xs[2] = {radius, radius};
    const double ys[2] = {upper - inset, lower + inset};
    v_line = vt_curve(data_plot, "V-Line");
-   // The pick line follows the mouse; the legend names the marks it leaves.
+   // The pick line follows the mouse; the legend names the marks it leaves. Taken off
+   // the plot and put back, so that the legend forgets its entry.
+   v_line->detach();
    v_line->setItemAttribute(QwtPlotItem::Legend, false);
+   v_line->attach(data_plot);
    v_line->setSamples(xs, ys, 2);
    v_line->setPen(QPen(QBrush(Qt::white), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
    data_plot->replot();
