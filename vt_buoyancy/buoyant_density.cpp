@@ -42,18 +42,22 @@ double equilibrium_density(const GradientConditions& c, double radius)
 
 QString cell_order_problem(double meniscus, double peak, double bottom)
 {
-   const auto tr = [](const char* text) { return QCoreApplication::translate("VT_Buoyancy", text); };
    if (!(meniscus > 0.0) || !std::isfinite(meniscus))
-      return tr("No meniscus has been picked for this triple: choose \"Select meniscus\" "
-                "and Control + click the meniscus on the plot.");
+      return QCoreApplication::translate(
+            "VT_Buoyancy",
+            "No meniscus has been picked for this triple: choose \"Select meniscus\" and "
+            "Control + click the meniscus on the plot.");
    if (!(meniscus < bottom))
-      return tr("The meniscus (%1 cm) must lie before the cell bottom (%2 cm).")
+      return QCoreApplication::translate(
+                   "VT_Buoyancy", "The meniscus (%1 cm) must lie before the cell bottom (%2 cm).")
             .arg(number_text(meniscus), number_text(bottom));
    if (peak == 0.0)
       return QString();
    if (!(meniscus < peak && peak < bottom))
-      return tr("The peak (%1 cm) must lie between the meniscus (%2 cm) and the cell "
-                "bottom (%3 cm); no density is computed.")
+      return QCoreApplication::translate(
+                   "VT_Buoyancy",
+                   "The peak (%1 cm) must lie between the meniscus (%2 cm) and the cell bottom "
+                   "(%3 cm); no density is computed.")
             .arg(number_text(peak), number_text(meniscus), number_text(bottom));
    return QString();
 }

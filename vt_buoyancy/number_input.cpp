@@ -6,11 +6,6 @@
 #include <cmath>
 
 namespace {
-QString tr(const char* text)
-{
-   return QCoreApplication::translate("VT_Buoyancy", text);
-}
-
 // A finite number in `locale`'s notation, group separators refused.
 bool read_in(const QString& text, QLocale locale, double* value)
 {
@@ -30,7 +25,8 @@ NumberInput read_number(const QString& text, const QLocale& locale)
    const QString trimmed = text.trimmed();
    if (trimmed.isEmpty())
    {
-      input.problem = tr("The field is empty; enter a number.");
+      input.problem =
+            QCoreApplication::translate("VT_Buoyancy", "The field is empty; enter a number.");
       return input;
    }
    if (read_in(trimmed, locale, &input.value) || read_in(trimmed, QLocale::c(), &input.value))
@@ -40,12 +36,16 @@ NumberInput read_number(const QString& text, const QLocale& locale)
    }
    const QChar separator = locale.decimalPoint();
    if (separator == QLatin1Char('.'))
-      input.problem = tr("\"%1\" is not a number; write it with digits and a decimal point, "
-                         "for example 1.30.")
+      input.problem = QCoreApplication::translate(
+                            "VT_Buoyancy",
+                            "\"%1\" is not a number; write it with digits and a decimal "
+                            "point, for example 1.30.")
                             .arg(trimmed);
    else
-      input.problem = tr("\"%1\" is not a number; write it with digits and a decimal point "
-                         "or \"%2\", for example 1.30 or %3.")
+      input.problem = QCoreApplication::translate(
+                            "VT_Buoyancy",
+                            "\"%1\" is not a number; write it with digits and a decimal point "
+                            "or \"%2\", for example 1.30 or %3.")
                             .arg(trimmed, QString(separator), "1" + QString(separator) + "30");
    return input;
 }

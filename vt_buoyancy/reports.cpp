@@ -48,8 +48,7 @@ constexpr int kReportMinimumWidth = 600;
 
 QString report_title()
 {
-   const auto tr = [](const char* text) { return VT_Buoyancy::tr(text); };
-   return tr("Vantora Buoyant Density Equilibrium Analysis Report:\n");
+   return VT_Buoyancy::tr("Vantora Buoyant Density Equilibrium Analysis Report:\n");
 }
 
 ReportHeader current_report_header(const QVector<DataPoint>& points)
@@ -68,40 +67,38 @@ ReportHeader current_report_header(const QVector<DataPoint>& points)
 
 QStringList report_header_paragraphs(const ReportHeader& header)
 {
-   const auto tr = [](const char* text) { return VT_Buoyancy::tr(text); };
    const QString created = header.created.toString("yyyy-MM-dd HH:mm:ss") + " "
                            + header.created.timeZoneAbbreviation();
    return {
-      tr("Date and time:\t") + created.trimmed(),
-      tr("Investigator:\t") + header.investigator,
-      tr("Run:\t\t") + header.runs.join(", "),
-      tr("Program:\t") + header.version,
+      VT_Buoyancy::tr("Date and time:\t") + created.trimmed(),
+      VT_Buoyancy::tr("Investigator:\t") + header.investigator,
+      VT_Buoyancy::tr("Run:\t\t") + header.runs.join(", "),
+      VT_Buoyancy::tr("Program:\t") + header.version,
       "\n",
    };
 }
 
 QStringList report_paragraphs(const DataPoint& point, int number)
 {
-   const auto tr = [](const char* text) { return VT_Buoyancy::tr(text); };
    return {
-      tr("Peak ") + QString::number(number) + " (" + point.name + tr(" from experiment \"")
+      VT_Buoyancy::tr("Peak ") + QString::number(number) + " (" + point.name + VT_Buoyancy::tr(" from experiment \"")
             + point.dataset + "\"):",
-      tr("Sample location:\t") + point.triple,
-      tr("Sample description:\t") + point.description,
-      tr("Rotor speed:\t") + g(point.speed) + tr(" rpm, (Rotor stretch: ") + g(point.stretch)
-            + tr(" cm)"),
-      tr("Peak position:\t") + g(point.peakPosition) + tr(" cm"),
-      tr("Peak density:\t") + g(point.peakDensity) + tr(" g/ml"),
-      tr("Peak vbar:\t\t") + g(point.peakVbar) + tr(" ml/g"),
-      tr("Buffer density:\t") + g(point.bufferDensity) + tr(" g/ml"),
-      tr("Meniscus position:\t") + g(point.meniscus) + tr(" cm"),
-      tr("Bottom of cell:\t") + g(point.bottom) + tr(" cm (Centerpiece bottom at rest: ")
-            + g(point.bottomAtRest) + tr(" cm)"),
-      tr("Temperature:\t") + g(point.temperature) + tr(" °C"),
-      tr("Gradient-forming\nmaterial details:"),
-      tr("Molecular weight:\t") + g(point.gradientMW) + tr(" g/mol"),
-      tr("Loading density:\t") + g(point.dens_0) + tr(" g/ml"),
-      tr("vbar:\t\t") + g(point.gradientVbar) + tr(" ml/g"),
+      VT_Buoyancy::tr("Sample location:\t") + point.triple,
+      VT_Buoyancy::tr("Sample description:\t") + point.description,
+      VT_Buoyancy::tr("Rotor speed:\t") + g(point.speed) + VT_Buoyancy::tr(" rpm, (Rotor stretch: ") + g(point.stretch)
+            + VT_Buoyancy::tr(" cm)"),
+      VT_Buoyancy::tr("Peak position:\t") + g(point.peakPosition) + VT_Buoyancy::tr(" cm"),
+      VT_Buoyancy::tr("Peak density:\t") + g(point.peakDensity) + VT_Buoyancy::tr(" g/ml"),
+      VT_Buoyancy::tr("Peak vbar:\t\t") + g(point.peakVbar) + VT_Buoyancy::tr(" ml/g"),
+      VT_Buoyancy::tr("Buffer density:\t") + g(point.bufferDensity) + VT_Buoyancy::tr(" g/ml"),
+      VT_Buoyancy::tr("Meniscus position:\t") + g(point.meniscus) + VT_Buoyancy::tr(" cm"),
+      VT_Buoyancy::tr("Bottom of cell:\t") + g(point.bottom) + VT_Buoyancy::tr(" cm (Centerpiece bottom at rest: ")
+            + g(point.bottomAtRest) + VT_Buoyancy::tr(" cm)"),
+      VT_Buoyancy::tr("Temperature:\t") + g(point.temperature) + VT_Buoyancy::tr(" °C"),
+      VT_Buoyancy::tr("Gradient-forming\nmaterial details:"),
+      VT_Buoyancy::tr("Molecular weight:\t") + g(point.gradientMW) + VT_Buoyancy::tr(" g/mol"),
+      VT_Buoyancy::tr("Loading density:\t") + g(point.dens_0) + VT_Buoyancy::tr(" g/ml"),
+      VT_Buoyancy::tr("vbar:\t\t") + g(point.gradientVbar) + VT_Buoyancy::tr(" ml/g"),
       "\n",
    };
 }
