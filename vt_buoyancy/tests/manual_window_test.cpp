@@ -5,6 +5,7 @@
 // not lost without a question; the CSV export reads back to the report's numbers; the
 // plot export, legend and position marks.
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -148,6 +149,7 @@ private slots:
    void plot_export_has_run_triple_and_speed_on_a_light_background();
    void legend_and_marks_name_the_scans_and_positions();
    void fit_is_drawn_only_over_scans_of_its_speed();
+   void pictures_of_both_windows_and_an_exported_plot();
 };
 
 void ManualWindowTest::edit_after_a_pick_reaches_the_saved_point()
@@ -510,6 +512,50 @@ void ManualWindowTest::fit_is_drawn_only_over_scans_of_its_speed()
    QCOMPARE(fit_curves(), 0);
    probe.speed_selector()->setCurrentIndex(0);
    QCOMPARE(fit_curves(), 1);
+}
+
+// Pictures to look at, written to VT_SCREENSHOT_DIR when it is set (else the build
+// folder): the manual window after two saved peaks, the automatic window, and the plot
+// as exported.
+void ManualWindowTest::pictures_of_both_windows_and_an_exported_plot()
+{
+   const QString folder = qEnvironmentVariable(
+         "VT_SCREENSHOT_DIR", qEnvironmentVariable("VT_TEST_BUILD_DIR", QDir::currentPath()));
+   {
+      LoadedWindow w;
+      QCOMPARE(w.window.windowTitle(), QString("Buoyancy Equilibrium Data Analysis"));
+      w.pick_meniscus(6.05);
+      for (double radius : {6.5, 6.72})
+      {
+         w.pick_peak(radius);
+         w.edit(w.probe.peak_name_field(), QString("band at %1 cm").arg(radius));
+         w.probe.save_button()->click();
+      }
+      w.edit(w.probe.buffer_density_field(), "1.0O");
+      w.window.resize(1500, 900);
+      w.window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+      QVERIFY(w.window.grab().save(folder + "/manual_window_en.png"));
+      QVERIFY(w.probe.export_plot_to(folder + "/exported_plot_en.png"));
+      QVERIFY(QImage(folder + "/exported_plot_en.png").width() > 1000);
+      w.driver.message_answer = QMessageBox::Discard;
+      QVERIFY(w.window.close());
+   }
+   {
+      RunFolder run_folder;
+      const VT_DemoRunOptions options = small_run("lab_run");
+      QVERIFY(!run_folder.make_run(options).isEmpty());
+      VT_Buoyancy window("AUTO");
+      VT_BuoyancyProbe probe{window};
+      ModalDriver driver;
+      driver.run_folder = run_folder.path();
+      driver.run_id = options.run_id;
+      probe.load();
+      window.resize(1500, 900);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QVERIFY(window.grab().save(folder + "/auto_window_en.png"));
+   }
 }
 
 QTEST_MAIN(ManualWindowTest)
