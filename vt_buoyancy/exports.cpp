@@ -44,6 +44,19 @@ const QColor kExportScanColour(0x1f, 0x4e, 0x99);
 const QColor kExportFitColour(0x00, 0x8b, 0x8b);
 const QColor kExportGridColour(0xc8, 0xc8, 0xc8);
 
+// The folder exports are offered in; made for the file dialog when missing, and removed
+// again by release_export_folder when nothing was written into it.
+bool prepare_export_folder()
+{
+   return !QDir(kExportFolder).exists() && QDir().mkpath(kExportFolder);
+}
+
+void release_export_folder(bool made)
+{
+   if (made)
+      QDir().rmdir(kExportFolder);  // only removes it while it is empty
+}
+
 QString file_with_suffix(QString file_name, const QStringList& suffixes)
 {
    if (!suffixes.contains(QFileInfo(file_name).suffix().toLower()))
@@ -76,13 +89,14 @@ void VT_Buoyancy::open_report()
 
 void VT_Buoyancy::export_csv()
 {
-   QDir().mkpath(kExportFolder);
+   const bool made = prepare_export_folder();
    const QString suggestion =
          QDir(kExportFolder).filePath((run_id.isEmpty() ? QString("data_points") : run_id) + ".csv");
    const QString chosen = QFileDialog::getSaveFileName(
          this, tr("Export CSV"), suggestion, tr("CSV files (*.csv);;All files (*)"));
    if (!chosen.isEmpty())
       export_csv_to(file_with_suffix(chosen, {"csv"}));
+   release_export_folder(made);
 }
 
 bool VT_Buoyancy::export_csv_to(const QString& file_name)
@@ -108,7 +122,7 @@ QString VT_Buoyancy::plot_export_title() const
 
 void VT_Buoyancy::export_plot()
 {
-   QDir().mkpath(kExportFolder);
+   const bool made = prepare_export_folder();
    QString name = plot_export_title();
    name.replace(QRegExp("[^A-Za-z0-9_.-]+"), "_");
    const QString chosen = QFileDialog::getSaveFileName(
@@ -116,6 +130,7 @@ void VT_Buoyancy::export_plot()
          tr("Images (*.png *.svg *.pdf)"));
    if (!chosen.isEmpty())
       export_plot_to(file_with_suffix(chosen, {"png", "svg", "pdf"}));
+   release_export_folder(made);
 }
 
 bool VT_Buoyancy::export_plot_to(const QString& file_name)

@@ -4,7 +4,9 @@
 // and computes the buoyant density (g/ml) and vbar (ml/g) of every peak.
 //
 // The slots are grouped in files by concern: vt_buoyancy.cpp (construction, reset),
-// load.cpp, scan_display.cpp, density.cpp, reports.cpp and automatic.cpp.
+// load.cpp, scan_display.cpp, density.cpp (with the input checks), reports.cpp,
+// saved_points.cpp (list, questions before losing points), exports.cpp (CSV, plot
+// image, position marks) and automatic.cpp.
 #ifndef VT_BUOYANCY_H
 #define VT_BUOYANCY_H
 
