@@ -31,11 +31,11 @@ file(GLOB VT_GUI_CATALOGUE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}
 file(GLOB VT_UTILS_CATALOGUE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/host/vt_utils/*.cpp)
 if(VT_LUPDATE)
   add_custom_target(vt_update_catalogues
-    COMMAND ${VT_LUPDATE} -silent -no-obsolete -locations relative ${VT_BUOYANCY_WINDOW_SOURCES}
+    COMMAND ${VT_LUPDATE} -silent -no-obsolete -locations none ${VT_BUOYANCY_WINDOW_SOURCES}
             -ts ${CMAKE_CURRENT_SOURCE_DIR}/translations/vt_buoyancy_de.ts
-    COMMAND ${VT_LUPDATE} -silent -no-obsolete -locations relative ${VT_GUI_CATALOGUE_SOURCES}
+    COMMAND ${VT_LUPDATE} -silent -no-obsolete -locations none ${VT_GUI_CATALOGUE_SOURCES}
             -ts ${CMAKE_CURRENT_SOURCE_DIR}/host/vt_gui/translations/vt_gui_de.ts
-    COMMAND ${VT_LUPDATE} -silent -no-obsolete -locations relative ${VT_UTILS_CATALOGUE_SOURCES}
+    COMMAND ${VT_LUPDATE} -silent -no-obsolete -locations none ${VT_UTILS_CATALOGUE_SOURCES}
             -ts ${CMAKE_CURRENT_SOURCE_DIR}/host/vt_utils/translations/vt_utils_de.ts
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     COMMENT "Taking new texts into the language catalogues")

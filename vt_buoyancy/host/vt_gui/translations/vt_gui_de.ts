@@ -4,22 +4,18 @@
 <context>
     <name>VT_Disk_DB_Controls</name>
     <message>
-        <location filename="../vt_disk_db_controls.cpp" line="+15"/>
         <source>Disk</source>
         <translation>Festplatte</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Database</source>
         <translation>Datenbank</translation>
     </message>
     <message>
-        <location line="+6"/>
         <source>Load runs from the run directory on disk</source>
         <translation>Läufe aus dem Laufverzeichnis auf der Festplatte laden</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Load runs from the database</source>
         <translation>Läufe aus der Datenbank laden</translation>
     </message>
@@ -27,58 +23,46 @@
 <context>
     <name>VT_Editor</name>
     <message>
-        <location filename="../vt_editor.cpp" line="+25"/>
         <source>Report</source>
         <translation>Bericht</translation>
     </message>
     <message>
-        <location line="+11"/>
         <source>&amp;File</source>
         <translation>&amp;Datei</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>&amp;Open...</source>
         <translation>Ö&amp;ffnen …</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>&amp;Save</source>
         <translation>&amp;Speichern</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Save &amp;As...</source>
         <translation>Speichern &amp;unter …</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>&amp;Print to PDF...</source>
         <translation>Als &amp;PDF drucken …</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>&amp;Close</source>
         <translation>S&amp;chließen</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>&amp;Edit</source>
         <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>&amp;Font...</source>
         <translation>Schrift&amp;art …</translation>
     </message>
     <message>
-        <location line="+24"/>
-        <location line="+20"/>
         <source>Report Not Saved</source>
         <translation>Bericht nicht gespeichert</translation>
     </message>
     <message>
-        <location line="-19"/>
         <source>The folder
 %1
 could not be created.</source>
@@ -87,18 +71,14 @@ could not be created.</source>
 konnte nicht angelegt werden.</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <location line="+25"/>
         <source>Report - %1</source>
         <translation>Bericht – %1</translation>
     </message>
     <message>
-        <location line="-24"/>
         <source>Saved to %1</source>
         <translation>Gespeichert in %1</translation>
     </message>
     <message>
-        <location line="+6"/>
         <source>The report could not be written to
 %1:
 %2</source>
@@ -107,12 +87,10 @@ konnte nicht angelegt werden.</translation>
 %2</translation>
     </message>
     <message>
-        <location line="+9"/>
         <source>File Not Opened</source>
         <translation>Datei nicht geöffnet</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>The file
 %1
 could not be read:
@@ -123,33 +101,26 @@ konnte nicht gelesen werden:
 %2</translation>
     </message>
     <message>
-        <location line="+32"/>
-        <location line="+13"/>
         <source>Files (%1);;All files (*)</source>
         <translation>Dateien (%1);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <location line="-11"/>
         <source>Save Report</source>
         <translation>Bericht speichern</translation>
     </message>
     <message>
-        <location line="+13"/>
         <source>Open Report</source>
         <translation>Bericht öffnen</translation>
     </message>
     <message>
-        <location line="+11"/>
         <source>Print to PDF</source>
         <translation>Als PDF drucken</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>PDF files (*.pdf)</source>
         <translation>PDF-Dateien (*.pdf)</translation>
     </message>
     <message>
-        <location line="+12"/>
         <source>Report Font</source>
         <translation>Schriftart des Berichts</translation>
     </message>
@@ -157,19 +128,16 @@ konnte nicht gelesen werden:
 <context>
     <name>VT_Help</name>
     <message>
-        <location filename="../vt_help.cpp" line="+56"/>
         <source>Help Not Found</source>
         <translation>Hilfe nicht gefunden</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>The help page &quot;%1&quot; was not found. Looked in:
 %2</source>
         <translation>Die Hilfeseite „%1“ wurde nicht gefunden. Gesucht in:
 %2</translation>
     </message>
     <message>
-        <location line="+7"/>
         <source>Help</source>
         <translation>Hilfe</translation>
     </message>
@@ -177,66 +145,54 @@ konnte nicht gelesen werden:
 <context>
     <name>VT_Investigator</name>
     <message>
-        <location filename="../vt_investigator.cpp" line="+27"/>
         <source>Select Investigator</source>
         <translation>Bearbeiter wählen</translation>
     </message>
     <message>
-        <location line="+7"/>
         <source>Search:</source>
         <translation>Suchen:</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>part of a name</source>
         <translation>Teil eines Namens</translation>
     </message>
     <message>
-        <location line="+6"/>
         <source>ID</source>
         <translation>ID</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Name</source>
         <translation>Name</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>E-mail</source>
         <translation>E-Mail</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Level</source>
         <translation>Stufe</translation>
     </message>
     <message>
-        <location line="+12"/>
         <source>Select</source>
         <translation>Wählen</translation>
     </message>
     <message>
-        <location line="+17"/>
         <source>Could not connect to the database:
 %1</source>
         <translation>Keine Verbindung zur Datenbank:
 %1</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>The investigators could not be read:
 %1</source>
         <translation>Die Bearbeiter konnten nicht gelesen werden:
 %1</translation>
     </message>
     <message>
-        <location line="+16"/>
         <source>The database lists no investigators yet; the import tool adds them.</source>
         <translation>Die Datenbank führt noch keine Bearbeiter; das Importwerkzeug legt sie an.</translation>
     </message>
     <message numerus="yes">
-        <location line="+1"/>
         <source>%n investigator(s).</source>
         <translation>
             <numerusform>%n Bearbeiter.</numerusform>
@@ -244,12 +200,10 @@ konnte nicht gelesen werden:
         </translation>
     </message>
     <message>
-        <location line="+29"/>
         <source>No Investigator Selected</source>
         <translation>Kein Bearbeiter gewählt</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Select an investigator in the list first.</source>
         <translation>Bitte zuerst einen Bearbeiter in der Liste wählen.</translation>
     </message>
@@ -257,77 +211,62 @@ konnte nicht gelesen werden:
 <context>
     <name>VT_LoadAUC</name>
     <message>
-        <location filename="../vt_load_auc.cpp" line="+58"/>
         <source>Load Run Data</source>
         <translation>Laufdaten laden</translation>
     </message>
     <message>
-        <location line="+9"/>
         <source>Data source:</source>
         <translation>Datenquelle:</translation>
     </message>
     <message>
-        <location line="+8"/>
         <source>Run directory:</source>
         <translation>Laufverzeichnis:</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>Folder holding one sub-folder per run, named by its run id</source>
         <translation>Ordner mit einem Unterordner je Lauf, benannt nach der Lauf-ID</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Browse...</source>
         <translation>Durchsuchen …</translation>
     </message>
     <message>
-        <location line="+8"/>
         <source>Run ID</source>
         <translation>Lauf-ID</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Date</source>
         <translation>Datum</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Experiment Type</source>
         <translation>Versuchsart</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Triples</source>
         <translation>Tripel</translation>
     </message>
     <message>
-        <location line="+16"/>
         <source>Load</source>
         <translation>Laden</translation>
     </message>
     <message>
-        <location line="+48"/>
         <source>Run Directory</source>
         <translation>Laufverzeichnis</translation>
     </message>
     <message>
-        <location line="+43"/>
         <source>(unknown)</source>
         <translation>(unbekannt)</translation>
     </message>
     <message>
-        <location line="+21"/>
         <source>The run directory &quot;%1&quot; does not exist. Choose another with &quot;Browse...&quot;.</source>
         <translation>Das Laufverzeichnis „%1“ existiert nicht. Bitte mit „Durchsuchen …“ ein anderes wählen.</translation>
     </message>
     <message>
-        <location line="+32"/>
         <source>No runs (folders holding *.auc files) in &quot;%1&quot;.</source>
         <translation>Keine Läufe (Ordner mit *.auc-Dateien) in „%1“.</translation>
     </message>
     <message numerus="yes">
-        <location line="+1"/>
         <source>%n run(s) in &quot;%1&quot;.</source>
         <translation>
             <numerusform>%n Lauf in „%1“.</numerusform>
@@ -335,32 +274,26 @@ konnte nicht gelesen werden:
         </translation>
     </message>
     <message>
-        <location line="+7"/>
         <source>The database lists runs by investigator, and none is selected: choose one with &quot;Select Investigator&quot; first.</source>
         <translation>Die Datenbank führt Läufe je Bearbeiter, und keiner ist gewählt: bitte zuerst mit „Bearbeiter wählen“ einen wählen.</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <location line="+82"/>
         <source>Could not connect to the database:
 %1</source>
         <translation>Keine Verbindung zur Datenbank:
 %1</translation>
     </message>
     <message>
-        <location line="-77"/>
         <source>The list of runs could not be read:
 %1</source>
         <translation>Die Liste der Läufe konnte nicht gelesen werden:
 %1</translation>
     </message>
     <message>
-        <location line="+20"/>
         <source>No runs in the database for investigator %1.</source>
         <translation>Keine Läufe in der Datenbank für Bearbeiter %1.</translation>
     </message>
     <message numerus="yes">
-        <location line="+1"/>
         <source>%n run(s) in the database for investigator %1.</source>
         <translation>
             <numerusform>%n Lauf in der Datenbank für Bearbeiter %1.</numerusform>
@@ -368,23 +301,18 @@ konnte nicht gelesen werden:
         </translation>
     </message>
     <message>
-        <location line="+8"/>
         <source>No Run Selected</source>
         <translation>Kein Lauf gewählt</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Select a run in the list first.</source>
         <translation>Bitte zuerst einen Lauf in der Liste wählen.</translation>
     </message>
     <message>
-        <location line="+18"/>
-        <location line="+39"/>
         <source>Run Not Loaded</source>
         <translation>Lauf nicht geladen</translation>
     </message>
     <message>
-        <location line="-38"/>
         <source>No data file of run &quot;%1&quot; could be read.
 
 %2</source>
@@ -393,17 +321,14 @@ konnte nicht gelesen werden:
 %2</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>The run directory holds no *.auc files.</source>
         <translation>Das Laufverzeichnis enthält keine *.auc-Dateien.</translation>
     </message>
     <message>
-        <location line="+6"/>
         <source>Files Skipped</source>
         <translation>Dateien übersprungen</translation>
     </message>
     <message numerus="yes">
-        <location line="+1"/>
         <source>%n data file(s) of run &quot;%1&quot; could not be read and were not loaded:
 
 %2</source>
@@ -417,19 +342,16 @@ konnte nicht gelesen werden:
         </translation>
     </message>
     <message>
-        <location line="+20"/>
         <source>Connection Problem</source>
         <translation>Verbindungsproblem</translation>
     </message>
     <message>
-        <location line="+11"/>
         <source>Run &quot;%1&quot; could not be read from the database:
 %2</source>
         <translation>Lauf „%1“ konnte nicht aus der Datenbank gelesen werden:
 %2</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>it holds no data</source>
         <translation>er enthält keine Daten</translation>
     </message>
@@ -437,22 +359,18 @@ konnte nicht gelesen werden:
 <context>
     <name>VT_Minimize</name>
     <message>
-        <location filename="../vt_minimize.cpp" line="+51"/>
         <source>Fitting %1 ...</source>
         <translation>Anpassung von %1 …</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>the scans</source>
         <translation>den Scans</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Stop</source>
         <translation>Anhalten</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Band fit</source>
         <translation>Bandenanpassung</translation>
     </message>
@@ -460,12 +378,10 @@ konnte nicht gelesen werden:
 <context>
     <name>VT_Passwd</name>
     <message>
-        <location filename="../vt_passwd.cpp" line="+41"/>
         <source>Database Password</source>
         <translation>Datenbankpasswort</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Master password for the database
 %1:</source>
         <translation>Hauptpasswort für die Datenbank
@@ -475,52 +391,42 @@ konnte nicht gelesen werden:
 <context>
     <name>VT_Plot</name>
     <message>
-        <location filename="../vt_plot.cpp" line="+55"/>
         <source>Zoom</source>
         <translation>Zoom</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Zoom on: drag a rectangle to zoom in, right click to zoom out; off: full view</source>
         <translation>Zoom an: Rechteck ziehen zum Vergrößern, Rechtsklick zum Verkleinern; aus: ganze Ansicht</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Save Image...</source>
         <translation>Bild speichern …</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Save the plot as PNG, SVG or PDF</source>
         <translation>Das Diagramm als PNG, SVG oder PDF speichern</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>Legend</source>
         <translation>Legende</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Show or hide the legend</source>
         <translation>Legende ein- oder ausblenden</translation>
     </message>
     <message>
-        <location line="+49"/>
         <source>Save Plot Image</source>
         <translation>Diagramm als Bild speichern</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Images (*.png *.jpg *.svg *.pdf)</source>
         <translation>Bilder (*.png *.jpg *.svg *.pdf)</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>Image Not Saved</source>
         <translation>Bild nicht gespeichert</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>The plot could not be written to
 %1.</source>
         <translation>Das Diagramm konnte nicht geschrieben werden nach
@@ -530,122 +436,98 @@ konnte nicht gelesen werden:
 <context>
     <name>VT_RunDetails2</name>
     <message>
-        <location filename="../vt_run_details.cpp" line="+27"/>
         <source>%1 h %2 min %3 s</source>
         <translation>%1 h %2 min %3 s</translation>
     </message>
     <message>
-        <location line="+3"/>
         <source>%1 min %2 s</source>
         <translation>%1 min %2 s</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>%1 s</source>
         <translation>%1 s</translation>
     </message>
     <message>
-        <location line="+9"/>
         <source>Run Details: %1</source>
         <translation>Laufdetails: %1</translation>
     </message>
     <message>
-        <location line="+6"/>
         <source>Run ID:</source>
         <translation>Lauf-ID:</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Directory:</source>
         <translation>Verzeichnis:</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Triples:</source>
         <translation>Tripel:</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Cell / Channel / Wavelength:</source>
         <translation>Zelle / Kanal / Wellenlänge:</translation>
     </message>
     <message>
-        <location line="+7"/>
         <source>Triple Summary</source>
         <translation>Übersicht des Tripels</translation>
     </message>
     <message>
-        <location line="+7"/>
         <source>Scans</source>
         <translation>Scans</translation>
     </message>
     <message>
-        <location line="+3"/>
         <source>Scan</source>
         <translation>Scan</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Time (s)</source>
         <translation>Zeit (s)</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Speed (rpm)</source>
         <translation>Drehzahl (U/min)</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>Temperature (°C)</source>
         <translation>Temperatur (°C)</translation>
     </message>
     <message>
-        <location line="+19"/>
         <source>Description: %1</source>
         <translation>Beschreibung: %1</translation>
     </message>
     <message>
-        <location line="+0"/>
         <source>(none)</source>
         <translation>(keine)</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Data type: %1</source>
         <translation>Datentyp: %1</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Scans: %1 of %2 radii</source>
         <translation>Scans: %1 mit je %2 Radien</translation>
     </message>
     <message>
-        <location line="+2"/>
         <source>Radius range: %1 to %2 cm</source>
         <translation>Radiusbereich: %1 bis %2 cm</translation>
     </message>
     <message>
-        <location line="+17"/>
         <source>Speed steps (rpm): %1</source>
         <translation>Drehzahlstufen (U/min): %1</translation>
     </message>
     <message>
-        <location line="+1"/>
         <source>Duration: %1 (scans from %2 s to %3 s)</source>
         <translation>Dauer: %1 (Scans von %2 s bis %3 s)</translation>
     </message>
     <message>
-        <location line="+3"/>
         <source>Temperature: %1 to %2 °C, spread %3 °C</source>
         <translation>Temperatur: %1 bis %2 °C, Spanne %3 °C</translation>
     </message>
     <message>
-        <location line="+4"/>
         <source>Warning: the temperature spread exceeds the allowed %1 °C; densities may be less accurate.</source>
         <translation>Warnung: die Temperaturspanne übersteigt die erlaubten %1 °C; die Dichten können ungenauer sein.</translation>
     </message>
     <message>
-        <location line="+8"/>
         <source>No data loaded.</source>
         <translation>Keine Daten geladen.</translation>
     </message>
