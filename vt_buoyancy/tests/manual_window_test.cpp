@@ -521,6 +521,8 @@ void ManualWindowTest::pictures_of_both_windows_and_an_exported_plot()
 {
    const QString folder = qEnvironmentVariable(
          "VT_SCREENSHOT_DIR", qEnvironmentVariable("VT_TEST_BUILD_DIR", QDir::currentPath()));
+   // Pictures as an English user sees them.
+   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
    {
       LoadedWindow w;
       QCOMPARE(w.window.windowTitle(), QString("Buoyancy Equilibrium Data Analysis"));
@@ -556,6 +558,7 @@ void ManualWindowTest::pictures_of_both_windows_and_an_exported_plot()
       QVERIFY(QTest::qWaitForWindowExposed(&window));
       QVERIFY(window.grab().save(folder + "/auto_window_en.png"));
    }
+   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 
 QTEST_MAIN(ManualWindowTest)
