@@ -8,6 +8,9 @@ target_include_directories(vt_buoyancy_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
 target_link_libraries(vt_buoyancy_window PUBLIC vt_gui vt_utils Qwt::Qwt
   Qt5::Widgets Qt5::Gui Qt5::Sql Qt5::Core)
 target_compile_options(vt_buoyancy_window PRIVATE ${VT_WARNINGS})
+# The version reports and exports name.
+set(VT_BUOYANCY_VERSION 1.1.0)
+target_compile_definitions(vt_buoyancy_window PRIVATE VT_BUOYANCY_VERSION="${VT_BUOYANCY_VERSION}")
 
 add_executable(vt_buoyancy main.cpp)
 target_link_libraries(vt_buoyancy PRIVATE vt_buoyancy_window)
@@ -20,7 +23,39 @@ add_custom_target(vt_buoyancy_manual ALL
 add_dependencies(vt_buoyancy vt_buoyancy_manual)
 install(DIRECTORY manual DESTINATION share/vt_buoyancy)
 
+# German catalogue of the window. `make vt_update_catalogues` takes new texts of the code
+# into every catalogue (as unfinished entries to translate).
+vt_add_catalogues(vt_buoyancy_catalogues ${CMAKE_CURRENT_SOURCE_DIR}/translations/vt_buoyancy_de.ts)
+add_dependencies(vt_buoyancy vt_buoyancy_catalogues vt_gui_catalogues vt_utils_catalogues)
+file(GLOB VT_GUI_CATALOGUE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/host/vt_gui/*.cpp)
+file(GLOB VT_UTILS_CATALOGUE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/host/vt_utils/*.cpp)
+if(VT_LUPDATE)
+  add_custom_target(vt_update_catalogues
+    COMMAND ${VT_LUPDATE} -silent -no-obsolete -locations none ${VT_BUOYANCY_WINDOW_SOURCES}
+            -ts ${CMAKE_CURRENT_SOURCE_DIR}/translations/vt_buoyancy_de.ts
+    COMMAND ${VT_LUPDATE} -silent -no-obsolete -locations none ${VT_GUI_CATALOGUE_SOURCES}
+            -ts ${CMAKE_CURRENT_SOURCE_DIR}/host/vt_gui/translations/vt_gui_de.ts
+    COMMAND ${VT_LUPDATE} -silent -no-obsolete -locations none ${VT_UTILS_CATALOGUE_SOURCES}
+            -ts ${CMAKE_CURRENT_SOURCE_DIR}/host/vt_utils/translations/vt_utils_de.ts
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    COMMENT "Taking new texts into the language catalogues")
+endif()
+
 file(GLOB VT_BUOYANCY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
 foreach(test_source ${VT_BUOYANCY_TESTS})
   vt_add_qtest(${test_source} LIBS vt_buoyancy_window)
 endforeach()
+
+# The German catalogues are tested as the program meets them: under a German locale.
+if(TARGET translations_test)
+  find_package(Qt5 REQUIRED COMPONENTS Xml)
+  target_link_libraries(translations_test PRIVATE Qt5::Xml)
+  if(NOT VT_LUPDATE)
+    set(VT_LUPDATE "")
+  endif()
+  target_compile_definitions(translations_test PRIVATE
+    VT_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" VT_LUPDATE="${VT_LUPDATE}")
+  add_dependencies(translations_test vt_buoyancy_catalogues vt_gui_catalogues vt_utils_catalogues)
+  set_tests_properties(translations_test PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;VT_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};LANG=de_DE.UTF-8;LC_ALL=de_DE.UTF-8")
+endif()

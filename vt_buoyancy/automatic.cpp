@@ -205,5 +205,5 @@ void VT_Buoyancy::save_auto(QString triple)
 
 void VT_Buoyancy::write_auto()
 {
-   report_editor = show_report(dpoints);
+   open_report();
 }

@@ -40,6 +40,28 @@ double equilibrium_density(const GradientConditions& c, double radius)
    return c.buffer_density + excess;
 }
 
+QString cell_order_problem(double meniscus, double peak, double bottom)
+{
+   if (!(meniscus > 0.0) || !std::isfinite(meniscus))
+      return QCoreApplication::translate(
+            "VT_Buoyancy",
+            "No meniscus has been picked for this triple: choose \"Select meniscus\" and "
+            "Control + click the meniscus on the plot.");
+   if (!(meniscus < bottom))
+      return QCoreApplication::translate(
+                   "VT_Buoyancy", "The meniscus (%1 cm) must lie before the cell bottom (%2 cm).")
+            .arg(number_text(meniscus), number_text(bottom));
+   if (peak == 0.0)
+      return QString();
+   if (!(meniscus < peak && peak < bottom))
+      return QCoreApplication::translate(
+                   "VT_Buoyancy",
+                   "The peak (%1 cm) must lie between the meniscus (%2 cm) and the cell bottom "
+                   "(%3 cm); no density is computed.")
+            .arg(number_text(peak), number_text(meniscus), number_text(bottom));
+   return QString();
+}
+
 QString number_text(double value)
 {
    if (!std::isfinite(value))

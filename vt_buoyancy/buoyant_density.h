@@ -32,6 +32,11 @@ double gradient_constant(const GradientConditions& c);
 // expression is 0/0 (K = 0 or b = m).
 double equilibrium_density(const GradientConditions& c, double radius);
 
+// Why meniscus m, peak p and bottom b (cm, at speed) give no density, or empty when
+// 0 < m < p < b. A peak of 0 means that no peak has been picked: only m < b is checked
+// then. A meniscus of 0 means that none has been picked.
+QString cell_order_problem(double meniscus, double peak, double bottom);
+
 // A number as a field or report text: 6 significant digits, general format; "n/a" for a
 // value that is not a finite number.
 QString number_text(double value);

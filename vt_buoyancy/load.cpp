@@ -53,14 +53,24 @@ QString experiment_type_from_file(const QString& file_name)
 void VT_Buoyancy::load()
 {
    const bool database_source = disk_db_selector->db();
-   reset();
 
+   // The window keeps its run and its points until a new run is chosen and the user
+   // agrees to discard points that are in no saved report or export.
+   QVector<VT_DataIO::RawData> loaded_data;
+   QStringList loaded_triples;
+   QString loaded_dir = work_dir;
    {
-      VT_LoadAUC loader(!database_source, all_data, triples, work_dir, this);
+      VT_LoadAUC loader(!database_source, loaded_data, loaded_triples, loaded_dir, this);
       connect(&loader, SIGNAL(changed ( bool )), this, SLOT(update_disk_db( bool )));
       if (loader.exec() != QDialog::Accepted)
          return;
    }
+   if (!confirm_discard(tr("Loading another run")))
+      return;
+   reset();
+   all_data = loaded_data;
+   triples = loaded_triples;
+   work_dir = loaded_dir;
    run_id = work_dir.section('/', -1, -1, QString::SectionSkipEmpty);
    triple_selector->clear();
 
@@ -245,6 +255,9 @@ void VT_Buoyancy::new_triple(int index)
       return;
    current_triple = index;
    current_data = all_data[index];
+   // A peak picked on another triple is no peak of this one.
+   if (!auto_mode)
+      current_point.peakPosition = 0.0;
 
    info_field->setText(run_id + ": " + current_data.description);
    current_point.description = current_data.description;

@@ -5,13 +5,19 @@
 #include "reports.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <limits>
+
+#include "number_input.h"
+#include "program_version.h"
 #include "vt_editor.h"
+#include "vt_settings.h"
 
 namespace {
 // Report numbers: 'g', 6 like printf %g, trailing zeros dropped.
@@ -42,37 +48,62 @@ constexpr int kReportMinimumWidth = 600;
 
 QString report_title()
 {
-   const auto tr = [](const char* text) { return VT_Buoyancy::tr(text); };
-   return tr("Vantora Buoyant Density Equilibrium Analysis Report:\n");
+   return VT_Buoyancy::tr("Vantora Buoyant Density Equilibrium Analysis Report:\n");
 }
 
-QStringList report_paragraphs(const DataPoint& point, int number)
+ReportHeader current_report_header(const QVector<DataPoint>& points)
 {
-   const auto tr = [](const char* text) { return VT_Buoyancy::tr(text); };
+   ReportHeader header;
+   header.created = QDateTime::currentDateTime();
+   const int id = VT_Settings::vt_inv_ID();
+   header.investigator = id > 0 ? QString::number(id) + ": " + VT_Settings::vt_inv_name()
+                                : VT_Settings::vt_inv_name();
+   for (const DataPoint& point : points)
+      if (!header.runs.contains(point.dataset))
+         header.runs << point.dataset;
+   header.version = program_name_and_version();
+   return header;
+}
+
+QStringList report_header_paragraphs(const ReportHeader& header)
+{
+   const QString created = header.created.toString("yyyy-MM-dd HH:mm:ss") + " "
+                           + header.created.timeZoneAbbreviation();
    return {
-      tr("Peak ") + QString::number(number) + " (" + point.name + tr(" from experiment \"")
-            + point.dataset + "\"):",
-      tr("Sample location:\t") + point.triple,
-      tr("Sample description:\t") + point.description,
-      tr("Rotor speed:\t") + g(point.speed) + tr(" rpm, (Rotor stretch: ") + g(point.stretch)
-            + tr(" cm)"),
-      tr("Peak position:\t") + g(point.peakPosition) + tr(" cm"),
-      tr("Peak density:\t") + g(point.peakDensity) + tr(" g/ml"),
-      tr("Peak vbar:\t\t") + g(point.peakVbar) + tr(" ml/g"),
-      tr("Buffer density:\t") + g(point.bufferDensity) + tr(" g/ml"),
-      tr("Meniscus position:\t") + g(point.meniscus) + tr(" cm"),
-      tr("Bottom of cell:\t") + g(point.bottom) + tr(" cm (Centerpiece bottom at rest: ")
-            + g(point.bottomAtRest) + tr(" cm)"),
-      tr("Temperature:\t") + g(point.temperature) + tr(" °C"),
-      tr("Gradient-forming\nmaterial details:"),
-      tr("Molecular weight:\t") + g(point.gradientMW) + tr(" g/mol"),
-      tr("Loading density:\t") + g(point.dens_0) + tr(" g/ml"),
-      tr("vbar:\t\t") + g(point.gradientVbar) + tr(" ml/g"),
+      VT_Buoyancy::tr("Date and time:\t") + created.trimmed(),
+      VT_Buoyancy::tr("Investigator:\t") + header.investigator,
+      VT_Buoyancy::tr("Run:\t\t") + header.runs.join(", "),
+      VT_Buoyancy::tr("Program:\t") + header.version,
       "\n",
    };
 }
 
-VT_Editor* show_report(const QVector<DataPoint>& points)
+QStringList report_paragraphs(const DataPoint& point, int number)
+{
+   return {
+      VT_Buoyancy::tr("Peak ") + QString::number(number) + " (" + point.name + VT_Buoyancy::tr(" from experiment \"")
+            + point.dataset + "\"):",
+      VT_Buoyancy::tr("Sample location:\t") + point.triple,
+      VT_Buoyancy::tr("Sample description:\t") + point.description,
+      VT_Buoyancy::tr("Rotor speed:\t") + g(point.speed) + VT_Buoyancy::tr(" rpm, (Rotor stretch: ") + g(point.stretch)
+            + VT_Buoyancy::tr(" cm)"),
+      VT_Buoyancy::tr("Peak position:\t") + g(point.peakPosition) + VT_Buoyancy::tr(" cm"),
+      VT_Buoyancy::tr("Peak density:\t") + g(point.peakDensity) + VT_Buoyancy::tr(" g/ml"),
+      VT_Buoyancy::tr("Peak vbar:\t\t") + g(point.peakVbar) + VT_Buoyancy::tr(" ml/g"),
+      VT_Buoyancy::tr("Buffer density:\t") + g(point.bufferDensity) + VT_Buoyancy::tr(" g/ml"),
+      VT_Buoyancy::tr("Meniscus position:\t") + g(point.meniscus) + VT_Buoyancy::tr(" cm"),
+      VT_Buoyancy::tr("Bottom of cell:\t") + g(point.bottom) + VT_Buoyancy::tr(" cm (Centerpiece bottom at rest: ")
+            + g(point.bottomAtRest) + VT_Buoyancy::tr(" cm)"),
+      VT_Buoyancy::tr("Temperature:\t") + g(point.temperature) + VT_Buoyancy::tr(" °C"),
+      VT_Buoyancy::tr("Gradient-forming\nmaterial details:"),
+      VT_Buoyancy::tr("Molecular weight:\t") + g(point.gradientMW) + VT_Buoyancy::tr(" g/mol"),
+      VT_Buoyancy::tr("Loading density:\t") + g(point.dens_0) + VT_Buoyancy::tr(" g/ml"),
+      VT_Buoyancy::tr("vbar:\t\t") + g(point.gradientVbar) + VT_Buoyancy::tr(" ml/g"),
+      "\n",
+   };
+}
+
+VT_Editor* show_report(const QVector<DataPoint>& points, const ReportHeader& header)
 {
    VT_Editor* editor = new VT_Editor(VT_Editor::Full, false, "results/*.rpt*");
 
@@ -83,6 +114,8 @@ VT_Editor* show_report(const QVector<DataPoint>& points)
    format.setFontPointSize(kTitlePointSize);
    append_plain(text, report_title(), format);
    format.setFontPointSize(kBodyPointSize);
+   for (const QString& paragraph : report_header_paragraphs(header))
+      append_plain(text, paragraph, format);
    for (int i = 0; i < points.size(); ++i)
       for (const QString& paragraph : report_paragraphs(points[i], i + 1))
          append_plain(text, paragraph, format);
@@ -95,18 +128,51 @@ VT_Editor* show_report(const QVector<DataPoint>& points)
    return editor;
 }
 
-// Fills the point being edited from the window's fields and keeps a copy. The density,
-// vbar and position come from their field texts, so a value typed over a computed
-// result is what gets saved; text that is not a number is saved as 0.
+namespace {
+// A field's number; not a number (a missing value) when the text is none.
+double field_value(const QLineEdit* field)
+{
+   const NumberInput input = read_number(field->text());
+   return input.ok ? input.value : std::numeric_limits<double>::quiet_NaN();
+}
+}  // namespace
+
+// Saves the point being edited: the picked peak with the density and vbar computed from
+// the parameters the fields show (every field edit has taken its value into the point).
+// Nothing is saved while a field holds no number or the picks are out of order, and a
+// peak already saved is saved again only when the user says so.
 void VT_Buoyancy::save()
 {
    current_point.name = peak_name_field->text();
    current_point.triple = triple_selector->currentText();
-   current_point.peakPosition = peak_position_field->text().toDouble();
-   current_point.peakDensity = peak_density_field->text().toDouble();
-   current_point.peakVbar = peak_vbar_field->text().toDouble();
-   take_run_parameters();
+   // The automatic window shows the chosen peak of the fit in the peak fields.
+   if (auto_mode)
+   {
+      current_point.peakPosition = field_value(peak_position_field);
+      current_point.peakDensity = field_value(peak_density_field);
+      current_point.peakVbar = field_value(peak_vbar_field);
+      take_run_parameters();
+      dpoints.append(current_point);
+      ++saves_to_undo;
+      refresh_points_list();
+      return;
+   }
+   current_point.stretch = current_stretch;
+   if (current_triple >= 0 && current_triple < simparams.size())
+      current_point.bottomAtRest = simparams[current_triple].bottom_position;
+   current_point.speed = speed_selector->currentText().toDouble();
+
+   calc_points();
+   if (!save_button->isEnabled())
+      return;
+   const double density = density_at(current_point.peakPosition);
+   current_point.peakDensity = density;
+   current_point.peakVbar = 1.0 / density;
+   if (!confirm_duplicate(current_point))
+      return;
    dpoints.append(current_point);
+   ++saves_to_undo;
+   refresh_points_list();
 }
 
 void VT_Buoyancy::take_run_parameters()
@@ -114,18 +180,18 @@ void VT_Buoyancy::take_run_parameters()
    current_point.stretch = current_stretch;
    if (current_triple >= 0 && current_triple < simparams.size())
       current_point.bottomAtRest = simparams[current_triple].bottom_position;
-   current_point.bufferDensity = buffer_density_field->text().toDouble();
-   current_point.meniscus = meniscus_field->text().toDouble();
-   current_point.bottom = bottom_calc_field->text().toDouble();
+   current_point.bufferDensity = field_value(buffer_density_field);
+   current_point.meniscus = field_value(meniscus_field);
+   current_point.bottom = field_value(bottom_calc_field);
    current_point.speed = speed_selector->currentText().toDouble();
-   current_point.gradientMW = gradient_mw_field->text().toDouble();
-   current_point.gradientVbar = gradient_vbar_field->text().toDouble();
-   current_point.dens_0 = loading_density_field->text().toDouble();
+   current_point.gradientMW = field_value(gradient_mw_field);
+   current_point.gradientVbar = field_value(gradient_vbar_field);
+   current_point.dens_0 = field_value(loading_density_field);
 }
 
 void VT_Buoyancy::write()
 {
-   report_editor = show_report(dpoints);
+   open_report();
 }
 
 void VT_Buoyancy::help()

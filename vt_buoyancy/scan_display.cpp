@@ -105,7 +105,9 @@ void VT_Buoyancy::plot_scan(double value)
    scan_counter->setMinimum(1);
    scan_counter->setMaximum(drawn);
 
-   if (auto_mode && triple_fitted.value(triple, false))
+   // A fit belongs to the scans of the speed it was made at.
+   if (auto_mode && triple_fitted.value(triple, false)
+       && fitted_speed.value(triple, speed_text) == speed_text)
    {
       const QVector<double> fit_x = xfit_data.value(triple);
       const QVector<double> fit_y = yfit_data.value(triple);
@@ -133,7 +135,10 @@ void VT_Buoyancy::plot_scan(double value)
    data_plot->replot();
 
    if (auto_mode && !triple_fitted.value(triple, false))
+   {
+      fitted_speed[triple] = speed_text;
       fit_triple(triple, radius_min, radius_max);
+   }
 
    update_fields();
 
@@ -141,6 +146,7 @@ void VT_Buoyancy::plot_scan(double value)
    {
       save_auto(triple);
       view_reports_button->setEnabled(true);
+      refresh_points_list();
    }
 }
 
@@ -154,6 +160,11 @@ void VT_Buoyancy::draw_vline(double radius)
    const double xs[2] = {radius, radius};
    const double ys[2] = {upper - inset, lower + inset};
    v_line = vt_curve(data_plot, "V-Line");
+   // The pick line follows the mouse; the legend names the marks it leaves. Taken off
+   // the plot and put back, so that the legend forgets its entry.
+   v_line->detach();
+   v_line->setItemAttribute(QwtPlotItem::Legend, false);
+   v_line->attach(data_plot);
    v_line->setSamples(xs, ys, 2);
    v_line->setPen(QPen(QBrush(Qt::white), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
    data_plot->replot();
@@ -172,6 +183,9 @@ void VT_Buoyancy::mouse(const QwtDoublePoint& point)
       current_point.meniscus = radius;
       meniscus_radio->setEnabled(true);
       peak_radio->setEnabled(true);
+      // The peak density follows the new meniscus at once.
+      if (has_triple())
+         update_fields();
    }
    else
    {
@@ -191,4 +205,5 @@ void VT_Buoyancy::mouse(const QwtDoublePoint& point)
       v_line = nullptr;
    }
    draw_vline(radius);
+   mark_positions();
 }

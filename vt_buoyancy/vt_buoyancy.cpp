@@ -1,6 +1,6 @@
 // Construction and reset of the buoyancy window: the control grid of the manual and the
-// automatic window, the button row, the plot frame with its picker, and the return to
-// the empty state that every load starts from.
+// automatic window, the button row, the plot frame with its picker and legend, the list
+// of saved points, and the return to the empty state that every load starts from.
 #include "vt_buoyancy.h"
 
 #include <QBoxLayout>
@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QRadioButton>
 
 #include <qwt_counter.h>
+#include <qwt_legend.h>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
@@ -65,8 +67,10 @@ void VT_Buoyancy::build_window(bool hide_manual_controls)
    main_layout->setContentsMargins(2, 2, 2, 2);
 
    QHBoxLayout* info_row = new QHBoxLayout;
-   info_row->addWidget(vt_label(tr("Dataset Info:"), kLabelSize, kBold));
+   QLabel* info_label = vt_label(tr("Dataset Info:"), kLabelSize, kBold);
+   info_row->addWidget(info_label);
    info_field = vt_lineedit("", 1, true);
+   pair_label(info_label, info_field);
    info_row->addWidget(info_field);
    main_layout->addLayout(info_row);
 
@@ -89,9 +93,13 @@ void VT_Buoyancy::build_window(bool hide_manual_controls)
    left_column->addStretch();
    left_column->addLayout(button_row);
 
+   QVBoxLayout* right_column = new QVBoxLayout;
+   right_column->addLayout(plot_frame, 3);
+   right_column->addLayout(create_points_panel(), 1);
+
    QHBoxLayout* columns = new QHBoxLayout;
    columns->addLayout(left_column);
-   columns->addLayout(plot_frame, 3);
+   columns->addLayout(right_column, 3);
    main_layout->addLayout(columns);
 
    reset();
@@ -103,6 +111,8 @@ QGridLayout* VT_Buoyancy::create_control_grid()
    int row = 0;
    // A label over columns 0–1 and its field over columns 2–3.
    auto add_row = [&grid, &row](QWidget* label, QWidget* field) {
+      if (QLabel* text_label = qobject_cast<QLabel*>(label))
+         pair_label(text_label, field);
       if (label)
          grid->addWidget(label, row, 0, 1, 2);
       grid->addWidget(field, row, 2, 1, 2);
@@ -121,6 +131,7 @@ QGridLayout* VT_Buoyancy::create_control_grid()
                ? QString::number(investigator_id) + ": " + VT_Settings::vt_inv_name()
                : VT_Settings::vt_inv_name();
    investigator_field = vt_lineedit(investigator_text, 1, true);
+   investigator_field->setAccessibleName(tr("Investigator"));
    grid->addWidget(investigator_button, row, 0);
    grid->addWidget(investigator_field, row, 1, 1, 3);
    ++row;
@@ -163,9 +174,11 @@ QGridLayout* VT_Buoyancy::create_control_grid()
    peak_radio->setChecked(false);
    meniscus_radio->setEnabled(false);
    peak_radio->setEnabled(false);
+   QLabel* experiment_banner = nullptr;
    if (auto_mode)
    {
-      grid->addWidget(vt_banner(tr("Experiment Parameters"), 0, kBold), row++, 0, 1, 4);
+      experiment_banner = vt_banner(tr("Experiment Parameters"), 0, kBold);
+      grid->addWidget(experiment_banner, row++, 0, 1, 4);
    }
    else
    {
@@ -178,8 +191,12 @@ QGridLayout* VT_Buoyancy::create_control_grid()
    meniscus_field = vt_lineedit("0.0", kLabelSize, false);
    connect(meniscus_field, SIGNAL(editingFinished (void)), this, SLOT(update_meniscus(void)));
    add_row(label(tr("Meniscus Position (cm):")), meniscus_field);
+   if (experiment_banner)
+      pair_label(experiment_banner, meniscus_field);
 
+   // Stretch and temperature come from the rotor and the focused scan: shown, not typed.
    stretch_field = vt_lineedit("0.0", kLabelSize, false);
+   make_read_only(stretch_field);
    add_row(label(tr("Rotor Stretch (cm):")), stretch_field);
 
    bottom_field = field(0.0);
@@ -210,6 +227,7 @@ QGridLayout* VT_Buoyancy::create_control_grid()
    add_row(label(tr("Gradient Mat. MW (g/mol):")), gradient_mw_field);
 
    temperature_field = field(0.0);
+   make_read_only(temperature_field);
    add_row(label(tr("Temperature (°C):")), temperature_field);
 
    // peak parameters
@@ -217,10 +235,13 @@ QGridLayout* VT_Buoyancy::create_control_grid()
    connect(peak_name_field, SIGNAL(editingFinished (void)), this, SLOT(update_peakName(void)));
    if (auto_mode)
    {
-      grid->addWidget(vt_banner(tr("Peak Parameters"), 0, kBold), row++, 0, 1, 4);
+      QLabel* peak_banner = vt_banner(tr("Peak Parameters"), 0, kBold);
+      grid->addWidget(peak_banner, row++, 0, 1, 4);
       peak_selector = vt_comboBox();
       add_row(label(tr("Peak name/label:")), peak_selector);
+      pair_label(peak_banner, peak_selector);
       add_row(nullptr, peak_name_field);
+      peak_name_field->setAccessibleName(tr("Peak name"));
    }
    else
    {
@@ -229,10 +250,24 @@ QGridLayout* VT_Buoyancy::create_control_grid()
 
    peak_position_field = field(0.0);
    add_row(label(tr("Peak Position (cm):")), peak_position_field);
+   if (!auto_mode)
+      connect(peak_position_field, &QLineEdit::editingFinished, this,
+              &VT_Buoyancy::update_peak_position);
+   // Density and vbar are results of the fields above, never typed over.
    peak_density_field = field(0.0);
+   make_read_only(peak_density_field);
    add_row(label(tr("Peak Density (g/ml):")), peak_density_field);
    peak_vbar_field = field(0.0);
+   make_read_only(peak_vbar_field);
    add_row(label(tr("Peak vbar (ml/g):")), peak_vbar_field);
+
+   // What keeps the peak from having a density, in the words of the field or pick.
+   problem_label = vt_label(QString(), kLabelSize, kBold);
+   problem_label->setWordWrap(true);
+   problem_label->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+   problem_label->setAccessibleName(tr("Input problems"));
+   problem_label->hide();
+   grid->addWidget(problem_label, row++, 0, 1, 4);
 
    save_button = vt_pushbutton(tr("Save Datapoint"), false, 0);
    connect(save_button, SIGNAL(clicked()), this, SLOT(save()));
@@ -254,11 +289,32 @@ QGridLayout* VT_Buoyancy::create_control_grid()
    return grid;
 }
 
+void VT_Buoyancy::pair_label(QLabel* label, QWidget* field)
+{
+   label->setBuddy(field);
+   QString name = label->text();
+   if (name.endsWith(QLatin1Char(':')))
+      name.chop(1);
+   label->setAccessibleName(name);
+   if (field->accessibleName().isEmpty())
+      field->setAccessibleName(name);
+}
+
+void VT_Buoyancy::make_read_only(QLineEdit* field)
+{
+   field->setReadOnly(true);
+   field->setPalette(VT_GuiSettings::readOnlyColor());
+}
+
 QHBoxLayout* VT_Buoyancy::create_button_row()
 {
    QHBoxLayout* buttons = new QHBoxLayout;
    QPushButton* reset_button = vt_pushbutton(tr("Reset"), true, 0);
-   connect(reset_button, SIGNAL(clicked()), this, SLOT(reset()));
+   // Saved points that are in no report or export are only discarded when the user agrees.
+   connect(reset_button, &QPushButton::clicked, this, [this] {
+      if (confirm_discard(tr("Reset")))
+         reset();
+   });
    QPushButton* help_button = vt_pushbutton(tr("Help"), true, 0);
    connect(help_button, SIGNAL(clicked()), this, SLOT(help()));
    QPushButton* close_button = vt_pushbutton(tr("Close"), true, 0);
@@ -276,6 +332,14 @@ void VT_Buoyancy::create_plot()
    data_plot->setMinimumSize(600, 400);
    data_plot->enableAxis(QwtPlot::xBottom, true);
    data_plot->enableAxis(QwtPlot::yLeft, true);
+
+   // The legend names the scans, the fit and the marked positions.
+   data_plot->insertLegend(new QwtLegend, QwtPlot::RightLegend);
+
+   // "Save Image..." writes the export of the window: title with run, triple and speed,
+   // on a light background.
+   disconnect(plot_frame->save_button(), nullptr, plot_frame, nullptr);
+   connect(plot_frame->save_button(), &QToolButton::clicked, this, &VT_Buoyancy::export_plot);
 
    // A pick is a Control + left click; the line follows the mouse while it is held.
    picker = new VT_PlotPicker(data_plot);
@@ -302,6 +366,7 @@ void VT_Buoyancy::reset()
    data_plot->detachItems(QwtPlotItem::Rtti_PlotGrid, true);
    v_line = nullptr;
    pick_marker = nullptr;
+   position_markers.clear();
 
    // Plot clicks do nothing until the next complete load.
    picker->disconnect(this);
@@ -318,6 +383,9 @@ void VT_Buoyancy::reset()
    peak_radio->setEnabled(false);
 
    dpoints.clear();
+   written_points.clear();
+   refresh_points_list();
+   clear_picks();
    all_data.clear();
    meniscus_at_rest.clear();
    current_data.scanData.clear();
@@ -331,6 +399,7 @@ void VT_Buoyancy::reset()
    peak_results.clear();
    triple_saved.clear();
    triple_fitted.clear();
+   fitted_speed.clear();
 
    if (auto_mode)
       view_reports_button->setEnabled(false);

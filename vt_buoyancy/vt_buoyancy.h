@@ -4,7 +4,9 @@
 // and computes the buoyant density (g/ml) and vbar (ml/g) of every peak.
 //
 // The slots are grouped in files by concern: vt_buoyancy.cpp (construction, reset),
-// load.cpp, scan_display.cpp, density.cpp, reports.cpp and automatic.cpp.
+// load.cpp, scan_display.cpp, density.cpp (with the input checks), reports.cpp,
+// saved_points.cpp (list, questions before losing points), exports.cpp (CSV, plot
+// image, position marks) and automatic.cpp.
 #ifndef VT_BUOYANCY_H
 #define VT_BUOYANCY_H
 
@@ -16,6 +18,7 @@
 
 #include <qwt_compat.h>
 
+#include "data_point.h"
 #include "vt_dataIO.h"
 #include "vt_editor.h"
 #include "vt_help.h"
@@ -23,13 +26,16 @@
 #include "vt_wavelength_scan.h"
 #include "vt_widgets.h"
 
+class QCloseEvent;
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTreeWidget;
 class QwtCounter;
 class QwtPlot;
 class QwtPlotCurve;
@@ -39,29 +45,6 @@ class VT_Disk_DB_Controls;
 class VT_ExtinctFitter;
 class VT_Plot;
 class VT_PlotPicker;
-
-// One saved peak result: where the peak lies, its density and vbar, and every parameter
-// that went into the calculation. A plain value record; saving appends a copy.
-struct DataPoint
-{
-   QString name;               // peak name or label
-   QString description;        // sample description of the triple's data
-   QString dataset;            // run identifier of the loaded experiment
-   QString triple;             // "cell / channel / wavelength" of the triple
-   double peakPosition = 0.0;  // radius of the peak, cm
-   double peakDensity = 0.0;   // buoyant density at the peak, g/ml
-   double peakVbar = 0.0;      // partial specific volume at the peak, ml/g
-   double temperature = 0.0;   // run temperature, °C
-   double bufferDensity = 0.0; // buffer density, g/ml
-   double bottomAtRest = 0.0;  // cell bottom position at rest, cm
-   double meniscus = 0.0;      // meniscus position at speed, cm
-   double bottom = 0.0;        // cell bottom position at speed, cm
-   double speed = 0.0;         // rotor speed, rpm
-   double gradientMW = 0.0;    // molecular weight of the gradient-forming material, g/mol
-   double dens_0 = 0.0;        // loading density of the gradient-forming material, g/ml
-   double gradientVbar = 0.0;  // vbar of the gradient-forming material, ml/g
-   double stretch = 0.0;       // rotor stretch at the speed, cm
-};
 
 class VT_Buoyancy : public VT_Widgets
 {
@@ -74,6 +57,10 @@ public:
    // mode text "AUTO" the manual-only controls are hidden.
    explicit VT_Buoyancy(QString mode);
    ~VT_Buoyancy() override;
+
+protected:
+   // Closing asks before it discards data points that are in no saved report or export.
+   void closeEvent(QCloseEvent* event) override;
 
 private:
    // mode and selection
@@ -152,11 +139,61 @@ private:
    QPushButton* write_button = nullptr;
    QPushButton* view_reports_button = nullptr;  // automatic window only, else null
 
+   // saved points, checks and exports
+   QVector<DataPoint> written_points;         // points written to a saved report or a CSV file
+   QString pick_problem;                      // why meniscus, peak and bottom give no density
+   int saves_to_undo = 0;                     // last saves that "Undo Last Save" can take back
+   QMap<QString, QString> fitted_speed;       // triple -> speed text its fit was made at
+   QVector<QwtPlotMarker*> position_markers;  // meniscus and peak marks on the plot
+   QTreeWidget* points_list = nullptr;        // saved points: triple, name, radius, density
+   QPushButton* delete_point_button = nullptr;
+   QPushButton* undo_save_button = nullptr;
+   QPushButton* export_csv_button = nullptr;
+   QLabel* problem_label = nullptr;           // what is wrong with the input or the picks
+
    // construction steps shared by both constructors (vt_buoyancy.cpp)
    void build_window(bool hide_manual_controls);
    QGridLayout* create_control_grid();
    QHBoxLayout* create_button_row();
    void create_plot();
+   QLayout* create_points_panel();
+   // Gives each label its field as buddy, and the field the label's text as its
+   // accessible name.
+   static void pair_label(QLabel* label, QWidget* field);
+   static void make_read_only(QLineEdit* field);
+
+   // Input checks (density.cpp). read_field reads a number field; when the text is no
+   // number the field is marked and the problem shown, and false returned.
+   bool read_field(QLineEdit* field, double* value);
+   void mark_field(QLineEdit* field, const QString& problem);
+   // Shows a number in a field that the window fills, clearing any mark.
+   void show_number(QLineEdit* field, double value);
+   void show_problems();
+   bool has_marked_fields() const;
+   void update_peak_position();
+   // Forgets the picked meniscus and peak of the point being edited.
+   void clear_picks();
+
+   // Saved points (saved_points.cpp).
+   void refresh_points_list();
+   void delete_selected_points();
+   void undo_last_save();
+   int unwritten_point_count() const;
+   // True when there is nothing unwritten to lose or the user agrees to discard it.
+   bool confirm_discard(const QString& action);
+   void mark_written(const QVector<DataPoint>& points);
+   // True when `point` is new or the user wants it saved again.
+   bool confirm_duplicate(const DataPoint& point);
+
+   // Exports (exports.cpp).
+   void open_report();
+   void export_csv();
+   bool export_csv_to(const QString& file_name);
+   void export_plot();
+   bool export_plot_to(const QString& file_name);
+   QString plot_export_title() const;
+   // Marks the meniscus and the peaks of the shown triple on the plot.
+   void mark_positions();
 
    // A run is loaded far enough that current_triple indexes simparams and
    // meniscus_at_rest.

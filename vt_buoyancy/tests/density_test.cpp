@@ -1,7 +1,10 @@
 // The density formula and the rotor stretch against independent calculations: values
 // worked out separately, the conservation of the loaded material between meniscus and
 // bottom, and the cases where the formula has no value. Then the window's parameter
-// fields: each edit reaches its own parameter, and the next refresh computes with it.
+// fields: each edit reaches its own parameter and recomputes the peak at once; text that
+// is no number marks its field and leaves the peak without a density, and so do picks out
+// of the order meniscus < peak < bottom.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -9,6 +12,7 @@
 #include <cmath>
 
 #include "buoyant_density.h"
+#include "number_input.h"
 #include "run_fixture.h"
 #include "window_probe.h"
 
@@ -115,6 +119,8 @@ class DensityTest : public QObject
    Q_OBJECT
 
 private slots:
+   // The window reads numbers as a German user writes them: comma or point.
+   void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
    void stretch_is_linear_plus_quadratic_in_speed_data();
    void stretch_is_linear_plus_quadratic_in_speed();
    void gradient_constant_matches_a_hand_calculation();
@@ -131,7 +137,15 @@ private slots:
    void each_parameter_edit_reaches_its_own_parameter();
    void peak_name_edit_names_the_point();
    void meniscus_edit_is_kept_at_rest_for_the_shown_triple();
-   void bottom_edits_do_not_reach_the_density();
+   void text_that_is_no_number_marks_the_field_and_gives_no_density_data();
+   void text_that_is_no_number_marks_the_field_and_gives_no_density();
+   void numbers_are_read_with_the_locale_separator_or_a_point_data();
+   void numbers_are_read_with_the_locale_separator_or_a_point();
+   void bottom_edits_reach_the_density_and_stay();
+   void picks_out_of_order_give_a_message_and_no_density_data();
+   void picks_out_of_order_give_a_message_and_no_density();
+   void order_check_names_what_is_wrong_data();
+   void order_check_names_what_is_wrong();
 };
 
 void DensityTest::stretch_is_linear_plus_quadratic_in_speed_data()
@@ -314,8 +328,10 @@ void DensityTest::each_parameter_edit_reaches_its_own_parameter_data()
                                   << 0.998234 << 0.3 << 821.0;
    QTest::newRow("gradient MW") << ParameterField::GradientMW << "168.36" << 1.2294
                                 << 0.998234 << 0.4831 << 168.36;
-   QTest::newRow("not a number") << ParameterField::GradientMW << "heavy" << 1.2294
-                                 << 0.998234 << 0.4831 << 0.0;
+   QTest::newRow("decimal comma") << ParameterField::LoadingDensity << "1,30" << 1.3
+                                  << 0.998234 << 0.4831 << 821.0;
+   QTest::newRow("blanks around") << ParameterField::GradientVbar << " 0.3 " << 1.2294
+                                  << 0.998234 << 0.3 << 821.0;
 }
 
 void DensityTest::each_parameter_edit_reaches_its_own_parameter()
@@ -337,11 +353,94 @@ void DensityTest::each_parameter_edit_reaches_its_own_parameter()
    QCOMPARE(p.bufferDensity, buffer);
    QCOMPARE(p.gradientVbar, vbar);
    QCOMPARE(p.gradientMW, mw);
-   // The edit itself recomputes nothing; the next refresh uses the new value.
-   QCOMPARE(w.probe.peak_density_field()->text(), shown_before);
-   w.probe.update_fields();
+   // The edit itself recomputes the peak, so that what a save records matches the fields.
+   QVERIFY(w.probe.peak_density_field()->text() != shown_before);
    QCOMPARE(w.probe.peak_density_field()->text(), number_text(w.expected_density()));
    QCOMPARE(w.probe.peak_vbar_field()->text(), number_text(1.0 / w.expected_density()));
+   QVERIFY(w.probe.save_button()->isEnabled());
+   QVERIFY(w.field(which)->property("input_problem").toString().isEmpty());
+}
+
+void DensityTest::text_that_is_no_number_marks_the_field_and_gives_no_density_data()
+{
+   QTest::addColumn<ParameterField>("which");
+   QTest::addColumn<QString>("text");
+   QTest::newRow("letters") << ParameterField::GradientMW << "abc";
+   QTest::newRow("empty") << ParameterField::BufferDensity << "";
+   QTest::newRow("two separators") << ParameterField::LoadingDensity << "1.2.3";
+   QTest::newRow("group separator") << ParameterField::GradientVbar << "1,300.5";
+   QTest::newRow("infinite") << ParameterField::GradientMW << "1e999";
+}
+
+void DensityTest::text_that_is_no_number_marks_the_field_and_gives_no_density()
+{
+   QFETCH(ParameterField, which);
+   QFETCH(QString, text);
+
+   ParameterWindow w;
+   const DataPoint before = w.probe.current_point();
+   QVERIFY(w.probe.save_button()->isEnabled());
+   w.edit(w.field(which), text);
+
+   // The point keeps its last good values, but no density is shown or saved.
+   QCOMPARE(w.probe.current_point().dens_0, before.dens_0);
+   QCOMPARE(w.probe.current_point().bufferDensity, before.bufferDensity);
+   QCOMPARE(w.probe.current_point().gradientVbar, before.gradientVbar);
+   QCOMPARE(w.probe.current_point().gradientMW, before.gradientMW);
+   QCOMPARE(w.probe.peak_density_field()->text(), QString("n/a"));
+   QCOMPARE(w.probe.peak_vbar_field()->text(), QString("n/a"));
+   QVERIFY(!w.probe.save_button()->isEnabled());
+   const QString problem = w.field(which)->property("input_problem").toString();
+   QVERIFY2(problem.startsWith(w.field(which)->accessibleName() + ": "), qPrintable(problem));
+   QCOMPARE(w.field(which)->toolTip(), problem);
+   QVERIFY(!w.field(which)->styleSheet().isEmpty());
+   QVERIFY(w.window.findChildren<QLabel*>().size() > 0);
+   bool shown = false;
+   for (const QLabel* label : w.window.findChildren<QLabel*>())
+      shown = shown || label->text().contains(problem);
+   QVERIFY(shown);
+
+   // Corrected, the field loses its mark and the peak its "n/a".
+   w.edit(w.field(which), w.field(which) == w.probe.gradient_mw_field() ? "821" : "0,4831");
+   QVERIFY(w.field(which)->property("input_problem").toString().isEmpty());
+   QVERIFY(w.field(which)->styleSheet().isEmpty());
+   QCOMPARE(w.probe.peak_density_field()->text(), number_text(w.expected_density()));
+   QVERIFY(w.probe.save_button()->isEnabled());
+}
+
+void DensityTest::numbers_are_read_with_the_locale_separator_or_a_point_data()
+{
+   QTest::addColumn<QString>("locale");
+   QTest::addColumn<QString>("text");
+   QTest::addColumn<bool>("ok");
+   QTest::addColumn<double>("value");
+   QTest::newRow("German comma") << "de_DE" << "1,30" << true << 1.3;
+   QTest::newRow("German point") << "de_DE" << "1.30" << true << 1.3;
+   QTest::newRow("German point, not grouping") << "de_DE" << "1.300" << true << 1.3;
+   QTest::newRow("German exponent") << "de_DE" << "1,5e-3" << true << 1.5e-3;
+   QTest::newRow("German grouping refused") << "de_DE" << "1.300,5" << false << 0.0;
+   QTest::newRow("English point") << "en_US" << "1.30" << true << 1.3;
+   QTest::newRow("English comma refused") << "en_US" << "1,30" << false << 0.0;
+   QTest::newRow("negative") << "en_US" << "-0.5" << true << -0.5;
+   QTest::newRow("letters") << "en_US" << "abc" << false << 0.0;
+   QTest::newRow("number then letters") << "de_DE" << "1,3 g/ml" << false << 0.0;
+   QTest::newRow("blank") << "de_DE" << "  " << false << 0.0;
+   QTest::newRow("not a number word") << "en_US" << "nan" << false << 0.0;
+}
+
+void DensityTest::numbers_are_read_with_the_locale_separator_or_a_point()
+{
+   QFETCH(QString, locale);
+   QFETCH(QString, text);
+   QFETCH(bool, ok);
+   QFETCH(double, value);
+   const NumberInput input = read_number(text, QLocale(locale));
+   QCOMPARE(input.ok, ok);
+   QCOMPARE(input.problem.isEmpty(), ok);
+   if (ok)
+      QCOMPARE(input.value, value);
+   else
+      QVERIFY2(input.problem.contains(text.trimmed()), qPrintable(input.problem));
 }
 
 void DensityTest::peak_name_edit_names_the_point()
@@ -357,31 +456,99 @@ void DensityTest::peak_name_edit_names_the_point()
 void DensityTest::meniscus_edit_is_kept_at_rest_for_the_shown_triple()
 {
    ParameterWindow w;
-   const double meniscus_before = w.probe.current_point().meniscus;
-   w.edit(w.probe.meniscus_field(), "6.05");
+   w.edit(w.probe.meniscus_field(), "6,05");
    QVERIFY(std::fabs(w.probe.meniscus_at_rest()[0] - (6.05 - ParameterWindow::kStretch))
            < kTol);
-   // The point takes the new meniscus at the next refresh, not at the edit.
-   QCOMPARE(w.probe.current_point().meniscus, meniscus_before);
-   w.probe.update_fields();
+   // The point and the peak density take the new meniscus at once.
    QVERIFY(std::fabs(w.probe.current_point().meniscus - 6.05) < kTol);
    QCOMPARE(w.probe.meniscus_field()->text(), QString("6.05"));
    QCOMPARE(w.probe.peak_density_field()->text(), number_text(w.expected_density()));
 }
 
-void DensityTest::bottom_edits_do_not_reach_the_density()
+void DensityTest::bottom_edits_reach_the_density_and_stay()
 {
    ParameterWindow w;
    const QString density = w.probe.peak_density_field()->text();
-   w.edit(w.probe.bottom_field(), "7.0");
-   w.edit(w.probe.bottom_calc_field(), "7.1");
-   QVERIFY(std::fabs(w.probe.current_point().bottom - (7.2 + ParameterWindow::kStretch)) < kTol);
+   w.edit(w.probe.bottom_field(), "7,1");
+   QCOMPARE(w.probe.simparams()[0].bottom_position, 7.1);
+   QVERIFY(std::fabs(w.probe.current_point().bottom - (7.1 + ParameterWindow::kStretch)) < kTol);
+   QCOMPARE(w.probe.bottom_calc_field()->text(), number_text(7.1 + ParameterWindow::kStretch));
+   QCOMPARE(w.probe.peak_density_field()->text(), number_text(w.expected_density()));
+   QVERIFY(w.probe.peak_density_field()->text() != density);
 
-   // The refresh shows the cell's bottom again and computes with it.
+   // The bottom at speed is kept at rest, so a refresh shows the same bottom again.
+   w.edit(w.probe.bottom_calc_field(), "7.25");
+   QVERIFY(std::fabs(w.probe.simparams()[0].bottom_position - (7.25 - ParameterWindow::kStretch))
+           < kTol);
    w.probe.update_fields();
-   QCOMPARE(w.probe.bottom_field()->text(), QString("7.2"));
-   QCOMPARE(w.probe.bottom_calc_field()->text(), number_text(7.2 + ParameterWindow::kStretch));
-   QCOMPARE(w.probe.peak_density_field()->text(), density);
+   QCOMPARE(w.probe.bottom_calc_field()->text(), QString("7.25"));
+   QVERIFY(std::fabs(w.probe.current_point().bottom - 7.25) < kTol);
+   QCOMPARE(w.probe.peak_density_field()->text(), number_text(w.expected_density()));
+}
+
+void DensityTest::picks_out_of_order_give_a_message_and_no_density_data()
+{
+   QTest::addColumn<QString>("meniscus");
+   QTest::addColumn<QString>("peak");
+   QTest::addColumn<bool>("density");
+   QTest::newRow("in order") << "6.05" << "6.5" << true;
+   QTest::newRow("peak before the meniscus") << "6.05" << "6.0" << false;
+   QTest::newRow("peak on the meniscus") << "6.05" << "6.05" << false;
+   QTest::newRow("peak beyond the bottom") << "6.05" << "7.3" << false;
+   QTest::newRow("meniscus beyond the peak") << "6.6" << "6.5" << false;
+   QTest::newRow("meniscus beyond the bottom") << "7.4" << "6.5" << false;
+}
+
+void DensityTest::picks_out_of_order_give_a_message_and_no_density()
+{
+   QFETCH(QString, meniscus);
+   QFETCH(QString, peak);
+   QFETCH(bool, density);
+
+   ParameterWindow w;
+   w.edit(w.probe.meniscus_field(), meniscus);
+   w.edit(w.probe.peak_position_field(), peak);
+   QCOMPARE(w.probe.current_point().peakPosition, peak.toDouble());
+   QCOMPARE(w.probe.save_button()->isEnabled(), density);
+   if (density)
+   {
+      QCOMPARE(w.probe.peak_density_field()->text(), number_text(w.expected_density()));
+      return;
+   }
+   QCOMPARE(w.probe.peak_density_field()->text(), QString("n/a"));
+   QCOMPARE(w.probe.peak_vbar_field()->text(), QString("n/a"));
+   bool shown = false;
+   for (const QLabel* label : w.window.findChildren<QLabel*>())
+      shown = shown || (label->isVisibleTo(&w.window) && label->text().contains("must lie"));
+   QVERIFY(shown);
+}
+
+void DensityTest::order_check_names_what_is_wrong_data()
+{
+   QTest::addColumn<double>("meniscus");
+   QTest::addColumn<double>("peak");
+   QTest::addColumn<double>("bottom");
+   QTest::addColumn<QString>("problem");
+   QTest::newRow("in order") << 6.0 << 6.5 << 7.2 << "";
+   QTest::newRow("no peak yet") << 6.0 << 0.0 << 7.2 << "";
+   QTest::newRow("no meniscus") << 0.0 << 6.5 << 7.2 << "No meniscus";
+   QTest::newRow("meniscus missing value") << qQNaN() << 6.5 << 7.2 << "No meniscus";
+   QTest::newRow("meniscus at the bottom") << 7.2 << 0.0 << 7.2 << "before the cell bottom";
+   QTest::newRow("peak before meniscus") << 6.0 << 5.9 << 7.2 << "between the meniscus";
+   QTest::newRow("peak at the bottom") << 6.0 << 7.2 << 7.2 << "between the meniscus";
+}
+
+void DensityTest::order_check_names_what_is_wrong()
+{
+   QFETCH(double, meniscus);
+   QFETCH(double, peak);
+   QFETCH(double, bottom);
+   QFETCH(QString, problem);
+   const QString found = cell_order_problem(meniscus, peak, bottom);
+   if (problem.isEmpty())
+      QCOMPARE(found, QString());
+   else
+      QVERIFY2(found.contains(problem), qPrintable(found));
 }
 
 QTEST_MAIN(DensityTest)

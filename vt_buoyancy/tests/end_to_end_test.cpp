@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "automatic.h"
+#include "program_version.h"
 #include "run_fixture.h"
 #include "vt_editor.h"
 #include "window_probe.h"
@@ -158,7 +159,17 @@ void EndToEndTest::automatic_window_saves_and_reports_every_triple()
    probe.view_reports_button()->click();
    VT_Editor* report = probe.report_editor();
    QVERIFY(report);
-   QCOMPARE(report->text_area()->toPlainText(), expected_report(points));
+   // The header says when, by whom, of which run and by which program; the points follow.
+   const QString text = report->text_area()->toPlainText();
+   const QString title = "Vantora Buoyant Density Equilibrium Analysis Report:\n";
+   QVERIFY(text.startsWith(title + "\nDate and time:\t"));
+   const int header_end = text.indexOf("\n\n\n", title.size());
+   const QStringList header = text.mid(title.size() + 1, header_end - title.size() - 1).split('\n');
+   QCOMPARE(header.size(), 4);
+   QCOMPARE(header[1], QString("Investigator:\t"));
+   QCOMPARE(header[2], "Run:\t\t" + options.run_id);
+   QCOMPARE(header[3], "Program:\t" + program_name_and_version());
+   QCOMPARE(title + text.mid(header_end + 2), expected_report(points));
 
    // Pictures to look at: the window with the first triple and its fitted curve, and
    // the report.

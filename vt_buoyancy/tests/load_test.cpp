@@ -72,7 +72,7 @@ private slots:
    void speed_change_moves_the_meniscus_with_the_stretch();
    void triple_change_shows_the_other_triple();
    void reset_after_a_load_keeps_only_the_triple_entries();
-   void cancelled_load_after_a_load_leaves_an_empty_window();
+   void cancelled_load_after_a_load_keeps_the_run_and_its_points();
    void automatic_window_walks_through_every_triple();
    void load_from_the_database();
    void second_load_rebuilds_the_speed_steps();
@@ -346,7 +346,15 @@ void LoadTest::reset_after_a_load_keeps_only_the_triple_entries()
       if (button->text() == "Reset")
          reset_button = button;
    QVERIFY(reset_button);
+   // A point in no saved report or export is only discarded when the user agrees.
+   driver.message_answer = QMessageBox::Cancel;
    reset_button->click();
+   QCOMPARE(driver.titles(), QStringList{"Unsaved Data Points"});
+   QCOMPARE(probe.dpoints().size(), 1);
+   QVERIFY(!probe.info_field()->text().isEmpty());
+   driver.message_answer = QMessageBox::Discard;
+   reset_button->click();
+   QCOMPARE(driver.messages.size(), 2);
 
    QVERIFY(probe.info_field()->text().isEmpty());
    QCOMPARE(probe.speed_selector()->count(), 0);
@@ -364,7 +372,7 @@ void LoadTest::reset_after_a_load_keeps_only_the_triple_entries()
    QVERIFY(probe.data_plot()->itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty());
 }
 
-void LoadTest::cancelled_load_after_a_load_leaves_an_empty_window()
+void LoadTest::cancelled_load_after_a_load_keeps_the_run_and_its_points()
 {
    RunFolder folder;
    const VT_DemoRunOptions options = small_run("cancel_run");
@@ -381,9 +389,23 @@ void LoadTest::cancelled_load_after_a_load_leaves_an_empty_window()
    driver.loader_action = ModalDriver::Cancel;
    probe.load();
    QCOMPARE(driver.titles(), QStringList());
-   QVERIFY(probe.data_plot()->itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty());
+   QVERIFY(!probe.data_plot()->itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty());
+   QCOMPARE(probe.dpoints().size(), 2);
+   QCOMPARE(probe.run_id(), options.run_id);
+   QVERIFY(probe.details_button()->isEnabled());
+
+   // Loading a run over unsaved points asks; refused, the window keeps its run.
+   driver.loader_action = ModalDriver::LoadRun;
+   driver.message_answer = QMessageBox::Cancel;
+   probe.load();
+   QCOMPARE(driver.titles(), QStringList{"Unsaved Data Points"});
+   QCOMPARE(probe.dpoints().size(), 2);
+   QVERIFY(!probe.data_plot()->itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty());
+   driver.message_answer = QMessageBox::Discard;
+   probe.load();
+   QCOMPARE(driver.messages.size(), 2);
    QVERIFY(probe.dpoints().isEmpty());
-   QVERIFY(!probe.details_button()->isEnabled());
+   QVERIFY(probe.details_button()->isEnabled());
 }
 
 void LoadTest::automatic_window_walks_through_every_triple()

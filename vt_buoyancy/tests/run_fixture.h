@@ -86,6 +86,8 @@ public:
    QString run_folder;                        // folder that holds the run directories
    QString run_id;                            // run to select
    std::function<void(VT_LoadAUC&)> before_accept;  // last changes before the loader closes
+   // Button pressed in a message box that has it; any other box is closed with OK.
+   QMessageBox::StandardButton message_answer = QMessageBox::Ok;
    QVector<ShownMessage> messages;
    QStringList closed_dialogs;                // class names of other dialogs, closed unread
    QStringList problems;                      // what the driver could not do
@@ -177,7 +179,13 @@ private:
       else if (QMessageBox* box = qobject_cast<QMessageBox*>(modal))
       {
          messages << ShownMessage{box->windowTitle(), box->text()};
-         QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
+         const QMessageBox::StandardButton answer = message_answer;
+         QTimer::singleShot(0, box, [box, answer] {
+            if (QAbstractButton* button = box->button(answer))
+               button->click();
+            else
+               box->done(QMessageBox::Ok);
+         });
       }
       else if (QDialog* dialog = qobject_cast<QDialog*>(modal))
       {

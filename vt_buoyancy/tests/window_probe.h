@@ -100,6 +100,9 @@ struct VT_BuoyancyProbe
    void process_yfit(QVector<QVector<double>>& x, QVector<QVector<double>>& y) { w.process_yfit(x, y); }
    void fit_triple(const QString& triple, double radius_min, double radius_max) { w.fit_triple(triple, radius_min, radius_max); }
    void help() { w.help(); }
+   bool export_csv_to(const QString& file) { return w.export_csv_to(file); }
+   bool export_plot_to(const QString& file) { return w.export_plot_to(file); }
+   QString plot_export_title() const { return w.plot_export_title(); }
 };
 
 #endif

@@ -278,7 +278,8 @@ void WindowTest::meniscus_edit_before_a_load_is_ignored()
    QCOMPARE(probe.current_point().gradientMW, 168.36);
    probe.buffer_density_field()->setText("not a number");
    emit probe.buffer_density_field()->editingFinished();
-   QCOMPARE(probe.current_point().bufferDensity, 0.0);
+   QCOMPARE(probe.current_point().bufferDensity, 0.998234);
+   QVERIFY(!probe.buffer_density_field()->property("input_problem").toString().isEmpty());
 }
 
 QTEST_MAIN(WindowTest)

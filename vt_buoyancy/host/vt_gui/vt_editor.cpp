@@ -84,6 +84,7 @@ bool VT_Editor::save_to(const QString& file_name)
             file_name_ = target;
             setWindowTitle(tr("Report - %1").arg(info.fileName()));
             statusBar()->showMessage(tr("Saved to %1").arg(info.absoluteFilePath()), 5000);
+            emit saved(target);
             return true;
         }
     }

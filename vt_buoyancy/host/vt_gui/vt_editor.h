@@ -31,6 +31,10 @@ public:
     bool save_to(const QString& file_name);
     bool load_from(const QString& file_name);
 
+signals:
+    // The text has been written to file_name.
+    void saved(const QString& file_name);
+
 public slots:
     void save();      // save to the last file, or ask for one
     void save_as();   // ask for a file, then save

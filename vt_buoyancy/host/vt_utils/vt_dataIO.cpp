@@ -7,6 +7,7 @@
 //   crc32 of every preceding byte: u32
 #include "vt_dataIO.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -141,31 +142,42 @@ QString RawData::tripleText() const
 QString checkRawData(const RawData& data)
 {
   if (!isCodeChar(data.type[0]) || !isCodeChar(data.type[1]))
-    return QStringLiteral("data type code must be two capital letters or digits");
+    return QCoreApplication::translate("VT_DataIO",
+                                       "data type code must be two capital letters or digits");
   if (data.cell < 1 || data.cell > kMaxCell)
-    return QStringLiteral("cell %1 is outside 1 … %2").arg(data.cell).arg(kMaxCell);
+    return QCoreApplication::translate("VT_DataIO", "cell %1 is outside 1 … %2")
+        .arg(data.cell)
+        .arg(kMaxCell);
   if (data.channel < 'A' || data.channel > 'Z')
-    return QStringLiteral("channel must be a capital letter");
+    return QCoreApplication::translate("VT_DataIO", "channel must be a capital letter");
   if (!std::isfinite(data.wavelength) || data.wavelength < 0.0)
-    return QStringLiteral("wavelength must be a finite non-negative number");
+    return QCoreApplication::translate("VT_DataIO",
+                                       "wavelength must be a finite non-negative number");
   if (data.description.toUtf8().size() > static_cast<int>(kMaxDescriptionBytes))
-    return QStringLiteral("description longer than %1 bytes").arg(kMaxDescriptionBytes);
+    return QCoreApplication::translate("VT_DataIO", "description longer than %1 bytes")
+        .arg(kMaxDescriptionBytes);
   if (data.xvalues.isEmpty())
-    return QStringLiteral("no radii");
+    return QCoreApplication::translate("VT_DataIO", "no radii");
   if (data.scanData.isEmpty())
-    return QStringLiteral("no scans");
+    return QCoreApplication::translate("VT_DataIO", "no scans");
   for (int i = 0; i < data.xvalues.size(); ++i) {
     if (!std::isfinite(data.xvalues[i]) || (i > 0 && !(data.xvalues[i] > data.xvalues[i - 1])))
-      return QStringLiteral("radius %1 is not finite or not above the one before it").arg(i + 1);
+      return QCoreApplication::translate("VT_DataIO",
+                                         "radius %1 is not finite or not above the one before it")
+          .arg(i + 1);
   }
   for (int s = 0; s < data.scanData.size(); ++s) {
     const Scan& scan = data.scanData[s];
     if (scan.readings.size() != data.xvalues.size())
-      return QStringLiteral("scan %1 has %2 readings for %3 radii")
-          .arg(s + 1).arg(scan.readings.size()).arg(data.xvalues.size());
+      return QCoreApplication::translate("VT_DataIO", "scan %1 has %2 readings for %3 radii")
+          .arg(s + 1)
+          .arg(scan.readings.size())
+          .arg(data.xvalues.size());
     if (!std::isfinite(scan.temperature) || !std::isfinite(scan.rpm) || !std::isfinite(scan.seconds)
         || scan.rpm < 0.0 || scan.seconds < 0.0)
-      return QStringLiteral("scan %1 has an invalid temperature, speed or time").arg(s + 1);
+      return QCoreApplication::translate("VT_DataIO",
+                                         "scan %1 has an invalid temperature, speed or time")
+          .arg(s + 1);
   }
   return QString();
 }
@@ -207,24 +219,32 @@ bool parseRawData(const QByteArray& bytes, const QString& source_name, RawData& 
   };
   const qint64 size = bytes.size();
   if (size > kMaxAucFileBytes)
-    return fail(QStringLiteral("%1 bytes, larger than the limit of %2 bytes for a run data file")
-                    .arg(size).arg(kMaxAucFileBytes));
+    return fail(QCoreApplication::translate(
+                    "VT_DataIO", "%1 bytes, larger than the limit of %2 bytes for a run data file")
+                    .arg(size)
+                    .arg(kMaxAucFileBytes));
   if (size < 8 || std::memcmp(bytes.constData(), kMagic, 8) != 0) {
     if (size < 8 && std::memcmp(bytes.constData(), kMagic, static_cast<size_t>(size)) == 0)
-      return fail(QStringLiteral("truncated: %1 bytes, too short to be a run data file").arg(size));
-    return fail(QStringLiteral("not a run data file (wrong magic tag)"));
+      return fail(QCoreApplication::translate(
+                      "VT_DataIO", "truncated: %1 bytes, too short to be a run data file")
+                      .arg(size));
+    return fail(QCoreApplication::translate("VT_DataIO", "not a run data file (wrong magic tag)"));
   }
   const qint64 minimum = kFixedHeaderBytes + kCountBytes + kChecksumBytes;
   if (size < minimum)
-    return fail(QStringLiteral("truncated: %1 bytes, a run data file has at least %2")
-                    .arg(size).arg(minimum));
+    return fail(QCoreApplication::translate("VT_DataIO",
+                                            "truncated: %1 bytes, a run data file has at least %2")
+                    .arg(size)
+                    .arg(minimum));
 
   Reader in(bytes, size - kChecksumBytes);
   in.take(8);
   const quint32 version = in.u32();
   if (version != kVersion)
-    return fail(QStringLiteral("unsupported format version %1 (this program reads version %2)")
-                    .arg(version).arg(kVersion));
+    return fail(QCoreApplication::translate(
+                    "VT_DataIO", "unsupported format version %1 (this program reads version %2)")
+                    .arg(version)
+                    .arg(kVersion));
 
   const quint32 stored_crc = qFromLittleEndian<quint32>(bytes.constData() + size - kChecksumBytes);
   const bool checksum_ok = crc32(bytes.constData(), size - kChecksumBytes) == stored_crc;
@@ -244,8 +264,10 @@ bool parseRawData(const QByteArray& bytes, const QString& source_name, RawData& 
   quint32 points = 0;
   quint32 scans = 0;
   if (description_bytes > kMaxDescriptionBytes)
-    return fail(QStringLiteral("corrupt: description length %1 exceeds the limit of %2 bytes")
-                    .arg(description_bytes).arg(kMaxDescriptionBytes));
+    return fail(QCoreApplication::translate(
+                    "VT_DataIO", "corrupt: description length %1 exceeds the limit of %2 bytes")
+                    .arg(description_bytes)
+                    .arg(kMaxDescriptionBytes));
   const bool counts_in_file = in.has(description_bytes + kCountBytes);
   if (counts_in_file) {
     in.take(description_bytes);
@@ -259,21 +281,37 @@ bool parseRawData(const QByteArray& bytes, const QString& source_name, RawData& 
 
   if (expected != size) {
     if (checksum_ok)
-      return fail(QStringLiteral("counts do not match the file size: description %1 bytes, "
-                                 "%2 points, %3 scans, but the file has %4 bytes")
-                      .arg(description_bytes).arg(points).arg(scans).arg(size));
+      return fail(
+          QCoreApplication::translate("VT_DataIO",
+                                      "counts do not match the file size: description %1 bytes, "
+                                      "%2 points, %3 scans, but the file has %4 bytes")
+              .arg(description_bytes)
+              .arg(points)
+              .arg(scans)
+              .arg(size));
     if (!counts_in_file)
-      return fail(QStringLiteral("truncated: the description of %1 bytes and the counts run past "
-                                 "the end of the %2-byte file").arg(description_bytes).arg(size));
+      return fail(QCoreApplication::translate(
+                      "VT_DataIO",
+                      "truncated: the description of %1 bytes and the counts run past "
+                      "the end of the %2-byte file")
+                      .arg(description_bytes)
+                      .arg(size));
     if (expected < 0 || expected > size)
-      return fail(QStringLiteral("truncated or corrupt: the header announces %1 points and %2 "
-                                 "scans, more than the %3 bytes of the file hold")
-                      .arg(points).arg(scans).arg(size));
-    return fail(QStringLiteral("checksum mismatch, the file is corrupt (%1 bytes more than "
-                               "the header announces)").arg(size - expected));
+      return fail(
+          QCoreApplication::translate("VT_DataIO",
+                                      "truncated or corrupt: the header announces %1 points and %2 "
+                                      "scans, more than the %3 bytes of the file hold")
+              .arg(points)
+              .arg(scans)
+              .arg(size));
+    return fail(
+        QCoreApplication::translate("VT_DataIO",
+                                    "checksum mismatch, the file is corrupt (%1 bytes more than "
+                                    "the header announces)")
+            .arg(size - expected));
   }
   if (!checksum_ok)
-    return fail(QStringLiteral("checksum mismatch, the file is corrupt"));
+    return fail(QCoreApplication::translate("VT_DataIO", "checksum mismatch, the file is corrupt"));
 
   // Intact file: decode the content and check that it makes sense.
   result.description = QString::fromUtf8(bytes.constData() + kFixedHeaderBytes,
@@ -302,17 +340,22 @@ bool readRawData(const QString& file_name, RawData& data, QString& error)
 {
   QFile file(file_name);
   if (!file.open(QIODevice::ReadOnly)) {
-    error = file_name + QStringLiteral(": cannot be opened (") + file.errorString() + QStringLiteral(")");
+    error = file_name + QCoreApplication::translate("VT_DataIO", ": cannot be opened (") +
+            file.errorString() + QStringLiteral(")");
     return false;
   }
   if (file.size() > kMaxAucFileBytes) {
-    error = file_name + QStringLiteral(": %1 bytes, larger than the limit of %2 bytes for a run data file")
-                            .arg(file.size()).arg(kMaxAucFileBytes);
+    error = file_name +
+            QCoreApplication::translate(
+                "VT_DataIO", ": %1 bytes, larger than the limit of %2 bytes for a run data file")
+                .arg(file.size())
+                .arg(kMaxAucFileBytes);
     return false;
   }
   const QByteArray bytes = file.read(kMaxAucFileBytes + 1);
   if (file.error() != QFileDevice::NoError) {
-    error = file_name + QStringLiteral(": cannot be read (") + file.errorString() + QStringLiteral(")");
+    error = file_name + QCoreApplication::translate("VT_DataIO", ": cannot be read (") +
+            file.errorString() + QStringLiteral(")");
     return false;
   }
   if (!parseRawData(bytes, file_name, data, error))
@@ -355,7 +398,7 @@ bool readRunDirectory(const QString& directory, QVector<RawData>& all_data,
   errors.clear();
   QDir dir(directory);
   if (!dir.exists()) {
-    errors << directory + QStringLiteral(": no such directory");
+    errors << directory + QCoreApplication::translate("VT_DataIO", ": no such directory");
     return false;
   }
   const QStringList names = dir.entryList({QStringLiteral("*.auc")}, QDir::Files, QDir::Name);
@@ -377,7 +420,7 @@ bool readRunDirectory(const QString& directory, QVector<RawData>& all_data,
   for (const RawData& data : all_data)
     triples << data.tripleText();
   if (names.isEmpty())
-    errors << directory + QStringLiteral(": no files of the form *.auc");
+    errors << directory + QCoreApplication::translate("VT_DataIO", ": no files of the form *.auc");
   return errors.isEmpty();
 }
 

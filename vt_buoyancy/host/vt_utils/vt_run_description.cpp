@@ -1,6 +1,7 @@
 // Run description file: XML with the experiment, rotor and cell facts of one run.
 #include "vt_run_description.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -37,11 +38,13 @@ bool readRunDescription(const QString& file_name, VT_RunDescription& description
 {
   QFile file(file_name);
   if (!file.exists()) {
-    error = file_name + QStringLiteral(": run description file is missing");
+    error = file_name +
+            QCoreApplication::translate("VT_RunDescription", ": run description file is missing");
     return false;
   }
   if (!file.open(QIODevice::ReadOnly)) {
-    error = file_name + QStringLiteral(": cannot be opened (") + file.errorString() + QStringLiteral(")");
+    error = file_name + QCoreApplication::translate("VT_RunDescription", ": cannot be opened (") +
+            file.errorString() + QStringLiteral(")");
     return false;
   }
   VT_RunDescription result;
@@ -77,8 +80,11 @@ bool readRunDescription(const QString& file_name, VT_RunDescription& description
     }
   }
   if (xml.hasError()) {
-    error = file_name + QStringLiteral(": not a well-formed run description (line %1: %2)")
-                            .arg(xml.lineNumber()).arg(xml.errorString());
+    error =
+        file_name + QCoreApplication::translate("VT_RunDescription",
+                                                ": not a well-formed run description (line %1: %2)")
+                        .arg(xml.lineNumber())
+                        .arg(xml.errorString());
     return false;
   }
   result.has_stretch = found_c0 && found_c1;

@@ -1,0 +1,34 @@
+// DataPoint: one saved peak result of the buoyancy analysis, without widgets, so that
+// reports and exports can be written by code that has no window. Lengths in cm,
+// densities in g/ml, vbar in ml/g, speed in rpm, temperature in °C, molecular weight in
+// g/mol. A density or vbar that has no value is a quiet NaN; every writer shows a value
+// that is not finite as missing.
+#ifndef DATA_POINT_H
+#define DATA_POINT_H
+
+#include <QString>
+
+// Where the peak lies, its density and vbar, and every parameter that went into the
+// calculation. A plain value record; saving appends a copy.
+struct DataPoint
+{
+   QString name;               // peak name or label
+   QString description;        // sample description of the triple's data
+   QString dataset;            // run identifier of the loaded experiment
+   QString triple;             // "cell / channel / wavelength" of the triple
+   double peakPosition = 0.0;  // radius of the peak, cm
+   double peakDensity = 0.0;   // buoyant density at the peak, g/ml
+   double peakVbar = 0.0;      // partial specific volume at the peak, ml/g
+   double temperature = 0.0;   // run temperature, °C
+   double bufferDensity = 0.0; // buffer density, g/ml
+   double bottomAtRest = 0.0;  // cell bottom position at rest, cm
+   double meniscus = 0.0;      // meniscus position at speed, cm
+   double bottom = 0.0;        // cell bottom position at speed, cm
+   double speed = 0.0;         // rotor speed, rpm
+   double gradientMW = 0.0;    // molecular weight of the gradient-forming material, g/mol
+   double dens_0 = 0.0;        // loading density of the gradient-forming material, g/ml
+   double gradientVbar = 0.0;  // vbar of the gradient-forming material, ml/g
+   double stretch = 0.0;       // rotor stretch at the speed, cm
+};
+
+#endif
