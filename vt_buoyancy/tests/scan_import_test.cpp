@@ -3,6 +3,7 @@
 // every other scan with the readings of the run written directly as run data files), and
 // the automatic window, loading it from disk and from the database, reports the same
 // numbers as for the run written directly. Import and load times are printed.
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTextEdit>
@@ -21,7 +22,7 @@
 namespace {
 const QString kRunId = "scan_run";
 
-// The automatic window's report for the run `run_id` under `folder` (disk) or in the
+// The automatic window's report (without its creation time) for the run `run_id` under `folder` (disk) or in the
 // database; empty with a test failure when the load showed a message. With a `picture`
 // name the loaded window is saved as that PNG in the build folder, to look at.
 QString automatic_report(const QString& folder, bool from_database, int& points,
@@ -59,9 +60,13 @@ QString automatic_report(const QString& folder, bool from_database, int& points,
    VT_Editor* report = probe.report_editor();
    if (!report)
       return QString();
-   const QString text = report->text_area()->toPlainText();
+   // The header's creation time differs between loads; everything measured must not.
+   QStringList lines = report->text_area()->toPlainText().split('\n');
+   lines.erase(std::remove_if(lines.begin(), lines.end(),
+                              [](const QString& line) { return line.startsWith("Date and time:"); }),
+               lines.end());
    report->close();
-   return text;
+   return lines.join('\n');
 }
 }  // namespace
 
