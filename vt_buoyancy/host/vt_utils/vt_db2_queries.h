@@ -1,45 +1,10 @@
-// Schema and named queries of the database of runs. Every statement takes its values
-// through positional placeholders; nothing is ever pasted into the SQL text.
+// Named queries of the database of runs, the same text for every SQL dialect (the
+// tables are in vt_db_schema.cpp). Every statement takes its values through positional
+// placeholders; nothing is ever pasted into the SQL text.
 #pragma once
 
 namespace vt_db_sql
 {
-// Created on first use; each statement is idempotent.
-constexpr const char* kSchema[] = {
-  "CREATE TABLE IF NOT EXISTS vt_schema (version INTEGER NOT NULL)",
-  "CREATE TABLE IF NOT EXISTS investigators ("
-  " investigatorID INTEGER PRIMARY KEY,"
-  " name TEXT NOT NULL,"
-  " email TEXT NOT NULL DEFAULT '',"
-  " level INTEGER NOT NULL DEFAULT 1)",
-  "CREATE TABLE IF NOT EXISTS experiments ("
-  " experimentID INTEGER PRIMARY KEY,"
-  " runID TEXT NOT NULL,"
-  " investigatorID INTEGER NOT NULL REFERENCES investigators(investigatorID),"
-  " label TEXT NOT NULL DEFAULT '',"
-  " rotor TEXT NOT NULL DEFAULT '',"
-  " centerpiece TEXT NOT NULL DEFAULT '',"
-  " dateUpdated TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,"
-  " comment TEXT NOT NULL DEFAULT '',"
-  " type TEXT NOT NULL DEFAULT '',"
-  " bottomAtRest REAL,"          // cm; NULL when not known
-  " stretchC0 REAL,"             // cm/rpm; NULL when not known
-  " stretchC1 REAL,"             // cm/rpm²; NULL when not known
-  " UNIQUE (runID, investigatorID))",
-  "CREATE TABLE IF NOT EXISTS rawData ("
-  " rawDataID INTEGER PRIMARY KEY,"
-  " experimentID INTEGER NOT NULL REFERENCES experiments(experimentID) ON DELETE CASCADE,"
-  " filename TEXT NOT NULL,"
-  " triple TEXT NOT NULL,"
-  " dataType TEXT NOT NULL,"
-  " cell INTEGER NOT NULL,"
-  " bottomAtRest REAL,"          // cm, this cell's centerpiece; NULL when not known
-  " centerpiece TEXT NOT NULL DEFAULT '',"
-  " data BLOB NOT NULL,"         // the bytes of the triple's run data file
-  " UNIQUE (experimentID, filename))",
-};
-constexpr int kSchemaVersion = 1;
-
 struct NamedQuery
 {
   const char* name;
