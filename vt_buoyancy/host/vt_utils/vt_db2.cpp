@@ -76,6 +76,17 @@ bool serverOptions(vt_db_schema::Dialect dialect, const QString& host, const QSt
   return true;
 }
 
+// Whether the server reports this session as encrypted.
+bool isEncrypted(QSqlDatabase& db)
+{
+  QSqlQuery query(db);
+  if (db.driverName() == QLatin1String("QPSQL"))
+    return query.exec(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()")) && query.next()
+           && query.value(0).toBool();
+  return query.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'")) && query.next()
+         && !query.value(1).toString().isEmpty();
+}
+
 QString newConnectionName()
 {
   static QAtomicInt counter;
@@ -173,6 +184,16 @@ bool VT_DB2::open(const QString& master_password, const QString& driver, const Q
                               + db.lastError().text().trimmed() + QStringLiteral(")"));
     return false;
   }
+  if (!sqlite && VT_Settings::dbTlsMode().trimmed().toLower() != QLatin1String("disable")
+      && VT_Settings::dbTlsMode().trimmed().toLower() != QLatin1String("prefer") && !isEncrypted(db)) {
+    // The client libraries leave a local socket plain whatever they were asked: check
+    // with the server before trusting a connection that must be encrypted.
+    setError(CANNOT_OPEN, location + QStringLiteral(": cannot be opened (the connection is not encrypted,"
+                                                    " although TLS mode %1 asks for it)")
+                                         .arg(VT_Settings::dbTlsMode().trimmed().toLower()));
+    db.close();
+    return false;
+  }
   if (sqlite) {
     QSqlQuery pragma(db);
     if (!pragma.exec(QStringLiteral("PRAGMA foreign_keys = ON"))
@@ -248,7 +269,13 @@ int VT_DB2::query(const QString& name, const QVariantList& arguments)
     return errno_;
   }
   QSqlQuery query(QSqlDatabase::database(connection_name_, false));
-  if (!query.prepare(QLatin1String(named->sql))) {
+  // PostgreSQL hands the new key back as a row; asking it afterwards would fail in a
+  // session that has not used the key's sequence yet, and spoil the transaction.
+  const bool returning = named->generated_key != nullptr && dialect_ == vt_db_schema::Dialect::PostgreSQL;
+  const QString sql = returning ? QLatin1String(named->sql) + QStringLiteral(" RETURNING ")
+                                      + QLatin1String(named->generated_key)
+                                : QString(QLatin1String(named->sql));
+  if (!query.prepare(sql)) {
     setError(QUERY_FAILED, QStringLiteral("query \"%1\": %2").arg(name, query.lastError().text()));
     return errno_;
   }
@@ -263,7 +290,10 @@ int VT_DB2::query(const QString& name, const QVariantList& arguments)
     setError(QUERY_FAILED, QStringLiteral("query \"%1\": %2").arg(name, query.lastError().text()));
     return errno_;
   }
-  if (query.isSelect()) {
+  if (returning) {
+    if (query.next())
+      last_insert_id_ = query.value(0).toLongLong();
+  } else if (query.isSelect()) {
     const int columns = query.record().count();
     while (query.next()) {
       QVariantList row;
@@ -272,7 +302,7 @@ int VT_DB2::query(const QString& name, const QVariantList& arguments)
         row << query.value(c);
       rows_ << row;
     }
-  } else {
+  } else if (named->generated_key != nullptr) {
     const QVariant id = query.lastInsertId();
     if (id.isValid())
       last_insert_id_ = id.toLongLong();

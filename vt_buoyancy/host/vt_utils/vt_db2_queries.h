@@ -10,6 +10,9 @@ struct NamedQuery
   const char* name;
   int argument_count;
   const char* sql;
+  // For an insert whose key the database makes: that key's column, read back as the
+  // new row's ID (by RETURNING in PostgreSQL, from the driver elsewhere).
+  const char* generated_key = nullptr;
 };
 
 // "get_experiment_info_by_runID" returns, by column: 0 experimentID, 1 runID,
@@ -25,7 +28,8 @@ constexpr NamedQuery kQueries[] = {
    " WHERE investigatorID = ? ORDER BY runID"},
   {"new_experiment", 10,
    "INSERT INTO experiments (runID, investigatorID, label, rotor, centerpiece, comment, type,"
-   " bottomAtRest, stretchC0, stretchC1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"},
+   " bottomAtRest, stretchC0, stretchC1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+   "experimentID"},
   {"delete_experiment", 1, "DELETE FROM experiments WHERE experimentID = ?"},
   {"get_rawData_desc", 1,
    "SELECT rawDataID, filename, triple, dataType, cell, bottomAtRest, centerpiece"
@@ -35,7 +39,8 @@ constexpr NamedQuery kQueries[] = {
    " FROM rawData WHERE rawDataID = ?"},
   {"new_rawData", 8,
    "INSERT INTO rawData (experimentID, filename, triple, dataType, cell, bottomAtRest,"
-   " centerpiece, data) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"},
+   " centerpiece, data) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+   "rawDataID"},
   {"get_investigators", 0,
    "SELECT investigatorID, name, email, level FROM investigators ORDER BY investigatorID"},
   {"get_investigator_info", 1,
