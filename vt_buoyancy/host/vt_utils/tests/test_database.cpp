@@ -553,7 +553,50 @@ private slots:
     QCOMPARE(again.lastErrno(), 0);
   }
 
+  // A database one migration behind is brought up to date when a connection opens,
+  // and keeps its runs.
+  void missingMigrationIsApplied()
+  {
+    QString error;
+    QStringList undo{QStringLiteral("DELETE FROM schema_version WHERE version = 2")};
+    if (backend_.name != QLatin1String("mariadb"))   // there the index also serves a foreign key
+      undo << QStringLiteral("DROP INDEX experiments_by_investigator");
+    QVERIFY2(backend_.adminExec(undo, error), qPrintable(error));
+    VT_DB2 db(backend_.password);
+    QCOMPARE(db.lastErrno(), 0);
+    QVERIFY2(backend_.adminExec({QStringLiteral("SELECT version FROM schema_version WHERE version = 2")}, error),
+             qPrintable(error));
+    QCOMPARE(db.query({QStringLiteral("get_experiment_info_by_runID"), kHostileRunId, QStringLiteral("5")}), 0);
+    QVERIFY(db.next());
+    QCOMPARE(db.value(8).toString(), QStringLiteral("Buoyancy"));
+    QCOMPARE(versionRows(), (QList<int>{1, 2}));
+  }
+
 private:
+  QList<int> versionRows()
+  {
+    QList<int> versions;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(backend_.driver, QStringLiteral("vt_test_versions"));
+      db.setDatabaseName(backend_.database);
+      if (backend_.isServer()) {
+        db.setUserName(backend_.user);
+        db.setPassword(backend_.password);
+        db.setHostName(backend_.driver == QLatin1String("QMYSQL") ? QStringLiteral("localhost") : backend_.host);
+        if (backend_.driver == QLatin1String("QMYSQL"))
+          db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + backend_.host);
+      }
+      if (db.open()) {
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("SELECT version FROM schema_version ORDER BY version"));
+        while (query.next())
+          versions << query.value(0).toInt();
+      }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("vt_test_versions"));
+    return versions;
+  }
+
   // The run of `run_dir` is in the database once, with every triple's exact bytes.
   void checkWholeRun(const QString& run_dir, int investigator)
   {
