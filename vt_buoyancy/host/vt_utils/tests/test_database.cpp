@@ -9,6 +9,7 @@
 
 #include "db_backend.h"
 #include "large_run.h"
+#include "tool_process.h"
 #include "vt_db2.h"
 #include "vt_db_import.h"
 #include "vt_db_password.h"
@@ -19,38 +20,6 @@ namespace
 {
 // A run id a careless query builder would turn into SQL.
 const QString kHostileRunId = QStringLiteral("o'brien\"; DROP TABLE experiments; --");
-
-struct ToolResult
-{
-  int exit_code = -1;
-  QString output;
-};
-
-void startTool(QProcess& process, const QString& tool, const QStringList& arguments,
-               const QProcessEnvironment& environment)
-{
-  process.setProcessEnvironment(environment);
-  process.setProgram(QStringLiteral(VT_TOOLS_DIR "/") + tool);
-  process.setArguments(arguments);
-  process.start();
-}
-
-ToolResult finishTool(QProcess& process)
-{
-  ToolResult result;
-  if (!process.waitForFinished(60000))
-    return result;
-  result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  result.output = QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
-  return result;
-}
-
-ToolResult runTool(const QString& tool, const QStringList& arguments, const QProcessEnvironment& environment)
-{
-  QProcess process;
-  startTool(process, tool, arguments, environment);
-  return finishTool(process);
-}
 
 int experimentCount(VT_DB2& db, int investigator)
 {
