@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <memory>
 
 #include "vt_db2_queries.h"
 #include "vt_db_password.h"
@@ -107,6 +108,7 @@ VT_DB2::VT_DB2(const QString& master_password, const QString& sqlite_file)
 
 VT_DB2::~VT_DB2()
 {
+  failed_statement_.reset();
   {
     QSqlDatabase db = QSqlDatabase::database(connection_name_, false);
     if (db.isValid())
@@ -288,6 +290,9 @@ int VT_DB2::query(const QString& name, const QVariantList& arguments)
   }
   if (!query.exec()) {
     setError(QUERY_FAILED, QStringLiteral("query \"%1\": %2").arg(name, query.lastError().text()));
+    // A PostgreSQL transaction refuses everything after a failed statement, even the
+    // release of the statement itself: keep it until the transaction has been undone.
+    failed_statement_ = std::make_unique<QSqlQuery>(query);
     return errno_;
   }
   if (returning) {
@@ -366,6 +371,7 @@ void VT_DB2::rollback()
 {
   if (connected_)
     QSqlDatabase::database(connection_name_, false).rollback();
+  failed_statement_.reset();
 }
 
 QStringList VT_DB2::queryNames()

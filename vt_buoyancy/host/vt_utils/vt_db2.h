@@ -18,8 +18,11 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
+#include <memory>
 
 #include "vt_db_schema.h"
+
+class QSqlQuery;
 
 class VT_DB2
 {
@@ -86,4 +89,5 @@ private:
   QVector<QVariantList> rows_;
   int row_ = -1;
   qint64 last_insert_id_ = -1;
+  std::unique_ptr<QSqlQuery> failed_statement_;   // the last failed statement, until rollback
 };

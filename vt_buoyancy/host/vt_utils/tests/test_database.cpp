@@ -3,6 +3,8 @@
 // the named queries the window uses, reading back and export, failures and concurrent
 // imports that must leave the database whole, passwords and encryption settings.
 #include <QProcess>
+#include <QSemaphore>
+#include <thread>
 #include <memory>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -363,8 +365,9 @@ private slots:
     QCOMPARE(db.value(1).toString(), QStringLiteral("N. Ew"));
   }
 
-  // Two imports at the same time into the same database: each either succeeds whole or
-  // is refused with a message, and the database holds one complete copy of the run.
+  // Two imports at the same time into the same database, released together from two
+  // threads so that their transactions meet: each either succeeds whole or is refused
+  // with a message, and the database holds one complete copy of each run.
   void concurrentImportsLeaveOneWholeRun_data()
   {
     QTest::addColumn<bool>("same_run");
@@ -384,28 +387,52 @@ private slots:
       const int investigator = 100 + round;
       const QString first = makeRun(QStringLiteral("race_%1_a").arg(round));
       const QString second = same_run ? first : makeRun(QStringLiteral("race_%1_b").arg(round));
-      QStringList extra{QStringLiteral("--investigator"), QString::number(investigator),
-                        QStringLiteral("--investigator-name"), QStringLiteral("Racer")};
       if (replace) {
-        extra << QStringLiteral("--replace");
-        const ToolResult seeded = import(first, extra);
+        const ToolResult seeded = import(first, {QStringLiteral("--investigator"), QString::number(investigator),
+                                                 QStringLiteral("--investigator-name"), QStringLiteral("Racer")});
         QVERIFY2(seeded.exit_code == 0, qPrintable(seeded.output));
       }
-      QProcess a, b;
-      startTool(a, QStringLiteral("vt_import_run"), importArguments(first, extra), backend_.toolEnvironment());
-      startTool(b, QStringLiteral("vt_import_run"), importArguments(second, extra), backend_.toolEnvironment());
-      const ToolResult ra = finishTool(a);
-      const ToolResult rb = finishTool(b);
-      const int succeeded = (ra.exit_code == 0) + (rb.exit_code == 0);
+      struct Outcome
+      {
+        bool imported = false;
+        QString error;
+      } outcomes[2];
+      QSemaphore connected;
+      QSemaphore start;
+      auto importer = [&](int k, const QString& run_dir) {
+        VT_DB2 db(backend_.password);
+        connected.release();
+        start.acquire();
+        qint64 experiment_id = -1;
+        outcomes[k].imported = db.lastErrno() == VT_DB2::OK
+                               && importRunDirectory(db, run_dir, investigator, replace, experiment_id,
+                                                     outcomes[k].error, QStringLiteral("Racer"));
+        if (db.lastErrno() != VT_DB2::OK && outcomes[k].error.isEmpty())
+          outcomes[k].error = db.lastError();
+      };
+      // The connections open one after the other (the client libraries' set-up is not
+      // made for two threads at once); the imports start together.
+      std::thread a(importer, 0, first);
+      connected.acquire();
+      std::thread b(importer, 1, second);
+      connected.acquire();
+      start.release(2);
+      a.join();
+      b.join();
+      const QString both = outcomes[0].error + QLatin1Char('|') + outcomes[1].error;
+      const int succeeded = outcomes[0].imported + outcomes[1].imported;
       if (same_run && !replace) {
-        QVERIFY2(succeeded == 1, qPrintable(ra.output + rb.output));
-        const QString refused = ra.exit_code == 0 ? rb.output : ra.output;
+        QVERIFY2(succeeded == 1, qPrintable(both));
+        const QString refused = outcomes[0].imported ? outcomes[1].error : outcomes[0].error;
         QVERIFY2(refused.contains(QLatin1String("already in the database")), qPrintable(refused));
       } else {
-        QVERIFY2(succeeded == 2, qPrintable(ra.output + rb.output));
+        QVERIFY2(succeeded == 2, qPrintable(both));
       }
-      for (const QString& run_dir : {first, second})
+      for (const QString& run_dir : {first, second}) {
         checkWholeRun(run_dir, investigator);
+        if (QTest::currentTestFailed())
+          return;
+      }
     }
   }
 
