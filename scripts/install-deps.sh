@@ -9,6 +9,8 @@ packages=(
   qtbase5-dev libqt5sql5-sqlite qttools5-dev-tools        # vt_buoyancy: Qt 5, SQLite driver, lrelease
   libqwt-qt5-dev libeigen3-dev                            # vt_buoyancy: plots, least squares
   xvfb xauth                                              # vt_buoyancy window without a display
+  libqt5sql5-psql libqt5sql5-mysql                        # vt_buoyancy: PostgreSQL and MariaDB drivers
+  postgresql mariadb-server                               # throw-away servers of the database tests
 )
 
 missing=()

@@ -59,3 +59,17 @@ if(TARGET translations_test)
   set_tests_properties(translations_test PROPERTIES ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen;VT_TEST_BUILD_DIR=${CMAKE_BINARY_DIR};LANG=de_DE.UTF-8;LC_ALL=de_DE.UTF-8")
 endif()
+
+# The report of a run loaded from the database, once per back end (the server back ends
+# under the fixture that starts the throw-away servers, see host/vt_utils).
+if(TARGET database_report_test)
+  target_include_directories(database_report_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/host/vt_utils/tests)
+  set_tests_properties(database_report_test PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VT_TEST_DB_BACKEND=sqlite")
+  foreach(backend postgresql mariadb)
+    add_test(NAME database_report_test_${backend} COMMAND database_report_test)
+    set_tests_properties(database_report_test_${backend} PROPERTIES TIMEOUT 300 LABELS vt_buoyancy
+      FIXTURES_REQUIRED vt_db_servers
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VT_TEST_DB_BACKEND=${backend};VT_TEST_DB_SERVERS=${CMAKE_BINARY_DIR}/db-servers/servers.env")
+  endforeach()
+endif()

@@ -75,11 +75,6 @@ int main(int argc, char* argv[])
     return 1;
   }
   QString error;
-  if (parser.isSet(investigator_name)
-      && !ensureInvestigator(*db, investigator_id, parser.value(investigator_name), error)) {
-    err << "vt_import_run: " << error << "\n";
-    return 1;
-  }
   qint64 experiment_id = -1;
   QString directory;
   if (scan_options.requested()) {
@@ -89,7 +84,10 @@ int main(int argc, char* argv[])
   } else {
     directory = parser.positionalArguments().first();
   }
-  if (!importRunDirectory(*db, directory, investigator_id, parser.isSet(replace), experiment_id, error)) {
+  // A new investigator is written in the import's own transaction: a refused import
+  // leaves no investigator behind either.
+  if (!importRunDirectory(*db, directory, investigator_id, parser.isSet(replace), experiment_id, error,
+                          parser.value(investigator_name))) {
     err << "vt_import_run: " << directory << ": " << error;
     if (!parser.isSet(replace) && error.contains(QLatin1String("already in the database")))
       err << " (give --replace to replace it)";

@@ -10,11 +10,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTextStream>
 
+#include "vt_atomic_write.h"
 #include "vt_gui_settings.h"
 
 VT_Editor::VT_Editor(int menu, bool read_only, const QString& file_pattern, QWidget* parent,
@@ -72,25 +72,20 @@ bool VT_Editor::save_to(const QString& file_name)
                              tr("The folder\n%1\ncould not be created.").arg(info.absolutePath()));
         return false;
     }
-    QSaveFile file(target);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        QTextStream out(&file);
-        out.setCodec("UTF-8");
-        out << text_area_->toPlainText();
-        if (!text_area_->toPlainText().endsWith('\n'))
-            out << '\n';
-        out.flush();
-        if (file.commit()) {
-            file_name_ = target;
-            setWindowTitle(tr("Report - %1").arg(info.fileName()));
-            statusBar()->showMessage(tr("Saved to %1").arg(info.absoluteFilePath()), 5000);
-            emit saved(target);
-            return true;
-        }
+    QString text = text_area_->toPlainText();
+    if (!text.endsWith('\n'))
+        text += '\n';
+    QString error;
+    if (vt_write_file_atomically(target, text.toUtf8(), error)) {
+        file_name_ = target;
+        setWindowTitle(tr("Report - %1").arg(info.fileName()));
+        statusBar()->showMessage(tr("Saved to %1").arg(info.absoluteFilePath()), 5000);
+        emit saved(target);
+        return true;
     }
     QMessageBox::warning(this, tr("Report Not Saved"),
                          tr("The report could not be written to\n%1:\n%2")
-                             .arg(info.absoluteFilePath(), file.errorString()));
+                             .arg(info.absoluteFilePath(), error));
     return false;
 }
 

@@ -38,9 +38,11 @@ const QColor kBanner(0x3a, 0x55, 0x7a);     // banner background
 std::unique_ptr<QSettings> store()
 {
     const QString ini = VT_Settings::settingsFile();
-    if (!ini.isEmpty())
-        return std::make_unique<QSettings>(ini, QSettings::IniFormat);
-    return std::make_unique<QSettings>(QStringLiteral("vt_buoyancy"), QStringLiteral("vt_gui"));
+    auto settings = !ini.isEmpty()
+        ? std::make_unique<QSettings>(ini, QSettings::IniFormat)
+        : std::make_unique<QSettings>(QStringLiteral("vt_buoyancy"), QStringLiteral("vt_gui"));
+    settings->setAtomicSyncRequired(true);  // rewritten through a temporary file, never in place
+    return settings;
 }
 
 }  // namespace

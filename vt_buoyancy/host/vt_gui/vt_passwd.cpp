@@ -1,24 +1,13 @@
-// Master password, asked once per process and kept in memory only.
+// Master password, asked once per process and kept in memory only; a failed connection
+// forgets it (vt_db_password.h).
 #include "vt_passwd.h"
 
 #include <QCoreApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 
+#include "vt_db_password.h"
 #include "vt_settings.h"
-
-namespace {
-QString& remembered()
-{
-    static QString password;  // never written to disk or to a log
-    return password;
-}
-bool& asked()
-{
-    static bool done = false;
-    return done;
-}
-}  // namespace
 
 bool VT_Passwd::password_needed()
 {
@@ -30,8 +19,8 @@ QString VT_Passwd::getPasswd()
 {
     if (!password_needed())
         return QString();
-    if (asked())
-        return remembered();
+    if (VT_DbPassword::isRemembered())
+        return VT_DbPassword::remembered();
 
     bool ok = false;
     const QString where = VT_Settings::dbHost().isEmpty()
@@ -44,14 +33,11 @@ QString VT_Passwd::getPasswd()
         QLineEdit::Password, QString(), &ok);
     if (!ok)
         return QString();  // cancelled: ask again next time
-    remembered() = password;
-    asked() = true;
+    VT_DbPassword::remember(password);  // until a connection fails with it
     return password;
 }
 
 void VT_Passwd::forget()
 {
-    remembered().fill(QLatin1Char('\0'));
-    remembered().clear();
-    asked() = false;
+    VT_DbPassword::forget();
 }

@@ -1,5 +1,6 @@
 // Master password of the database connection. Asked once per process in a
-// password field and kept in memory only; never written anywhere. A database
+// password field and kept in memory only; never written anywhere. A connection that
+// fails with it forgets it, so the next connection asks again. A database
 // that needs no password (the embedded SQLite file) gets an empty text and no
 // question.
 #ifndef VT_PASSWD_H

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QRegExp>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <qwt_legend.h>
@@ -18,6 +19,7 @@
 #include <qwt_plot_zoomer.h>
 #include <qwt_text.h>
 
+#include "vt_atomic_write.h"
 #include "vt_gui_settings.h"
 
 namespace {
@@ -118,13 +120,20 @@ void VT_Plot::save_clicked()
 
 bool VT_Plot::save_image(const QString& file_name) const
 {
-    const QFileInfo info(file_name);
-    if (!QDir().mkpath(info.absolutePath()))
+    // The renderer writes only to a named file: let it draw into a scratch folder, then
+    // put the finished image in place in one step, so that a failed or interrupted save
+    // leaves the previous image as it was.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
         return false;
-    QFile::remove(file_name);  // so that an old image cannot pass for a new one
+    const QString drawn = scratch.filePath(QStringLiteral("image.") + QFileInfo(file_name).suffix());
     QwtPlotRenderer renderer;
-    renderer.renderDocument(plot_, file_name, QSizeF(200, 140), 110);
-    return QFileInfo(file_name).exists() && QFileInfo(file_name).size() > 0;
+    renderer.renderDocument(plot_, drawn, QSizeF(200, 140), 110);
+    QFile image(drawn);
+    if (!image.open(QIODevice::ReadOnly) || image.size() == 0)
+        return false;
+    QString error;
+    return vt_write_file_atomically(file_name, image.readAll(), error);
 }
 
 void VT_Plot::legend_toggled(bool on)

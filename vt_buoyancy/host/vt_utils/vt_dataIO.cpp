@@ -7,6 +7,8 @@
 //   crc32 of every preceding byte: u32
 #include "vt_dataIO.h"
 
+#include "vt_atomic_write.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -371,14 +373,7 @@ bool writeRawData(const QString& file_name, const RawData& data, QString& error)
     error = file_name + QStringLiteral(": cannot be written: ") + problem;
     return false;
   }
-  const QByteArray bytes = encodeRawData(data);
-  QFile file(file_name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-      || file.write(bytes) != bytes.size() || !file.flush()) {
-    error = file_name + QStringLiteral(": cannot be written (") + file.errorString() + QStringLiteral(")");
-    return false;
-  }
-  return true;
+  return vt_write_file_atomically(file_name, encodeRawData(data), error);
 }
 
 QString aucFileName(const QString& run_id, const RawData& data)

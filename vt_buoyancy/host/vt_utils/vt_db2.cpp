@@ -8,8 +8,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <memory>
 
 #include "vt_db2_queries.h"
+#include "vt_db_password.h"
 #include "vt_settings.h"
 
 namespace
@@ -20,6 +22,70 @@ const vt_db_sql::NamedQuery* findQuery(const QString& name)
     if (name == QLatin1String(query.name))
       return &query;
   return nullptr;
+}
+
+bool isSocket(const QString& host)
+{
+  return host.startsWith(QLatin1Char('/'));
+}
+
+// A value of a PostgreSQL connection string, quoted as the client library reads it.
+QString conninfoValue(const QString& value)
+{
+  QString quoted = value;
+  quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// The driver's connection options for a server: the socket, the encryption of the
+// connection and a time limit for reaching the server.
+bool serverOptions(vt_db_schema::Dialect dialect, const QString& host, const QString& tls_mode,
+                   const QString& tls_ca, QString& options, QString& problem)
+{
+  static const QStringList kModes = {QStringLiteral("disable"), QStringLiteral("prefer"),
+                                     QStringLiteral("require"), QStringLiteral("verify-ca"),
+                                     QStringLiteral("verify-full")};
+  const QString mode = tls_mode.trimmed().toLower();
+  if (!kModes.contains(mode)) {
+    problem = QStringLiteral("unknown TLS mode \"%1\" (use %2)").arg(tls_mode, kModes.join(QStringLiteral(", ")));
+    return false;
+  }
+  const bool verify = mode.startsWith(QLatin1String("verify"));
+  if (verify && tls_ca.isEmpty()) {
+    problem = QStringLiteral("TLS mode %1 needs the certificate authority file (setting database/tls_ca)").arg(mode);
+    return false;
+  }
+  QStringList parts;
+  if (dialect == vt_db_schema::Dialect::PostgreSQL) {
+    parts << QStringLiteral("connect_timeout=10") << QStringLiteral("sslmode=") + mode;
+    if (!tls_ca.isEmpty())
+      parts << QStringLiteral("sslrootcert=") + conninfoValue(tls_ca);
+  } else {
+    parts << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10");
+    if (isSocket(host))
+      parts << QStringLiteral("UNIX_SOCKET=") + host;
+    if (verify) {
+      // The MariaDB/MySQL driver of this toolkit cannot ask the client library to check
+      // the server's certificate; promising a check that is not made would be worse.
+      problem = QStringLiteral("TLS mode %1 is not available with the MariaDB/MySQL driver (use require)").arg(mode);
+      return false;
+    }
+    if (mode == QLatin1String("require"))
+      parts << QStringLiteral("CLIENT_SSL=1");
+  }
+  options = parts.join(QLatin1Char(';'));
+  return true;
+}
+
+// Whether the server reports this session as encrypted.
+bool isEncrypted(QSqlDatabase& db)
+{
+  QSqlQuery query(db);
+  if (db.driverName() == QLatin1String("QPSQL"))
+    return query.exec(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()")) && query.next()
+           && query.value(0).toBool();
+  return query.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'")) && query.next()
+         && !query.value(1).toString().isEmpty();
 }
 
 QString newConnectionName()
@@ -42,6 +108,7 @@ VT_DB2::VT_DB2(const QString& master_password, const QString& sqlite_file)
 
 VT_DB2::~VT_DB2()
 {
+  failed_statement_.reset();
   {
     QSqlDatabase db = QSqlDatabase::database(connection_name_, false);
     if (db.isValid())
@@ -59,12 +126,17 @@ void VT_DB2::setError(int number, const QString& text)
 
 bool VT_DB2::open(const QString& master_password, const QString& driver, const QString& location)
 {
+  if (!vt_db_schema::dialectOfDriver(driver, dialect_)) {
+    setError(NO_DRIVER, QStringLiteral("the database driver %1 is not supported (use QSQLITE, QPSQL or QMYSQL)")
+                            .arg(driver));
+    return false;
+  }
   if (!QSqlDatabase::isDriverAvailable(driver)) {
     setError(NO_DRIVER, QStringLiteral("the database driver %1 is not installed").arg(driver));
     return false;
   }
-  QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection_name_);
-  const bool sqlite = driver == QLatin1String("QSQLITE");
+  const bool sqlite = dialect_ == vt_db_schema::Dialect::SQLite;
+  QString options;
   if (sqlite) {
     // An embedded file: the master password protects nothing here and is not used.
     if (location.isEmpty()) {
@@ -80,19 +152,48 @@ bool VT_DB2::open(const QString& master_password, const QString& driver, const Q
       setError(CANNOT_OPEN, location + QStringLiteral(": cannot create the folder ") + info.absolutePath());
       return false;
     }
-    db.setDatabaseName(location);
+    // Another program importing into the same file holds it for a moment: wait for it.
+    options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000");
   } else {
-    db.setHostName(VT_Settings::dbHost());
+    QString problem;
+    if (!serverOptions(dialect_, VT_Settings::dbHost(), VT_Settings::dbTlsMode(), VT_Settings::dbTlsCa(),
+                       options, problem)) {
+      setError(CANNOT_OPEN, location + QStringLiteral(": ") + problem);
+      return false;
+    }
+  }
+  QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection_name_);
+  db.setDatabaseName(location);
+  db.setConnectOptions(options);
+  if (!sqlite) {
+    const QString host = VT_Settings::dbHost();
+    db.setHostName(dialect_ == vt_db_schema::Dialect::MySQL && isSocket(host) ? QStringLiteral("localhost") : host);
     if (VT_Settings::dbPort() > 0)
       db.setPort(VT_Settings::dbPort());
-    db.setDatabaseName(location);
     db.setUserName(VT_Settings::dbUser());
     db.setPassword(master_password);
   }
-  if (!db.open()) {
+  const bool opened = db.open();
+  if (!sqlite) {
+    // The connection keeps no copy of the password once it is open or has failed.
+    db.setPassword(QString());
+    if (!opened)
+      VT_DbPassword::forgetIfRemembered(master_password);   // ask again next time
+  }
+  if (!opened) {
     // The driver's text names the server or file, never the password.
     setError(CANNOT_OPEN, location + QStringLiteral(": cannot be opened (")
-                              + db.lastError().text() + QStringLiteral(")"));
+                              + db.lastError().text().trimmed() + QStringLiteral(")"));
+    return false;
+  }
+  if (!sqlite && VT_Settings::dbTlsMode().trimmed().toLower() != QLatin1String("disable")
+      && VT_Settings::dbTlsMode().trimmed().toLower() != QLatin1String("prefer") && !isEncrypted(db)) {
+    // The client libraries leave a local socket plain whatever they were asked: check
+    // with the server before trusting a connection that must be encrypted.
+    setError(CANNOT_OPEN, location + QStringLiteral(": cannot be opened (the connection is not encrypted,"
+                                                    " although TLS mode %1 asks for it)")
+                                         .arg(VT_Settings::dbTlsMode().trimmed().toLower()));
+    db.close();
     return false;
   }
   if (sqlite) {
@@ -105,7 +206,7 @@ bool VT_DB2::open(const QString& master_password, const QString& driver, const Q
       return false;
     }
   }
-  if (!createSchema()) {
+  if (!migrate()) {
     db.close();
     return false;
   }
@@ -114,37 +215,26 @@ bool VT_DB2::open(const QString& master_password, const QString& driver, const Q
   return true;
 }
 
-bool VT_DB2::createSchema()
+bool VT_DB2::migrate()
 {
   QSqlDatabase db = QSqlDatabase::database(connection_name_, false);
-  QSqlQuery query(db);
-  for (const char* statement : vt_db_sql::kSchema) {
-    if (!query.exec(QLatin1String(statement))) {
-      setError(NOT_A_DATABASE, db.databaseName() + QStringLiteral(": cannot hold the tables of runs (")
-                                   + query.lastError().text() + QStringLiteral(")"));
-      return false;
-    }
-  }
-  if (!query.exec(QStringLiteral("SELECT version FROM vt_schema"))) {
-    setError(NOT_A_DATABASE, db.databaseName() + QStringLiteral(": ") + query.lastError().text());
-    return false;
-  }
-  if (!query.next()) {
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("INSERT INTO vt_schema (version) VALUES (?)"));
-    insert.addBindValue(vt_db_sql::kSchemaVersion);
-    if (!insert.exec()) {
-      setError(CANNOT_OPEN, db.databaseName() + QStringLiteral(": cannot be written (")
-                                + insert.lastError().text() + QStringLiteral(")"));
-      return false;
-    }
-  } else if (query.value(0).toInt() > vt_db_sql::kSchemaVersion) {
+  int version = 0;
+  QString problem;
+  switch (vt_db_schema::migrate(db, dialect_, version, problem)) {
+  case vt_db_schema::Outcome::Current:
+    return true;
+  case vt_db_schema::Outcome::Newer:
     setError(NOT_A_DATABASE, db.databaseName()
                                  + QStringLiteral(": made by a newer version (schema %1, this program knows %2)")
-                                       .arg(query.value(0).toInt()).arg(vt_db_sql::kSchemaVersion));
+                                       .arg(version).arg(vt_db_schema::currentVersion()));
     return false;
+  case vt_db_schema::Outcome::Failed:
+    break;
   }
-  return true;
+  setError(NOT_A_DATABASE, db.databaseName()
+                               + QStringLiteral(": cannot hold the tables of runs of version %1: %2")
+                                     .arg(vt_db_schema::currentVersion()).arg(problem));
+  return false;
 }
 
 int VT_DB2::query(const QStringList& arguments)
@@ -181,7 +271,13 @@ int VT_DB2::query(const QString& name, const QVariantList& arguments)
     return errno_;
   }
   QSqlQuery query(QSqlDatabase::database(connection_name_, false));
-  if (!query.prepare(QLatin1String(named->sql))) {
+  // PostgreSQL hands the new key back as a row; asking it afterwards would fail in a
+  // session that has not used the key's sequence yet, and spoil the transaction.
+  const bool returning = named->generated_key != nullptr && dialect_ == vt_db_schema::Dialect::PostgreSQL;
+  const QString sql = returning ? QLatin1String(named->sql) + QStringLiteral(" RETURNING ")
+                                      + QLatin1String(named->generated_key)
+                                : QString(QLatin1String(named->sql));
+  if (!query.prepare(sql)) {
     setError(QUERY_FAILED, QStringLiteral("query \"%1\": %2").arg(name, query.lastError().text()));
     return errno_;
   }
@@ -194,9 +290,15 @@ int VT_DB2::query(const QString& name, const QVariantList& arguments)
   }
   if (!query.exec()) {
     setError(QUERY_FAILED, QStringLiteral("query \"%1\": %2").arg(name, query.lastError().text()));
+    // A PostgreSQL transaction refuses everything after a failed statement, even the
+    // release of the statement itself: keep it until the transaction has been undone.
+    failed_statement_ = std::make_unique<QSqlQuery>(query);
     return errno_;
   }
-  if (query.isSelect()) {
+  if (returning) {
+    if (query.next())
+      last_insert_id_ = query.value(0).toLongLong();
+  } else if (query.isSelect()) {
     const int columns = query.record().count();
     while (query.next()) {
       QVariantList row;
@@ -205,7 +307,7 @@ int VT_DB2::query(const QString& name, const QVariantList& arguments)
         row << query.value(c);
       rows_ << row;
     }
-  } else {
+  } else if (named->generated_key != nullptr) {
     const QVariant id = query.lastInsertId();
     if (id.isValid())
       last_insert_id_ = id.toLongLong();
@@ -236,6 +338,16 @@ bool VT_DB2::transaction()
   if (!connected_)
     return false;
   QSqlDatabase db = QSqlDatabase::database(connection_name_, false);
+  if (dialect_ == vt_db_schema::Dialect::SQLite) {
+    // Take the write lock at once: two programs that both read first and then want to
+    // write would otherwise refuse each other instead of taking turns.
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+      setError(QUERY_FAILED, QStringLiteral("cannot start a transaction (") + begin.lastError().text() + QStringLiteral(")"));
+      return false;
+    }
+    return true;
+  }
   if (!db.transaction()) {
     setError(QUERY_FAILED, QStringLiteral("cannot start a transaction (") + db.lastError().text() + QStringLiteral(")"));
     return false;
@@ -259,6 +371,7 @@ void VT_DB2::rollback()
 {
   if (connected_)
     QSqlDatabase::database(connection_name_, false).rollback();
+  failed_statement_.reset();
 }
 
 QStringList VT_DB2::queryNames()

@@ -1,13 +1,16 @@
 // Connection to the laboratory database of runs: investigators, experiments (run id,
 // investigator, experiment type, rotor and cell facts) and the raw data of each triple.
-// By default an embedded SQLite file at VT_Settings::dbLocation, created with its
-// schema on first use; a server driver can be named in the settings instead.
+// By default an embedded SQLite file at VT_Settings::dbLocation; the settings can name a
+// PostgreSQL (QPSQL) or MariaDB/MySQL (QMYSQL) server instead, shared by a laboratory.
+// Opening a connection brings the database's tables to the current version (see
+// vt_db_schema.h).
 //
 // Work is done through named queries: query({name, arg1, arg2, …}) runs the statement
 // registered under that name as a prepared statement with the arguments bound as
 // values, never pasted into the SQL text. Rows are then read with next() and value().
 // The master password is handed to a server driver only; it is never logged, shown or
-// stored, and with SQLite it is accepted and unused.
+// stored, and with SQLite it is accepted and unused. A server connection that fails
+// makes the program forget the remembered password (vt_db_password.h).
 #pragma once
 
 #include <QString>
@@ -15,6 +18,11 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
+#include <memory>
+
+#include "vt_db_schema.h"
+
+class QSqlQuery;
 
 class VT_DB2
 {
@@ -57,7 +65,9 @@ public:
   // Row ID of the row the last insert created; -1 when it created none.
   qint64 lastInsertID() const { return last_insert_id_; }
 
-  // Runs several queries as one unit: all of them take effect or none.
+  // Runs several queries as one unit: all of them take effect or none. Another program
+  // writing to the same database at the same time either waits for this unit or is
+  // refused; it never sees half of it.
   bool transaction();
   bool commit();
   void rollback();
@@ -68,14 +78,16 @@ public:
 
 private:
   bool open(const QString& master_password, const QString& driver, const QString& location);
-  bool createSchema();
+  bool migrate();
   void setError(int number, const QString& text);
 
   QString connection_name_;
+  vt_db_schema::Dialect dialect_ = vt_db_schema::Dialect::SQLite;
   bool connected_ = false;
   int errno_ = NOT_CONNECTED;
   QString error_;
   QVector<QVariantList> rows_;
   int row_ = -1;
   qint64 last_insert_id_ = -1;
+  std::unique_ptr<QSqlQuery> failed_statement_;   // the last failed statement, until rollback
 };

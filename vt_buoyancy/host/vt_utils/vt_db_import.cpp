@@ -53,10 +53,95 @@ bool ensureInvestigator(VT_DB2& db, int investigator_id, const QString& name, QS
   return true;
 }
 
+namespace
+{
+enum class Written { Done, Refused, Failed };
+
+// The writing part of an import, inside one transaction: the investigator when asked
+// for, the experiment (replacing an earlier one when allowed) and every triple. The
+// checks are made inside the transaction so that they still hold when it commits.
+Written writeRun(VT_DB2& db, const QString& run_id, int investigator_id, const QString& investigator_name,
+                 bool replace, const VT_RunDescription& description,
+                 const QVector<VT_DataIO::RawData>& all_data, qint64& experiment_id, QString& error)
+{
+  if (!db.transaction()) {
+    error = db.lastError();
+    return Written::Failed;
+  }
+  auto abandon = [&](Written outcome, const QString& why) {
+    error = why;
+    db.rollback();
+    return outcome;
+  };
+  if (!investigator_name.isEmpty() && !ensureInvestigator(db, investigator_id, investigator_name, error))
+    return abandon(Written::Failed, error);
+  if (db.query({QStringLiteral("get_investigator_info"), QString::number(investigator_id)}) != VT_DB2::OK)
+    return abandon(Written::Failed, db.lastError());
+  if (!db.next())
+    return abandon(Written::Refused, QStringLiteral("investigator %1 is not in the database").arg(investigator_id));
+  if (db.query({QStringLiteral("get_experiment_info_by_runID"), run_id, QString::number(investigator_id)})
+      != VT_DB2::OK)
+    return abandon(Written::Failed, db.lastError());
+  const bool exists = db.next();
+  const QVariant old_experiment = exists ? db.value(0) : QVariant();
+  if (exists && !replace)
+    return abandon(Written::Refused, QStringLiteral("run \"%1\" is already in the database for investigator %2")
+                                         .arg(run_id).arg(investigator_id));
+
+  if (exists && db.query(QStringLiteral("delete_experiment"), {old_experiment}) != VT_DB2::OK)
+    return abandon(Written::Failed, db.lastError());
+  const VT_CellFacts run_wide = description.cells.value(0);
+  if (db.query(QStringLiteral("new_experiment"),
+               {run_id, investigator_id, description.label, description.rotor,
+                run_wide.centerpiece, QStringLiteral(""), description.experiment_type,
+                lengthOrNull(run_wide.bottom_at_rest),
+                description.has_stretch ? QVariant(description.stretch_c0) : QVariant(QVariant::Double),
+                description.has_stretch ? QVariant(description.stretch_c1) : QVariant(QVariant::Double)})
+      != VT_DB2::OK)
+    return abandon(Written::Failed, db.lastError());
+  const qint64 new_id = db.lastInsertID();
+  if (new_id < 0)
+    return abandon(Written::Failed, QStringLiteral("the database did not tell the new experiment's number"));
+  for (const VT_DataIO::RawData& data : all_data) {
+    const VT_CellFacts cell = description.cells.value(data.cell);
+    if (db.query(QStringLiteral("new_rawData"),
+                 {new_id, QFileInfo(data.source).fileName(), data.tripleText(), data.dataType(),
+                  data.cell, lengthOrNull(cell.bottom_at_rest), cell.centerpiece,
+                  VT_DataIO::encodeRawData(data)})
+        != VT_DB2::OK)
+      return abandon(Written::Failed, db.lastError());
+  }
+  if (!db.commit())
+    return abandon(Written::Failed, db.lastError());
+  experiment_id = new_id;
+  return Written::Done;
+}
+
+bool investigatorExists(VT_DB2& db, int investigator_id)
+{
+  return db.query({QStringLiteral("get_investigator_info"), QString::number(investigator_id)}) == VT_DB2::OK
+         && db.next();
+}
+
+// The experiment number of the run; -1 when it is not in the database.
+qint64 experimentOf(VT_DB2& db, const QString& run_id, int investigator_id)
+{
+  if (db.query({QStringLiteral("get_experiment_info_by_runID"), run_id, QString::number(investigator_id)})
+          != VT_DB2::OK
+      || !db.next())
+    return -1;
+  return db.value(0).toLongLong();
+}
+}  // namespace
+
 bool importRunDirectory(VT_DB2& db, const QString& directory, int investigator_id, bool replace,
-                        qint64& experiment_id, QString& error)
+                        qint64& experiment_id, QString& error, const QString& investigator_name)
 {
   const QString run_id = QDir(QDir::cleanPath(directory)).dirName();
+  if (!investigator_name.isEmpty() && investigator_id < 1) {
+    error = QStringLiteral("investigator ID %1 is not valid (it must be 1 or more)").arg(investigator_id);
+    return false;
+  }
 
   // Read and check everything first.
   QVector<VT_DataIO::RawData> all_data;
@@ -74,62 +159,33 @@ bool importRunDirectory(VT_DB2& db, const QString& directory, int investigator_i
   if (!readRunDescription(description_file, description, error))
     return false;
 
-  if (db.query({QStringLiteral("get_investigator_info"), QString::number(investigator_id)}) != VT_DB2::OK) {
-    error = db.lastError();
-    return false;
+  // Then write it as one unit. Another program importing at the same time can make the
+  // server refuse a row on its unique keys (the same run, or a new investigator both
+  // create); the refused unit leaves nothing behind. The run is then already there, which
+  // refuses this import unless it replaces the run; otherwise one more attempt follows.
+  for (int attempt = 1;; ++attempt) {
+    const bool investigator_before = investigatorExists(db, investigator_id);
+    const qint64 run_before = experimentOf(db, run_id, investigator_id);
+    const Written written = writeRun(db, run_id, investigator_id, investigator_name, replace, description,
+                                     all_data, experiment_id, error);
+    if (written != Written::Failed)
+      return written == Written::Done;
+    const qint64 run_now = experimentOf(db, run_id, investigator_id);
+    const bool lost_race = run_now != run_before || (!investigator_before && investigatorExists(db, investigator_id));
+    if (!lost_race)
+      return false;
+    if (run_now >= 0 && !replace) {
+      error = QStringLiteral("run \"%1\" is already in the database for investigator %2"
+                             " (another import wrote it meanwhile; nothing of this one was written)")
+                  .arg(run_id).arg(investigator_id);
+      return false;
+    }
+    if (attempt == 2) {
+      error += QStringLiteral(" (another import wrote to the database at the same time;"
+                              " nothing of this one was written)");
+      return false;
+    }
   }
-  if (!db.next()) {
-    error = QStringLiteral("investigator %1 is not in the database").arg(investigator_id);
-    return false;
-  }
-  if (db.query({QStringLiteral("get_experiment_info_by_runID"), run_id,
-                QString::number(investigator_id)}) != VT_DB2::OK) {
-    error = db.lastError();
-    return false;
-  }
-  const bool exists = db.next();
-  const QVariant old_experiment = exists ? db.value(0) : QVariant();
-  if (exists && !replace) {
-    error = QStringLiteral("run \"%1\" is already in the database for investigator %2")
-                .arg(run_id).arg(investigator_id);
-    return false;
-  }
-
-  // Then write it as one unit.
-  if (!db.transaction()) {
-    error = db.lastError();
-    return false;
-  }
-  auto abandon = [&]() {
-    error = db.lastError();
-    db.rollback();
-    return false;
-  };
-  if (exists && db.query(QStringLiteral("delete_experiment"), {old_experiment}) != VT_DB2::OK)
-    return abandon();
-  const VT_CellFacts run_wide = description.cells.value(0);
-  if (db.query(QStringLiteral("new_experiment"),
-               {run_id, investigator_id, description.label, description.rotor,
-                run_wide.centerpiece, QStringLiteral(""), description.experiment_type,
-                lengthOrNull(run_wide.bottom_at_rest),
-                description.has_stretch ? QVariant(description.stretch_c0) : QVariant(QVariant::Double),
-                description.has_stretch ? QVariant(description.stretch_c1) : QVariant(QVariant::Double)})
-      != VT_DB2::OK)
-    return abandon();
-  const qint64 new_id = db.lastInsertID();
-  for (const VT_DataIO::RawData& data : all_data) {
-    const VT_CellFacts cell = description.cells.value(data.cell);
-    if (db.query(QStringLiteral("new_rawData"),
-                 {new_id, QFileInfo(data.source).fileName(), data.tripleText(), data.dataType(),
-                  data.cell, lengthOrNull(cell.bottom_at_rest), cell.centerpiece,
-                  VT_DataIO::encodeRawData(data)})
-        != VT_DB2::OK)
-      return abandon();
-  }
-  if (!db.commit())
-    return abandon();
-  experiment_id = new_id;
-  return true;
 }
 
 bool readRunFromDatabase(VT_DB2& db, const QString& run_id, int investigator_id,

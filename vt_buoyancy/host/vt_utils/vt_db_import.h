@@ -16,9 +16,13 @@ class VT_DB2;
 // investigator `investigator_id`. Every file is read and checked before anything is
 // written, and the database changes in one transaction, so a failed import leaves the
 // database as it was. An existing run of that id and investigator is refused unless
-// `replace`. On success returns true and sets `experiment_id`.
+// `replace`. With `investigator_name` the investigator is created when missing, in the
+// same transaction. Two imports of the same run at the same time: one of them is
+// refused (or, with `replace`, either wins whole). On success returns true and sets
+// `experiment_id`.
 bool importRunDirectory(VT_DB2& db, const QString& directory, int investigator_id,
-                        bool replace, qint64& experiment_id, QString& error);
+                        bool replace, qint64& experiment_id, QString& error,
+                        const QString& investigator_name = QString());
 
 // Reads a run back from the database: its description and every triple's record,
 // ordered by cell, channel and wavelength, with their triple texts.
@@ -33,4 +37,6 @@ bool exportRunFromDatabase(VT_DB2& db, const QString& run_id, int investigator_i
                            QString& error);
 
 // Makes sure investigator `investigator_id` exists; creates it with `name` when missing.
+// Outside a transaction the new row is committed at once; the import calls it inside its
+// own transaction.
 bool ensureInvestigator(VT_DB2& db, int investigator_id, const QString& name, QString& error);

@@ -6,10 +6,11 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
+
+#include "vt_atomic_write.h"
 
 namespace
 {
@@ -99,47 +100,40 @@ bool readRunDescription(const QString& file_name, VT_RunDescription& description
 bool writeRunDescription(const QString& file_name, const VT_RunDescription& description,
                          QString& error)
 {
-  QSaveFile file(file_name);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = file_name + QStringLiteral(": cannot be written (") + file.errorString() + QStringLiteral(")");
-    return false;
-  }
-  QXmlStreamWriter xml(&file);
-  xml.setAutoFormatting(true);
-  xml.writeStartDocument();
-  xml.writeStartElement(QStringLiteral("run"));
-  xml.writeAttribute(QStringLiteral("id"), description.run_id);
-  xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
-  xml.writeEmptyElement(QStringLiteral("experiment"));
-  xml.writeAttribute(QStringLiteral("type"), description.experiment_type);
-  if (!description.label.isEmpty())
-    xml.writeAttribute(QStringLiteral("label"), description.label);
-  if (!description.rotor.isEmpty() || description.has_stretch) {
-    xml.writeEmptyElement(QStringLiteral("rotor"));
-    if (!description.rotor.isEmpty())
-      xml.writeAttribute(QStringLiteral("name"), description.rotor);
-    if (description.has_stretch) {
-      xml.writeAttribute(QStringLiteral("stretch_c0"), QString::number(description.stretch_c0, 'g', QLocale::FloatingPointShortest));
-      xml.writeAttribute(QStringLiteral("stretch_c1"), QString::number(description.stretch_c1, 'g', QLocale::FloatingPointShortest));
+  return vt_write_file_atomically(file_name, [&description](QIODevice& file) {
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("run"));
+    xml.writeAttribute(QStringLiteral("id"), description.run_id);
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
+    xml.writeEmptyElement(QStringLiteral("experiment"));
+    xml.writeAttribute(QStringLiteral("type"), description.experiment_type);
+    if (!description.label.isEmpty())
+      xml.writeAttribute(QStringLiteral("label"), description.label);
+    if (!description.rotor.isEmpty() || description.has_stretch) {
+      xml.writeEmptyElement(QStringLiteral("rotor"));
+      if (!description.rotor.isEmpty())
+        xml.writeAttribute(QStringLiteral("name"), description.rotor);
+      if (description.has_stretch) {
+        xml.writeAttribute(QStringLiteral("stretch_c0"), QString::number(description.stretch_c0, 'g', QLocale::FloatingPointShortest));
+        xml.writeAttribute(QStringLiteral("stretch_c1"), QString::number(description.stretch_c1, 'g', QLocale::FloatingPointShortest));
+      }
     }
-  }
-  for (auto cell = description.cells.cbegin(); cell != description.cells.cend(); ++cell) {
-    xml.writeEmptyElement(QStringLiteral("cell"));
-    if (cell.key() > 0)
-      xml.writeAttribute(QStringLiteral("number"), QString::number(cell.key()));
-    if (!cell.value().centerpiece.isEmpty())
-      xml.writeAttribute(QStringLiteral("centerpiece"), cell.value().centerpiece);
-    if (cell.value().bottom_at_rest > 0.0)
-      xml.writeAttribute(QStringLiteral("bottom_at_rest"),
-                         QString::number(cell.value().bottom_at_rest, 'g', QLocale::FloatingPointShortest));
-  }
-  xml.writeEndElement();
-  xml.writeEndDocument();
-  if (xml.hasError() || !file.commit()) {
-    error = file_name + QStringLiteral(": cannot be written (") + file.errorString() + QStringLiteral(")");
-    return false;
-  }
-  return true;
+    for (auto cell = description.cells.cbegin(); cell != description.cells.cend(); ++cell) {
+      xml.writeEmptyElement(QStringLiteral("cell"));
+      if (cell.key() > 0)
+        xml.writeAttribute(QStringLiteral("number"), QString::number(cell.key()));
+      if (!cell.value().centerpiece.isEmpty())
+        xml.writeAttribute(QStringLiteral("centerpiece"), cell.value().centerpiece);
+      if (cell.value().bottom_at_rest > 0.0)
+        xml.writeAttribute(QStringLiteral("bottom_at_rest"),
+                           QString::number(cell.value().bottom_at_rest, 'g', QLocale::FloatingPointShortest));
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return !xml.hasError();
+  }, error);
 }
 
 QString findRunDescription(const QString& directory, const QString& run_id,

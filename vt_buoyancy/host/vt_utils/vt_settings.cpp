@@ -16,9 +16,13 @@ QString& iniOverride()
 std::unique_ptr<QSettings> store()
 {
   const QString ini = VT_Settings::settingsFile();
-  if (!ini.isEmpty())
-    return std::make_unique<QSettings>(ini, QSettings::IniFormat);
-  return std::make_unique<QSettings>(QStringLiteral("vt_buoyancy"), QStringLiteral("vt_utils"));
+  auto settings = !ini.isEmpty()
+                      ? std::make_unique<QSettings>(ini, QSettings::IniFormat)
+                      : std::make_unique<QSettings>(QStringLiteral("vt_buoyancy"), QStringLiteral("vt_utils"));
+  // QSettings writes through a temporary file renamed into place; never let it fall back
+  // to rewriting the old file in place.
+  settings->setAtomicSyncRequired(true);
+  return settings;
 }
 
 QVariant read(const char* key, const QVariant& fallback)
@@ -31,6 +35,9 @@ void write(const char* key, const QVariant& value)
   auto settings = store();
   settings->setValue(QLatin1String(key), value);
   settings->sync();
+  if (settings->status() != QSettings::NoError)
+    qWarning("vt_utils: the settings file %s could not be written; the previous settings are kept",
+             qPrintable(settings->fileName()));
 }
 
 QString dataHome()
@@ -68,6 +75,10 @@ int VT_Settings::dbPort() { return read("database/port", 0).toInt(); }
 void VT_Settings::set_dbPort(int port) { write("database/port", port); }
 QString VT_Settings::dbUser() { return read("database/user", QString()).toString(); }
 void VT_Settings::set_dbUser(const QString& user) { write("database/user", user); }
+QString VT_Settings::dbTlsMode() { return read("database/tls_mode", QStringLiteral("prefer")).toString(); }
+void VT_Settings::set_dbTlsMode(const QString& mode) { write("database/tls_mode", mode); }
+QString VT_Settings::dbTlsCa() { return read("database/tls_ca", QString()).toString(); }
+void VT_Settings::set_dbTlsCa(const QString& file) { write("database/tls_ca", file); }
 
 void VT_Settings::setSettingsFile(const QString& iniPath) { iniOverride() = iniPath; }
 

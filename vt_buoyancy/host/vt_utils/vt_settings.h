@@ -1,7 +1,9 @@
 // Settings of the buoyancy analysis host layer: the current investigator, the allowed
 // temperature spread of a run (°C), the default run directory and the database
 // connection (driver, file or server). Backed by QSettings; every accessor reads the
-// store afresh so that a value written by one part is seen by all others at once.
+// store afresh so that a value written by one part is seen by all others at once. The
+// store is rewritten through a temporary file renamed into place, so a crash or a full
+// disk never leaves a half-written settings file.
 #pragma once
 
 #include <QString>
@@ -41,6 +43,15 @@ public:
   static void set_dbPort(int port);
   static QString dbUser();
   static void set_dbUser(const QString& user);
+  // Encryption of a server connection: "disable", "prefer" (the default), "require",
+  // "verify-ca" or "verify-full" (as PostgreSQL names them), and the certificate
+  // authority file the verifying modes check the server's certificate against. A host
+  // that starts with "/" is a local socket: the socket folder for PostgreSQL, the socket
+  // file for MariaDB/MySQL. The password is never a setting.
+  static QString dbTlsMode();
+  static void set_dbTlsMode(const QString& mode);
+  static QString dbTlsCa();
+  static void set_dbTlsCa(const QString& file);
 
   // Points every setting at an INI file (tests, tools, a second set-up on one account).
   // An empty path returns to the environment variable VT_SETTINGS_FILE when it is set,

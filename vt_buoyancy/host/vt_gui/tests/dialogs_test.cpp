@@ -2,6 +2,7 @@
 // investigator lands in the settings, and the embedded database asks no password.
 #include <QApplication>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -56,6 +57,7 @@ private slots:
     void runDetailsFollowTheChosenTriple();
     void chosenInvestigatorGoesToTheSettings();
     void embeddedDatabaseNeedsNoPassword();
+    void failedConnectionAsksForThePasswordAgain();
 
 private:
     QTemporaryDir dir_;
@@ -174,6 +176,42 @@ void DialogsTest::embeddedDatabaseNeedsNoPassword()
     VT_Settings::set_dbDriver("QPSQL");
     QVERIFY(VT_Passwd::password_needed());
     VT_Settings::set_dbDriver("QSQLITE");
+}
+
+void DialogsTest::failedConnectionAsksForThePasswordAgain()
+{
+    // A server nobody listens on: every connection fails.
+    QTemporaryDir no_server;
+    VT_Settings::set_dbDriver("QPSQL");
+    VT_Settings::set_dbHost(no_server.path());
+    VT_Settings::set_dbLocation("vt_runs");
+    VT_Passwd::forget();
+    int questions = 0;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&questions]() {
+        if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            ++questions;
+            dialog->setTextValue(QString("typo-%1").arg(questions));
+            dialog->accept();
+        }
+    });
+    answer.start(20);
+
+    QCOMPARE(VT_Passwd::getPasswd(), QString("typo-1"));
+    QCOMPARE(VT_Passwd::getPasswd(), QString("typo-1"));  // remembered: no second question
+    QCOMPARE(questions, 1);
+    {
+        VT_DB2 db(VT_Passwd::getPasswd());
+        QCOMPARE(db.lastErrno(), int(VT_DB2::CANNOT_OPEN));
+        QVERIFY(!db.lastError().contains("typo-1"));
+    }
+    QCOMPARE(VT_Passwd::getPasswd(), QString("typo-2"));  // the failed one was forgotten
+    QCOMPARE(questions, 2);
+
+    VT_Passwd::forget();
+    VT_Settings::set_dbDriver("QSQLITE");
+    VT_Settings::set_dbHost("localhost");
+    VT_Settings::set_dbLocation(dir_.filePath("runs.sqlite"));
 }
 
 QTEST_MAIN(DialogsTest)

@@ -1,11 +1,20 @@
-// The database of runs: import through the command-line tool, the named queries the
-// window uses, failures that must leave the database untouched, and bad locations.
+// The database of runs on the back end VT_TEST_DB_BACKEND names (SQLite file,
+// PostgreSQL or MariaDB server; see db_backend.h): import through the command-line tool,
+// the named queries the window uses, reading back and export, failures and concurrent
+// imports that must leave the database whole, passwords and encryption settings.
 #include <QProcess>
+#include <QSemaphore>
+#include <thread>
+#include <memory>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "db_backend.h"
+#include "large_run.h"
+#include "tool_process.h"
 #include "vt_db2.h"
 #include "vt_db_import.h"
+#include "vt_db_password.h"
 #include "vt_settings.h"
 #include "vt_simulation_parameters.h"
 
@@ -13,26 +22,6 @@ namespace
 {
 // A run id a careless query builder would turn into SQL.
 const QString kHostileRunId = QStringLiteral("o'brien\"; DROP TABLE experiments; --");
-
-struct ToolResult
-{
-  int exit_code = -1;
-  QString output;
-};
-
-ToolResult runTool(const QString& tool, const QStringList& arguments)
-{
-  QProcess process;
-  process.setProgram(QStringLiteral(VT_TOOLS_DIR "/") + tool);
-  process.setArguments(arguments);
-  process.start();
-  ToolResult result;
-  if (!process.waitForFinished(60000))
-    return result;
-  result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  result.output = QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
-  return result;
-}
 
 int experimentCount(VT_DB2& db, int investigator)
 {
@@ -49,21 +38,28 @@ private:
   QTemporaryDir dir_;
   QString settings_;
   QString runs_;
+  DbBackend backend_;
 
   QString makeRun(const QString& run_id)
   {
     const ToolResult made = runTool(QStringLiteral("vt_make_demo_run"),
                                     {QStringLiteral("--settings"), settings_, QStringLiteral("--run-id"),
-                                     run_id, QStringLiteral("--seed"), QStringLiteral("5")});
+                                     run_id, QStringLiteral("--seed"), QStringLiteral("5")},
+                                    QProcessEnvironment::systemEnvironment());
     if (made.exit_code != 0)
       qWarning() << made.output;
     return QDir(runs_).filePath(run_id);
   }
 
+  QStringList importArguments(const QString& directory, const QStringList& extra = {}) const
+  {
+    return QStringList{QStringLiteral("--settings"), settings_} + extra + QStringList{directory};
+  }
+
   ToolResult import(const QString& directory, const QStringList& extra = {})
   {
-    return runTool(QStringLiteral("vt_import_run"),
-                   QStringList{QStringLiteral("--settings"), settings_} + extra + QStringList{directory});
+    return runTool(QStringLiteral("vt_import_run"), importArguments(directory, extra),
+                   backend_.toolEnvironment());
   }
 
 private slots:
@@ -73,11 +69,18 @@ private slots:
     runs_ = dir_.filePath(QStringLiteral("runs"));
     VT_Settings::setSettingsFile(settings_);
     VT_Settings::set_runDirectory(runs_);
-    VT_Settings::set_dbLocation(dir_.filePath(QStringLiteral("db/runs.sqlite")));
     VT_Settings::set_vt_inv_ID(5);
+    QString error;
+    // A server that cannot be reached fails every test of this back end.
+    QVERIFY2(backend_.setUp(dir_.filePath(QStringLiteral("db/runs.sqlite")), error), qPrintable(error));
+    qInfo("database back end: %s (%s)", qPrintable(backend_.name), qPrintable(backend_.driver));
   }
 
-  void cleanupTestCase() { VT_Settings::setSettingsFile(QString()); }
+  void cleanupTestCase()
+  {
+    backend_.tearDown();
+    VT_Settings::setSettingsFile(QString());
+  }
 
   void importedRunAnswersTheExperimentQuery()
   {
@@ -85,7 +88,7 @@ private slots:
     const ToolResult imported = import(run_dir, {QStringLiteral("--investigator-name"), QStringLiteral("R. Quinn")});
     QVERIFY2(imported.exit_code == 0, qPrintable(imported.output));
 
-    VT_DB2 db(QStringLiteral("unused"));
+    VT_DB2 db(backend_.password);
     QCOMPARE(db.lastErrno(), 0);
     QCOMPARE(db.query({QStringLiteral("get_experiment_info_by_runID"), kHostileRunId, QStringLiteral("5")}), 0);
     QVERIFY(db.next());
@@ -112,7 +115,7 @@ private slots:
     QStringList errors;
     QVERIFY(VT_DataIO::readRunDirectory(run_dir, on_disk, disk_triples, errors));
 
-    VT_DB2 db;
+    VT_DB2 db(backend_.password);
     VT_RunDescription description;
     QVector<VT_DataIO::RawData> from_db;
     QStringList db_triples;
@@ -134,7 +137,7 @@ private slots:
 
   void parametersComeFromTheDatabaseRecord()
   {
-    VT_DB2 db;
+    VT_DB2 db(backend_.password);
     VT_DataIO::RawData data;   // no source file: only the database can answer
     data.cell = 2;
     VT_SimulationParameters parameters;
@@ -179,12 +182,12 @@ private slots:
       extra << QStringLiteral("--investigator") << QStringLiteral("77");
     }
 
-    VT_DB2 before;
+    VT_DB2 before(backend_.password);
     const int count = experimentCount(before, 5);
     const ToolResult imported = import(run_dir, extra);
     QVERIFY(imported.exit_code != 0);
     QVERIFY2(imported.output.contains(message), qPrintable(imported.output));
-    VT_DB2 after;
+    VT_DB2 after(backend_.password);
     QCOMPARE(experimentCount(after, 5), count);
     QCOMPARE(after.query({QStringLiteral("get_experiment_info_by_runID"), run_id, QStringLiteral("5")}), 0);
     QVERIFY(!after.next());
@@ -195,7 +198,7 @@ private slots:
     const QString run_dir = QDir(runs_).filePath(kHostileRunId);
     const ToolResult imported = import(run_dir, {QStringLiteral("--replace")});
     QVERIFY2(imported.exit_code == 0, qPrintable(imported.output));
-    VT_DB2 db;
+    VT_DB2 db(backend_.password);
     QCOMPARE(db.query({QStringLiteral("get_experiment_info_by_runID"), kHostileRunId, QStringLiteral("5")}), 0);
     QVERIFY(db.next());
     QCOMPARE(db.query(QStringLiteral("get_rawData_desc"), {db.value(0)}), 0);
@@ -217,7 +220,7 @@ private slots:
   {
     QFETCH(QStringList, arguments);
     QFETCH(int, error);
-    VT_DB2 db;
+    VT_DB2 db(backend_.password);
     QCOMPARE(db.query(arguments), error);
     QCOMPARE(db.lastErrno(), error);
     QVERIFY(!db.lastError().isEmpty());
@@ -263,18 +266,352 @@ private slots:
 
   void masterPasswordIsNeverStored()
   {
+    // The server's password, or one an SQLite file accepts and ignores.
+    const QString password = backend_.isServer() ? backend_.password : QStringLiteral("Sesame-8841");
     const QString file = dir_.filePath(QStringLiteral("pw.sqlite"));
     {
-      VT_DB2 db(QStringLiteral("Sesame-8841"), file);
-      QCOMPARE(db.lastErrno(), 0);
+      std::unique_ptr<VT_DB2> db = backend_.isServer() ? std::make_unique<VT_DB2>(password)
+                                                       : std::make_unique<VT_DB2>(password, file);
+      QCOMPARE(db->lastErrno(), 0);
       QString error;
-      QVERIFY(ensureInvestigator(db, 1, QStringLiteral("A"), error));
+      QVERIFY(ensureInvestigator(*db, 1, QStringLiteral("A"), error));
     }
-    for (const QString& name : {file, settings_}) {
+    QStringList files{settings_};
+    if (!backend_.isServer())
+      files << file;
+    for (const QString& name : files) {
       QFile stored(name);
       QVERIFY(stored.open(QIODevice::ReadOnly));
-      QVERIFY(!stored.readAll().contains("Sesame-8841"));
+      QVERIFY(!stored.readAll().contains(password.toUtf8()));
     }
+  }
+
+  // The acceptance case: a triple of 800 radii × 60 scans goes in and comes back out of
+  // the database as the very same bytes, on disk too after an export.
+  void largeTripleReadsBackByteIdentical()
+  {
+    QString run_dir;
+    QString error;
+    QVERIFY2(writeLargeRun(runs_, QStringLiteral("large_run"), run_dir, error), qPrintable(error));
+    const QString file_name = QDir(run_dir).entryList({QStringLiteral("*.auc")}).value(0);
+    QFile original(QDir(run_dir).filePath(file_name));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    QVERIFY(bytes.size() > 390000);
+
+    const ToolResult imported = import(run_dir);
+    QVERIFY2(imported.exit_code == 0, qPrintable(imported.output));
+    VT_DB2 db(backend_.password);
+    QCOMPARE(db.query({QStringLiteral("get_experiment_info_by_runID"), QStringLiteral("large_run"), QStringLiteral("5")}), 0);
+    QVERIFY(db.next());
+    QCOMPARE(db.query(QStringLiteral("get_rawData_desc"), {db.value(0)}), 0);
+    QVERIFY(db.next());
+    QCOMPARE(db.query(QStringLiteral("get_rawData"), {db.value(0)}), 0);
+    QVERIFY(db.next());
+    QCOMPARE(db.value(7).toByteArray(), bytes);
+
+    QTemporaryDir out;
+    QString exported;
+    QVERIFY2(exportRunFromDatabase(db, QStringLiteral("large_run"), 5, out.path(), exported, error), qPrintable(error));
+    QFile copy(QDir(exported).filePath(file_name));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), bytes);
+  }
+
+  // The server refuses the third triple of a run whose investigator the import creates:
+  // nothing of it stays, not the experiment, not the first triples, not the investigator.
+  void refusedImportLeavesNoInvestigatorBehind()
+  {
+    const QString refuse_third_triple[3][2] = {
+      {"CREATE TRIGGER refuse_third_triple BEFORE INSERT ON rawData"
+       " WHEN NEW.filename LIKE 'refused%.3.A.%' BEGIN SELECT RAISE(ABORT, 'refused by the server'); END", ""},
+      {"CREATE FUNCTION refuse_third_triple() RETURNS trigger AS $$ BEGIN"
+       " IF NEW.filename LIKE 'refused%.3.A.%' THEN RAISE EXCEPTION 'refused by the server'; END IF;"
+       " RETURN NEW; END $$ LANGUAGE plpgsql",
+       "CREATE TRIGGER refuse_third_triple BEFORE INSERT ON rawData FOR EACH ROW"
+       " EXECUTE FUNCTION refuse_third_triple()"},
+      {"CREATE TRIGGER refuse_third_triple BEFORE INSERT ON rawData FOR EACH ROW BEGIN"
+       " IF NEW.filename LIKE 'refused%.3.A.%' THEN"
+       " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the server'; END IF; END", ""}};
+    const int dialect = backend_.name == QLatin1String("sqlite") ? 0 : backend_.name == QLatin1String("postgresql") ? 1 : 2;
+    QStringList statements;
+    for (const QString& statement : refuse_third_triple[dialect])
+      if (!statement.isEmpty())
+        statements << statement;
+    QString error;
+    { VT_DB2 tables(backend_.password); QCOMPARE(tables.lastErrno(), 0); }
+    QVERIFY2(backend_.adminExec(statements, error), qPrintable(error));
+
+    const QString run_dir = makeRun(QStringLiteral("refused_run"));
+    const ToolResult imported = import(run_dir, {QStringLiteral("--investigator"), QStringLiteral("61"),
+                                                 QStringLiteral("--investigator-name"), QStringLiteral("N. Ew")});
+    QCOMPARE(imported.exit_code, 1);
+    QVERIFY2(imported.output.contains(QLatin1String("refused by the server")), qPrintable(imported.output));
+    VT_DB2 db(backend_.password);
+    QCOMPARE(db.query({QStringLiteral("get_investigator_info"), QStringLiteral("61")}), 0);
+    QVERIFY(!db.next());
+    QCOMPARE(db.query({QStringLiteral("get_experiment_info_by_runID"), QStringLiteral("refused_run"), QStringLiteral("61")}), 0);
+    QVERIFY(!db.next());
+
+    // The same import without the refusal goes through, investigator and all.
+    QVERIFY2(backend_.adminExec({dialect == 1 ? QStringLiteral("DROP TRIGGER refuse_third_triple ON rawData")
+                                              : QStringLiteral("DROP TRIGGER refuse_third_triple")}, error),
+             qPrintable(error));
+    const ToolResult again = import(run_dir, {QStringLiteral("--investigator"), QStringLiteral("61"),
+                                              QStringLiteral("--investigator-name"), QStringLiteral("N. Ew")});
+    QVERIFY2(again.exit_code == 0, qPrintable(again.output));
+    QCOMPARE(db.query({QStringLiteral("get_investigator_info"), QStringLiteral("61")}), 0);
+    QVERIFY(db.next());
+    QCOMPARE(db.value(1).toString(), QStringLiteral("N. Ew"));
+  }
+
+  // Two imports at the same time into the same database, released together from two
+  // threads so that their transactions meet: each either succeeds whole or is refused
+  // with a message, and the database holds one complete copy of each run.
+  void concurrentImportsLeaveOneWholeRun_data()
+  {
+    QTest::addColumn<bool>("same_run");
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("same run, new investigator") << true << false;
+    QTest::newRow("same run, both replacing") << true << true;
+    QTest::newRow("two runs, new investigator") << false << false;
+  }
+
+  void concurrentImportsLeaveOneWholeRun()
+  {
+    QFETCH(bool, same_run);
+    QFETCH(bool, replace);
+    static int round = 0;
+    for (int repeat = 0; repeat < 3; ++repeat) {
+      ++round;
+      const int investigator = 100 + round;
+      const QString first = makeRun(QStringLiteral("race_%1_a").arg(round));
+      const QString second = same_run ? first : makeRun(QStringLiteral("race_%1_b").arg(round));
+      if (replace) {
+        const ToolResult seeded = import(first, {QStringLiteral("--investigator"), QString::number(investigator),
+                                                 QStringLiteral("--investigator-name"), QStringLiteral("Racer")});
+        QVERIFY2(seeded.exit_code == 0, qPrintable(seeded.output));
+      }
+      struct Outcome
+      {
+        bool imported = false;
+        QString error;
+      } outcomes[2];
+      QSemaphore connected;
+      QSemaphore start;
+      auto importer = [&](int k, const QString& run_dir) {
+        VT_DB2 db(backend_.password);
+        connected.release();
+        start.acquire();
+        qint64 experiment_id = -1;
+        outcomes[k].imported = db.lastErrno() == VT_DB2::OK
+                               && importRunDirectory(db, run_dir, investigator, replace, experiment_id,
+                                                     outcomes[k].error, QStringLiteral("Racer"));
+        if (db.lastErrno() != VT_DB2::OK && outcomes[k].error.isEmpty())
+          outcomes[k].error = db.lastError();
+      };
+      // The connections open one after the other (the client libraries' set-up is not
+      // made for two threads at once); the imports start together.
+      std::thread a(importer, 0, first);
+      connected.acquire();
+      std::thread b(importer, 1, second);
+      connected.acquire();
+      start.release(2);
+      a.join();
+      b.join();
+      const QString both = outcomes[0].error + QLatin1Char('|') + outcomes[1].error;
+      const int succeeded = outcomes[0].imported + outcomes[1].imported;
+      if (same_run && !replace) {
+        QVERIFY2(succeeded == 1, qPrintable(both));
+        const QString refused = outcomes[0].imported ? outcomes[1].error : outcomes[0].error;
+        QVERIFY2(refused.contains(QLatin1String("already in the database")), qPrintable(refused));
+      } else {
+        QVERIFY2(succeeded == 2, qPrintable(both));
+      }
+      for (const QString& run_dir : {first, second}) {
+        checkWholeRun(run_dir, investigator);
+        if (QTest::currentTestFailed())
+          return;
+      }
+    }
+  }
+
+  // The same, with the other import's transaction held open on purpose so that the two
+  // certainly meet: the tool waits for it and then refuses, writing nothing.
+  void importWaitingForAnotherTransactionIsRefusedCleanly()
+  {
+    const QString run_dir = makeRun(QStringLiteral("held_run"));
+    VT_DB2 holder(backend_.password);
+    QVERIFY(holder.transaction());
+    QString error;
+    QVERIFY2(ensureInvestigator(holder, 90, QStringLiteral("Holder"), error), qPrintable(error));
+    QCOMPARE(holder.query(QStringLiteral("new_experiment"),
+                          {QStringLiteral("held_run"), 90, QStringLiteral("held"), QStringLiteral(""),
+                           QStringLiteral(""), QStringLiteral(""), QStringLiteral("Buoyancy"),
+                           QVariant(QVariant::Double), QVariant(QVariant::Double), QVariant(QVariant::Double)}),
+             0);
+    QProcess tool;
+    startTool(tool, QStringLiteral("vt_import_run"),
+              importArguments(run_dir, {QStringLiteral("--investigator"), QStringLiteral("90"),
+                                        QStringLiteral("--investigator-name"), QStringLiteral("Holder")}),
+              backend_.toolEnvironment());
+    QVERIFY(tool.waitForStarted());
+    QVERIFY(!tool.waitForFinished(1500));   // it waits for the open transaction
+    QVERIFY(holder.commit());
+    const ToolResult result = finishTool(tool);
+    QCOMPARE(result.exit_code, 1);
+    QVERIFY2(result.output.contains(QLatin1String("already in the database")), qPrintable(result.output));
+    VT_DB2 db(backend_.password);
+    QCOMPARE(db.query({QStringLiteral("get_experiment_info_by_runID"), QStringLiteral("held_run"), QStringLiteral("90")}), 0);
+    QVERIFY(db.next());
+    QCOMPARE(db.value(3).toString(), QStringLiteral("held"));   // the holder's row, untouched
+    QCOMPARE(db.query(QStringLiteral("get_rawData_desc"), {db.value(0)}), 0);
+    QCOMPARE(db.numRows(), 0);
+  }
+
+  // A server refuses a wrong password, and the program then forgets the password it
+  // remembered so that the next connection asks again; SQLite takes none.
+  void failedConnectionForgetsThePassword()
+  {
+    VT_DbPassword::remember(QStringLiteral("wrong-") + backend_.password);
+    {
+      VT_DB2 db(VT_DbPassword::remembered());
+      if (backend_.isServer()) {
+        QCOMPARE(db.lastErrno(), int(VT_DB2::CANNOT_OPEN));
+        QVERIFY(!db.lastError().contains(backend_.password));
+        QVERIFY(!VT_DbPassword::isRemembered());
+      } else {
+        QCOMPARE(db.lastErrno(), 0);
+        QVERIFY(VT_DbPassword::isRemembered());
+      }
+    }
+    VT_DbPassword::remember(backend_.password);
+    {
+      VT_DB2 db(VT_DbPassword::remembered());
+      QCOMPARE(db.lastErrno(), 0);
+      QVERIFY(VT_DbPassword::isRemembered());
+    }
+    VT_DbPassword::forget();
+    if (backend_.isServer()) {
+      QProcessEnvironment environment = backend_.toolEnvironment();
+      environment.insert(QStringLiteral("VT_DB_PASSWORD"), QStringLiteral("not-it"));
+      const ToolResult refused = runTool(QStringLiteral("vt_import_run"),
+                                         importArguments(QDir(runs_).filePath(kHostileRunId)), environment);
+      QCOMPARE(refused.exit_code, 1);
+      QVERIFY2(refused.output.contains(QLatin1String("cannot connect")), qPrintable(refused.output));
+      QVERIFY(!refused.output.contains(QLatin1String("not-it")));
+    }
+  }
+
+  // Encryption settings: a required encryption is never dropped in silence (the test
+  // servers offer none), and settings that cannot be honoured are refused up front.
+  void tlsSettingsAreHonouredOrRefused_data()
+  {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("ca");
+    QTest::addColumn<QString>("message");   // empty: connects
+    QTest::newRow("prefer") << "prefer" << "" << "";
+    QTest::newRow("disable") << "disable" << "" << "";
+    QTest::newRow("require") << "require" << "" << "(";
+    QTest::newRow("verify without authority") << "verify-full" << "" << "needs the certificate authority file";
+    QTest::newRow("unknown mode") << "sometimes" << "" << "unknown TLS mode";
+  }
+
+  void tlsSettingsAreHonouredOrRefused()
+  {
+    QFETCH(QString, mode);
+    QFETCH(QString, ca);
+    QFETCH(QString, message);
+    VT_Settings::set_dbTlsMode(mode);
+    VT_Settings::set_dbTlsCa(ca);
+    VT_DB2 db(backend_.password);
+    VT_Settings::set_dbTlsMode(QStringLiteral("prefer"));
+    if (!backend_.isServer() || message.isEmpty()) {
+      QCOMPARE(db.lastErrno(), 0);   // an SQLite file has no connection to encrypt
+      return;
+    }
+    QCOMPARE(db.lastErrno(), int(VT_DB2::CANNOT_OPEN));
+    QVERIFY2(db.lastError().contains(message), qPrintable(db.lastError()));
+  }
+
+  // A database a newer program has migrated further is left alone.
+  void newerDatabaseIsRefused()
+  {
+    QString error;
+    QVERIFY2(backend_.adminExec({QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (99, 'later')")},
+                                error), qPrintable(error));
+    VT_DB2 db(backend_.password);
+    QCOMPARE(db.lastErrno(), int(VT_DB2::NOT_A_DATABASE));
+    QVERIFY2(db.lastError().contains(QLatin1String("made by a newer version (schema 99")), qPrintable(db.lastError()));
+    QVERIFY2(backend_.adminExec({QStringLiteral("DELETE FROM schema_version WHERE version = 99")}, error),
+             qPrintable(error));
+    VT_DB2 again(backend_.password);
+    QCOMPARE(again.lastErrno(), 0);
+  }
+
+  // A database one migration behind is brought up to date when a connection opens,
+  // and keeps its runs.
+  void missingMigrationIsApplied()
+  {
+    QString error;
+    QStringList undo{QStringLiteral("DELETE FROM schema_version WHERE version = 2")};
+    if (backend_.name != QLatin1String("mariadb"))   // there the index also serves a foreign key
+      undo << QStringLiteral("DROP INDEX experiments_by_investigator");
+    QVERIFY2(backend_.adminExec(undo, error), qPrintable(error));
+    VT_DB2 db(backend_.password);
+    QCOMPARE(db.lastErrno(), 0);
+    QVERIFY2(backend_.adminExec({QStringLiteral("SELECT version FROM schema_version WHERE version = 2")}, error),
+             qPrintable(error));
+    QCOMPARE(db.query({QStringLiteral("get_experiment_info_by_runID"), kHostileRunId, QStringLiteral("5")}), 0);
+    QVERIFY(db.next());
+    QCOMPARE(db.value(8).toString(), QStringLiteral("Buoyancy"));
+    QCOMPARE(versionRows(), (QList<int>{1, 2}));
+  }
+
+private:
+  QList<int> versionRows()
+  {
+    QList<int> versions;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(backend_.driver, QStringLiteral("vt_test_versions"));
+      db.setDatabaseName(backend_.database);
+      if (backend_.isServer()) {
+        db.setUserName(backend_.user);
+        db.setPassword(backend_.password);
+        db.setHostName(backend_.driver == QLatin1String("QMYSQL") ? QStringLiteral("localhost") : backend_.host);
+        if (backend_.driver == QLatin1String("QMYSQL"))
+          db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + backend_.host);
+      }
+      if (db.open()) {
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("SELECT version FROM schema_version ORDER BY version"));
+        while (query.next())
+          versions << query.value(0).toInt();
+      }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("vt_test_versions"));
+    return versions;
+  }
+
+  // The run of `run_dir` is in the database once, with every triple's exact bytes.
+  void checkWholeRun(const QString& run_dir, int investigator)
+  {
+    QVector<VT_DataIO::RawData> on_disk;
+    QStringList triples;
+    QStringList errors;
+    QVERIFY(VT_DataIO::readRunDirectory(run_dir, on_disk, triples, errors));
+    VT_DB2 db(backend_.password);
+    VT_RunDescription description;
+    QVector<VT_DataIO::RawData> from_db;
+    QStringList db_triples;
+    QString error;
+    QVERIFY2(readRunFromDatabase(db, QDir(run_dir).dirName(), investigator, description, from_db, db_triples, error),
+             qPrintable(error));
+    QCOMPARE(db_triples, triples);
+    for (int t = 0; t < from_db.size(); ++t)
+      QCOMPARE(VT_DataIO::encodeRawData(from_db[t]), VT_DataIO::encodeRawData(on_disk[t]));
+    QCOMPARE(db.query({QStringLiteral("get_investigator_info"), QString::number(investigator)}), 0);
+    QCOMPARE(db.numRows(), 1);
   }
 };
 
