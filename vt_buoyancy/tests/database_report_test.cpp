@@ -37,7 +37,7 @@ QString automatic_report(const QString& run_folder, const QString& run_id, bool 
    VT_Editor* report = probe.report_editor();
    if (report == nullptr)
       return QStringLiteral("no report");
-   const QString text = report->text_area()->toPlainText();
+   const QString text = report_without_creation_time(report->text_area()->toPlainText());
    report->close();
    return text;
 }

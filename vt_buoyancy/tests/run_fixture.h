@@ -4,6 +4,7 @@
 #ifndef RUN_FIXTURE_H
 #define RUN_FIXTURE_H
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -65,6 +66,17 @@ inline VT_DemoRunOptions small_run(const QString& run_id)
 }
 
 // One warning box as it was shown.
+// A report's text without its header line of creation time: two loads of the same run
+// differ in that line only.
+inline QString report_without_creation_time(const QString& report)
+{
+   QStringList lines = report.split('\n');
+   lines.erase(std::remove_if(lines.begin(), lines.end(),
+                              [](const QString& line) { return line.startsWith("Date and time:"); }),
+               lines.end());
+   return lines.join('\n');
+}
+
 struct ShownMessage
 {
    QString title;

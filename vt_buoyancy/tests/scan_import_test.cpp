@@ -3,7 +3,6 @@
 // every other scan with the readings of the run written directly as run data files), and
 // the automatic window, loading it from disk and from the database, reports the same
 // numbers as for the run written directly. Import and load times are printed.
-#include <algorithm>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTextEdit>
@@ -60,13 +59,9 @@ QString automatic_report(const QString& folder, bool from_database, int& points,
    VT_Editor* report = probe.report_editor();
    if (!report)
       return QString();
-   // The header's creation time differs between loads; everything measured must not.
-   QStringList lines = report->text_area()->toPlainText().split('\n');
-   lines.erase(std::remove_if(lines.begin(), lines.end(),
-                              [](const QString& line) { return line.startsWith("Date and time:"); }),
-               lines.end());
+   const QString text = report_without_creation_time(report->text_area()->toPlainText());
    report->close();
-   return lines.join('\n');
+   return text;
 }
 }  // namespace
 
