@@ -10,6 +10,8 @@
 #include <QXmlStreamWriter>
 #include <cmath>
 
+#include "vt_local_path.h"
+
 namespace
 {
 // A length or coefficient attribute; `found` is false when it is absent, not a number,
@@ -139,13 +141,12 @@ bool writeRunDescription(const QString& file_name, const VT_RunDescription& desc
 QString findRunDescription(const QString& directory, const QString& run_id,
                            const QString& data_type)
 {
-  QDir dir(directory);
-  const QString exact = dir.filePath(runDescriptionFileName(run_id, data_type));
+  const QString exact = pathIn(directory, runDescriptionFileName(run_id, data_type));
   if (!data_type.isEmpty() && QFile::exists(exact))
     return exact;
   const QStringList candidates =
-      dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)
+      QDir(localPath(directory)).entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Hidden, QDir::Name)
           .filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(run_id)
                                      + QStringLiteral("\\.[^.]+\\.xml$")));
-  return candidates.size() == 1 ? dir.filePath(candidates.first()) : QString();
+  return candidates.size() == 1 ? pathIn(directory, candidates.first()) : QString();
 }
