@@ -235,12 +235,17 @@ bool exportRunFromDatabase(VT_DB2& db, const QString& run_id, int investigator_i
   QStringList triples;
   if (!readRunFromDatabase(db, run_id, investigator_id, description, all_data, triples, error))
     return false;
+  if (all_data.isEmpty()) {
+    // A folder with only the description could not be loaded or imported again.
+    error = QStringLiteral("database run \"%1\" holds no data of any triple").arg(run_id);
+    return false;
+  }
   const QString target = pathIn(parent_directory, run_id);
   if (!QDir().mkpath(target)) {
     error = target + QStringLiteral(": cannot be created");
     return false;
   }
-  const QString data_type = all_data.isEmpty() ? QStringLiteral("RA") : all_data.first().dataType();
+  const QString data_type = all_data.first().dataType();
   if (!writeRunDescription(pathIn(target, runDescriptionFileName(run_id, data_type)), description, error))
     return false;
   for (const VT_DataIO::RawData& data : all_data) {

@@ -46,10 +46,16 @@ bool readRunDescription(const QString& file_name, VT_RunDescription& description
     error = file_name + QStringLiteral(": cannot be opened (") + file.errorString() + QStringLiteral(")");
     return false;
   }
+  return readRunDescription(file, file_name, description, error);
+}
+
+bool readRunDescription(QIODevice& device, const QString& source_name,
+                        VT_RunDescription& description, QString& error)
+{
   VT_RunDescription result;
   bool found_c0 = false;
   bool found_c1 = false;
-  QXmlStreamReader xml(&file);
+  QXmlStreamReader xml(&device);
   while (!xml.atEnd()) {
     if (xml.readNext() != QXmlStreamReader::StartElement)
       continue;
@@ -79,7 +85,7 @@ bool readRunDescription(const QString& file_name, VT_RunDescription& description
     }
   }
   if (xml.hasError()) {
-    error = file_name + QStringLiteral(": not a well-formed run description (line %1: %2)")
+    error = source_name + QStringLiteral(": not a well-formed run description (line %1: %2)")
                             .arg(xml.lineNumber()).arg(xml.errorString());
     return false;
   }
