@@ -32,29 +32,6 @@ constexpr qint64 kChecksumBytes = 4;
 constexpr quint32 kMaxDescriptionBytes = 65536;
 constexpr int kMaxCell = 99;
 
-// CRC-32 with the reflected polynomial 0xEDB88320 (the checksum of zip and PNG files).
-quint32 crc32(const char* bytes, qint64 size)
-{
-  struct Table
-  {
-    quint32 entry[256];
-    Table()
-    {
-      for (quint32 n = 0; n < 256; ++n) {
-        quint32 c = n;
-        for (int k = 0; k < 8; ++k)
-          c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        entry[n] = c;
-      }
-    }
-  };
-  static const Table table;   // built once, safely even with several threads
-  quint32 crc = 0xFFFFFFFFu;
-  for (qint64 i = 0; i < size; ++i)
-    crc = table.entry[(crc ^ static_cast<quint8>(bytes[i])) & 0xFFu] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
-
 // Appends little-endian fields.
 class Writer
 {
@@ -141,6 +118,28 @@ QString kindOfEntry(const QFileInfo& entry)
   return QStringLiteral("not a regular file (a pipe, socket or device)");
 }
 }  // namespace
+
+quint32 crc32(const char* bytes, qint64 size)
+{
+  struct Table
+  {
+    quint32 entry[256];
+    Table()
+    {
+      for (quint32 n = 0; n < 256; ++n) {
+        quint32 c = n;
+        for (int k = 0; k < 8; ++k)
+          c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        entry[n] = c;
+      }
+    }
+  };
+  static const Table table;   // built once, safely even with several threads
+  quint32 crc = 0xFFFFFFFFu;
+  for (qint64 i = 0; i < size; ++i)
+    crc = table.entry[(crc ^ static_cast<quint8>(bytes[i])) & 0xFFu] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
 
 double RawData::temperature_spread() const
 {

@@ -57,6 +57,10 @@ struct RawData
 // Largest run data file the reader accepts, bytes.
 constexpr qint64 kMaxAucFileBytes = 512LL * 1024 * 1024;
 
+// CRC-32 of `size` bytes: reflected polynomial 0xEDB88320, initial value and final xor
+// 0xFFFFFFFF (the checksum of zip and PNG files), as closing a run data file.
+quint32 crc32(const char* bytes, qint64 size);
+
 // Decodes run data from the bytes of a run data file. On failure returns false and sets
 // `error` to "<source_name>: <what is wrong>"; `data` is then left unchanged.
 bool parseRawData(const QByteArray& bytes, const QString& source_name, RawData& data,
