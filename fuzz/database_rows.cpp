@@ -10,7 +10,9 @@
 // file name, triple text, data type code as texts; cell (tag byte: 0 null, 1 integer,
 // else text); bottom at rest; centerpiece; data bytes. A text is a length byte and
 // the bytes (UTF-8, damaged sequences replaced); an optional number is a tag byte
-// (even: null) and eight little-endian bytes; data bytes have a 32-bit length.
+// (even: null) and eight little-endian bytes; data bytes are a tag byte (odd: the
+// closing checksum is set to match, so that damaged content reaches the checks behind
+// it), a 32-bit length and the bytes.
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -69,9 +71,13 @@ public:
   }
   QByteArray blob()
   {
+    const bool repair = (byte() & 1u) != 0;
     QByteArray raw = bytes(4);
     raw.resize(4);
-    return bytes(qFromLittleEndian<quint32>(raw.constData()));
+    QByteArray out = bytes(qFromLittleEndian<quint32>(raw.constData()));
+    if (repair && out.size() >= 4)
+      qToLittleEndian(VT_DataIO::crc32(out.constData(), out.size() - 4), out.data() + out.size() - 4);
+    return out;
   }
 
 private:

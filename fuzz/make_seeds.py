@@ -36,7 +36,7 @@ def number(value):
 def raw_row(file_name, triple, data_type, cell, bottom, centerpiece, data):
     cell_bytes = b"\0" if cell is None else b"\1" + struct.pack("<i", cell)
     return (text(file_name) + text(triple) + text(data_type) + cell_bytes + number(bottom) + text(centerpiece)
-            + struct.pack("<I", len(data)) + data)
+            + b"\0" + struct.pack("<I", len(data)) + data)
 
 
 def experiment(run_id, label="CsCl", rotor="8-hole titanium", centerpiece="12 mm", type_="Buoyancy",
