@@ -137,7 +137,15 @@ bool writeRunDescription(const QString& file_name, const VT_RunDescription& desc
   }
   xml.writeEndElement();
   xml.writeEndDocument();
-  if (xml.hasError() || !file.commit()) {
+  if (xml.hasError()) {
+    // Qt's writer refuses characters that XML 1.0 cannot hold (most control
+    // characters, unpaired surrogates); nothing is written then.
+    file.cancelWriting();
+    error = file_name + QStringLiteral(": cannot be written: a text of the description holds a "
+                                       "character that an XML file cannot hold (a control character)");
+    return false;
+  }
+  if (!file.commit()) {
     error = file_name + QStringLiteral(": cannot be written (") + file.errorString() + QStringLiteral(")");
     return false;
   }
