@@ -16,7 +16,9 @@ struct PairdistInput
 
 // Seconds a run may take before it is stopped (not a fault: the answers may ask for a
 // long search). PAIRDIST_FUZZ_SECONDS overrides the given default; with
-// PAIRDIST_FUZZ_VERBOSE set, each run prints its exit status and last screen line.
+// PAIRDIST_FUZZ_VERBOSE set, each run prints its exit status and last screen line;
+// with PAIRDIST_FUZZ_ALLOW_NON_FINITE set, non-finite results are not checked (to hunt
+// for other faults while a known one of that kind is open).
 double pairdistTimeBound(double default_seconds);
 
 // Runs pairdist on `input` and aborts with a message when a check fails.

@@ -32,10 +32,14 @@ case "$target" in pairdist_*) per_input=60 ;; esac
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
+dict=()
+if [ -f "$root/fuzz/dict/$target.dict" ]; then
+  dict=(-dict="$root/fuzz/dict/$target.dict")
+fi
 parallel=()
 if [ "$workers" -gt 1 ]; then
   parallel=(-workers="$workers" -jobs="$workers")
 fi
 exec "$build/fuzz/fuzz_$target" "$work" "$root/fuzz/corpus/$target" \
   -max_total_time="$seconds" -timeout="$per_input" -rss_limit_mb=2048 \
-  -artifact_prefix="$artifacts/" -print_final_stats=1 "${parallel[@]}" "$@"
+  -artifact_prefix="$artifacts/" -print_final_stats=1 "${dict[@]}" "${parallel[@]}" "$@"
