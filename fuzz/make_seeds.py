@@ -56,6 +56,14 @@ def main():
     write("auc_reader", "bom-and-zero-in-description.auc", auc(description=b"\xef\xbb\xbfZelle\x00zwei \xc2\xb5"))
     write("auc_reader", "interference-cell-99.auc", auc(data_type=b"IP", channel=b"Z", cell=99, wavelength=0.0))
     write("auc_reader", "truncated.auc", auc()[:60])
+    # Files a reader once accepted although the writer would not write them back unchanged:
+    # the round-trip check of the harness fails if one is ever accepted again.
+    reserved = bytearray(auc())
+    reserved[15] = 0x20
+    write("auc_reader", "reserved-byte-set.auc", bytes(reserved))   # checksum repaired by the harness
+    write("auc_reader", "latin1-description.auc", auc(description=b"Zelle zwei \xb5m"))
+    write("auc_reader", "surrogate-in-description.auc", auc(description=b"\xed\xa0\x80"))
+    write("auc_reader", "overlong-description.auc", auc(description=b"\xc0\xaf"))
 
     write("run_description", "full.xml", b"""<?xml version="1.0" encoding="UTF-8"?>
 <run id="demo" version="1">
