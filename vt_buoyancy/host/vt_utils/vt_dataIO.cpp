@@ -329,7 +329,7 @@ bool parseRawData(const QByteArray& bytes, const QString& source_name, RawData& 
 
 bool readRawData(const QString& file_name, RawData& data, QString& error)
 {
-  QFile file(file_name);
+  QFile file(localPath(file_name));   // a name beginning with ":" is a file, not a resource
   if (!file.open(QIODevice::ReadOnly)) {
     error = file_name + QStringLiteral(": cannot be opened (") + file.errorString() + QStringLiteral(")");
     return false;
@@ -358,7 +358,7 @@ bool writeRawData(const QString& file_name, const RawData& data, QString& error)
     return false;
   }
   const QByteArray bytes = encodeRawData(data);
-  QFile file(file_name);
+  QFile file(localPath(file_name));   // a name beginning with ":" is a file, not a resource
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
       || file.write(bytes) != bytes.size() || !file.flush()) {
     error = file_name + QStringLiteral(": cannot be written (") + file.errorString() + QStringLiteral(")");

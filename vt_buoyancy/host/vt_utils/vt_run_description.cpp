@@ -37,7 +37,7 @@ QString runDescriptionFileName(const QString& run_id, const QString& data_type)
 
 bool readRunDescription(const QString& file_name, VT_RunDescription& description, QString& error)
 {
-  QFile file(file_name);
+  QFile file(localPath(file_name));   // a name beginning with ":" is a file, not a resource
   if (!file.exists()) {
     error = file_name + QStringLiteral(": run description file is missing");
     return false;
@@ -101,7 +101,7 @@ bool readRunDescription(QIODevice& device, const QString& source_name,
 bool writeRunDescription(const QString& file_name, const VT_RunDescription& description,
                          QString& error)
 {
-  QSaveFile file(file_name);
+  QSaveFile file(localPath(file_name));
   if (!file.open(QIODevice::WriteOnly)) {
     error = file_name + QStringLiteral(": cannot be written (") + file.errorString() + QStringLiteral(")");
     return false;

@@ -391,7 +391,14 @@ private slots:
     QStringList triples;
     QStringList errors;
     const bool read = VT_DataIO::readRunDirectory(QStringLiteral(":run"), all, triples, errors);
+    // A single file named that way is written and read in the working directory too.
+    RawData single;
+    const bool written = VT_DataIO::writeRawData(QStringLiteral(":single.auc"), smallRun(), error);
+    const bool read_single = VT_DataIO::readRawData(QStringLiteral(":single.auc"), single, error);
     QDir::setCurrent(previous);
+    QVERIFY(written && read_single);
+    QVERIFY(QFile::exists(dir.path() + QStringLiteral("/:single.auc")));
+    QCOMPARE(single.source, QStringLiteral(":single.auc"));
     QVERIFY2(read, qPrintable(errors.join('\n')));
     QCOMPARE(triples, QStringList({QStringLiteral("2 / B / 280")}));
     QCOMPARE(all[0].source, QStringLiteral("./:run/a.auc"));
