@@ -226,8 +226,9 @@ void VT_LoadAUC::list_disk_runs()
         candidates << sub.absoluteFilePath();
 
     for (const QString& candidate : candidates) {
-        const QFileInfoList files =
-            QDir(candidate).entryInfoList({QStringLiteral("*.auc")}, QDir::Files, QDir::Name);
+        // Every entry named like a run file, hidden ones included: loading the run then
+        // reads or reports each of them.
+        const QFileInfoList files = VT_DataIO::runFileEntries(candidate);
         if (files.isEmpty())
             continue;
         RunEntry run;

@@ -13,10 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextCodec>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "vt_local_path.h"
 
 namespace VT_DataIO
 {
@@ -31,29 +34,6 @@ constexpr qint64 kScanHeaderBytes = 24; // temperature, rpm, seconds
 constexpr qint64 kChecksumBytes = 4;
 constexpr quint32 kMaxDescriptionBytes = 65536;
 constexpr int kMaxCell = 99;
-
-// CRC-32 with the reflected polynomial 0xEDB88320 (the checksum of zip and PNG files).
-quint32 crc32(const char* bytes, qint64 size)
-{
-  struct Table
-  {
-    quint32 entry[256];
-    Table()
-    {
-      for (quint32 n = 0; n < 256; ++n) {
-        quint32 c = n;
-        for (int k = 0; k < 8; ++k)
-          c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        entry[n] = c;
-      }
-    }
-  };
-  static const Table table;   // built once, safely even with several threads
-  quint32 crc = 0xFFFFFFFFu;
-  for (qint64 i = 0; i < size; ++i)
-    crc = table.entry[(crc ^ static_cast<quint8>(bytes[i])) & 0xFFu] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
 
 // Appends little-endian fields.
 class Writer
@@ -118,7 +98,51 @@ private:
 bool isCodeChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 QString wavelengthText(double wavelength) { return QString::number(wavelength, 'g', 6); }
+
+// Decodes a description that must be valid UTF-8 and encode back to the same bytes.
+// A leading byte-order mark is kept as part of the text (U+FEFF), so that it is
+// written back too.
+bool decodeDescription(const char* bytes, int size, QString& text)
+{
+  QTextCodec* utf8 = QTextCodec::codecForMib(106);
+  QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+  text = utf8->toUnicode(bytes, size, &state);
+  return state.invalidChars == 0 && state.remainingChars == 0
+         && text.toUtf8() == QByteArray::fromRawData(bytes, size);
+}
+
+// What a directory entry named like a run file is when it is not a regular file.
+QString kindOfEntry(const QFileInfo& entry)
+{
+  if (entry.isSymLink() && !entry.exists())
+    return QStringLiteral("a symbolic link to nothing");
+  if (entry.isDir())
+    return QStringLiteral("a folder");
+  return QStringLiteral("not a regular file (a pipe, socket or device)");
+}
 }  // namespace
+
+quint32 crc32(const char* bytes, qint64 size)
+{
+  struct Table
+  {
+    quint32 entry[256];
+    Table()
+    {
+      for (quint32 n = 0; n < 256; ++n) {
+        quint32 c = n;
+        for (int k = 0; k < 8; ++k)
+          c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        entry[n] = c;
+      }
+    }
+  };
+  static const Table table;   // built once, safely even with several threads
+  quint32 crc = 0xFFFFFFFFu;
+  for (qint64 i = 0; i < size; ++i)
+    crc = table.entry[(crc ^ static_cast<quint8>(bytes[i])) & 0xFFu] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
 
 double RawData::temperature_spread() const
 {
@@ -255,7 +279,7 @@ bool parseRawData(const QByteArray& bytes, const QString& source_name, RawData& 
   result.type[0] = static_cast<char>(in.u8());
   result.type[1] = static_cast<char>(in.u8());
   result.channel = static_cast<char>(in.u8());
-  in.u8();  // reserved
+  const quint8 reserved = in.u8();
   result.cell = in.i32();
   result.wavelength = in.f64();
   const quint32 description_bytes = in.u32();
@@ -315,9 +339,14 @@ bool parseRawData(const QByteArray& bytes, const QString& source_name, RawData& 
   if (!checksum_ok)
     return fail(QCoreApplication::translate("VT_DataIO", "checksum mismatch, the file is corrupt"));
 
-  // Intact file: decode the content and check that it makes sense.
-  result.description = QString::fromUtf8(bytes.constData() + kFixedHeaderBytes,
-                                         static_cast<int>(description_bytes));
+  // Intact file: decode the content and check that it makes sense. Only what the writer
+  // would write again byte for byte is accepted, so that a file and its copy in the
+  // database never differ.
+  if (reserved != 0)
+    return fail(QStringLiteral("the reserved header byte is %1 instead of 0").arg(reserved));
+  if (!decodeDescription(bytes.constData() + kFixedHeaderBytes, static_cast<int>(description_bytes),
+                         result.description))
+    return fail(QStringLiteral("the description is not valid UTF-8 text"));
   result.xvalues.resize(static_cast<int>(points));
   for (quint32 i = 0; i < points; ++i)
     result.xvalues[static_cast<int>(i)] = in.f64();
@@ -340,7 +369,7 @@ bool parseRawData(const QByteArray& bytes, const QString& source_name, RawData& 
 
 bool readRawData(const QString& file_name, RawData& data, QString& error)
 {
-  QFile file(file_name);
+  QFile file(localPath(file_name));   // a name beginning with ":" is a file, not a resource
   if (!file.open(QIODevice::ReadOnly)) {
     error = file_name + QCoreApplication::translate("VT_DataIO", ": cannot be opened (") +
             file.errorString() + QStringLiteral(")");
@@ -373,7 +402,7 @@ bool writeRawData(const QString& file_name, const RawData& data, QString& error)
     error = file_name + QStringLiteral(": cannot be written: ") + problem;
     return false;
   }
-  return vt_write_file_atomically(file_name, encodeRawData(data), error);
+  return vt_write_file_atomically(localPath(file_name), encodeRawData(data), error);
 }
 
 QString aucFileName(const QString& run_id, const RawData& data)
@@ -385,22 +414,36 @@ QString aucFileName(const QString& run_id, const RawData& data)
       .arg(wavelengthText(data.wavelength));
 }
 
+QFileInfoList runFileEntries(const QString& directory)
+{
+  // Hidden and system entries too: a run file must never be passed over because of
+  // its name or because it is a dangling link, a pipe or a folder.
+  return QDir(localPath(directory))
+      .entryInfoList({QStringLiteral("*.auc")},
+                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                     QDir::Name);
+}
+
 bool readRunDirectory(const QString& directory, QVector<RawData>& all_data,
                       QStringList& triples, QStringList& errors)
 {
   all_data.clear();
   triples.clear();
   errors.clear();
-  QDir dir(directory);
-  if (!dir.exists()) {
+  if (!QFileInfo(localPath(directory)).isDir()) {
     errors << directory + QCoreApplication::translate("VT_DataIO", ": no such directory");
     return false;
   }
-  const QStringList names = dir.entryList({QStringLiteral("*.auc")}, QDir::Files, QDir::Name);
-  for (const QString& name : names) {
+  const QFileInfoList entries = runFileEntries(directory);
+  for (const QFileInfo& entry : entries) {
+    const QString file = pathIn(directory, entry.fileName());
+    if (!entry.isFile()) {
+      errors << file + QStringLiteral(": is named like a run data file but is ") + kindOfEntry(entry);
+      continue;
+    }
     RawData data;
     QString error;
-    if (readRawData(dir.filePath(name), data, error))
+    if (readRawData(file, data, error))
       all_data << data;
     else
       errors << error;
@@ -414,9 +457,23 @@ bool readRunDirectory(const QString& directory, QVector<RawData>& all_data,
   });
   for (const RawData& data : all_data)
     triples << data.tripleText();
-  if (names.isEmpty())
+  if (entries.isEmpty())
     errors << directory + QCoreApplication::translate("VT_DataIO", ": no files of the form *.auc");
   return errors.isEmpty();
+}
+
+bool findDuplicateTriple(const QVector<RawData>& all_data, int& first, int& second)
+{
+  for (int i = 0; i < all_data.size(); ++i) {
+    for (int j = 0; j < i; ++j) {
+      if (all_data[j].tripleText() == all_data[i].tripleText()) {
+        first = j;
+        second = i;
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 QVector<SpeedData> speedSteps(const RawData& data)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileInfoList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -56,6 +57,10 @@ struct RawData
 // Largest run data file the reader accepts, bytes.
 constexpr qint64 kMaxAucFileBytes = 512LL * 1024 * 1024;
 
+// CRC-32 of `size` bytes: reflected polynomial 0xEDB88320, initial value and final xor
+// 0xFFFFFFFF (the checksum of zip and PNG files), as closing a run data file.
+quint32 crc32(const char* bytes, qint64 size);
+
 // Decodes run data from the bytes of a run data file. On failure returns false and sets
 // `error` to "<source_name>: <what is wrong>"; `data` is then left unchanged.
 bool parseRawData(const QByteArray& bytes, const QString& source_name, RawData& data,
@@ -74,11 +79,21 @@ QString checkRawData(const RawData& data);
 // The data file name of a triple inside run `run_id`: "<run id>.<type>.<cell>.<channel>.<wavelength>.auc".
 QString aucFileName(const QString& run_id, const RawData& data);
 
+// Every entry of a run directory named like a run data file ("*.auc"), hidden and
+// system entries included, whether or not it is a regular file; ordered by name.
+QFileInfoList runFileEntries(const QString& directory);
+
 // Reads every *.auc file of a run directory, ordered by cell, channel and wavelength.
-// Files that cannot be read are left out and their messages collected in `errors`;
-// returns true when every file was read and at least one was found.
+// Files that cannot be read, and entries named like run files that are not regular
+// files (a dangling link, a pipe, a folder), are left out and their messages collected
+// in `errors`; returns true when every entry was read and at least one was found.
 bool readRunDirectory(const QString& directory, QVector<RawData>& all_data,
                       QStringList& triples, QStringList& errors);
+
+// Two records of a run that hold the same triple (the same triple text, so the same
+// data file name): true with their indices, first < second; false when every triple
+// is held once.
+bool findDuplicateTriple(const QVector<RawData>& all_data, int& first, int& second);
 
 // Speed steps of a triple: the distinct speeds in order of first occurrence.
 QVector<SpeedData> speedSteps(const RawData& data);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "vt_db2.h"
+#include "vt_local_path.h"
 
 namespace
 {
@@ -137,7 +138,10 @@ qint64 experimentOf(VT_DB2& db, const QString& run_id, int investigator_id)
 bool importRunDirectory(VT_DB2& db, const QString& directory, int investigator_id, bool replace,
                         qint64& experiment_id, QString& error, const QString& investigator_name)
 {
-  const QString run_id = QDir(QDir::cleanPath(directory)).dirName();
+  // The run id is the last section of the folder's absolute path, so that "." and
+  // "runs/demo/" name their folders too.
+  const QString run_id =
+      QDir::cleanPath(QFileInfo(localPath(directory)).absoluteFilePath()).section(QLatin1Char('/'), -1);
   if (!investigator_name.isEmpty() && investigator_id < 1) {
     error = QStringLiteral("investigator ID %1 is not valid (it must be 1 or more)").arg(investigator_id);
     return false;
@@ -151,10 +155,17 @@ bool importRunDirectory(VT_DB2& db, const QString& directory, int investigator_i
     error = errors.join(QLatin1Char('\n'));
     return false;
   }
+  int first = 0;
+  int second = 0;
+  if (VT_DataIO::findDuplicateTriple(all_data, first, second)) {
+    error = QStringLiteral("triple %1 is held twice, by %2 and by %3; remove one of them")
+                .arg(all_data[first].tripleText(), all_data[first].source, all_data[second].source);
+    return false;
+  }
   const QString data_type = all_data.first().dataType();
   QString description_file = findRunDescription(directory, run_id, data_type);
   if (description_file.isEmpty())
-    description_file = QDir(directory).filePath(runDescriptionFileName(run_id, data_type));
+    description_file = pathIn(directory, runDescriptionFileName(run_id, data_type));
   VT_RunDescription description;
   if (!readRunDescription(description_file, description, error))
     return false;
@@ -224,6 +235,7 @@ bool readRunFromDatabase(VT_DB2& db, const QString& run_id, int investigator_id,
   while (db.next())
     raw_ids << db.value(0);
   QVector<VT_DataIO::RawData> records;
+  QStringList file_names;
   for (const QVariant& raw_id : raw_ids) {
     if (db.query(QStringLiteral("get_rawData"), {raw_id}) != VT_DB2::OK || !db.next()) {
       error = db.lastError().isEmpty() ? QStringLiteral("raw data %1 vanished").arg(raw_id.toString())
@@ -231,7 +243,8 @@ bool readRunFromDatabase(VT_DB2& db, const QString& run_id, int investigator_id,
       return false;
     }
     VT_DataIO::RawData data;
-    const QString source = QStringLiteral("database run \"%1\", %2").arg(run_id, db.value(1).toString());
+    file_names << db.value(1).toString();
+    const QString source = QStringLiteral("database run \"%1\", %2").arg(run_id, file_names.last());
     if (!VT_DataIO::parseRawData(db.value(7).toByteArray(), source, data, error))
       return false;
     VT_CellFacts cell;
@@ -240,6 +253,15 @@ bool readRunFromDatabase(VT_DB2& db, const QString& run_id, int investigator_id,
     if (!cell.centerpiece.isEmpty() || cell.bottom_at_rest > 0.0)
       result.cells.insert(data.cell, cell);
     records << data;
+  }
+  // Two rows of one triple would be shown as two triples of the same name and would
+  // overwrite each other's file on export: the run is refused instead.
+  int first = 0;
+  int second = 0;
+  if (VT_DataIO::findDuplicateTriple(records, first, second)) {
+    error = QStringLiteral("database run \"%1\": triple %2 is held twice, by %3 and by %4")
+                .arg(run_id, records[first].tripleText(), file_names[first], file_names[second]);
+    return false;
   }
   std::stable_sort(records.begin(), records.end(),
                    [](const VT_DataIO::RawData& a, const VT_DataIO::RawData& b) {
@@ -269,17 +291,21 @@ bool exportRunFromDatabase(VT_DB2& db, const QString& run_id, int investigator_i
   QStringList triples;
   if (!readRunFromDatabase(db, run_id, investigator_id, description, all_data, triples, error))
     return false;
-  const QString target = QDir(parent_directory).filePath(run_id);
+  if (all_data.isEmpty()) {
+    // A folder with only the description could not be loaded or imported again.
+    error = QStringLiteral("database run \"%1\" holds no data of any triple").arg(run_id);
+    return false;
+  }
+  const QString target = pathIn(parent_directory, run_id);
   if (!QDir().mkpath(target)) {
     error = target + QStringLiteral(": cannot be created");
     return false;
   }
-  const QString data_type = all_data.isEmpty() ? QStringLiteral("RA") : all_data.first().dataType();
-  if (!writeRunDescription(QDir(target).filePath(runDescriptionFileName(run_id, data_type)),
-                           description, error))
+  const QString data_type = all_data.first().dataType();
+  if (!writeRunDescription(pathIn(target, runDescriptionFileName(run_id, data_type)), description, error))
     return false;
   for (const VT_DataIO::RawData& data : all_data) {
-    if (!VT_DataIO::writeRawData(QDir(target).filePath(VT_DataIO::aucFileName(run_id, data)), data, error))
+    if (!VT_DataIO::writeRawData(pathIn(target, VT_DataIO::aucFileName(run_id, data)), data, error))
       return false;
   }
   run_directory = target;

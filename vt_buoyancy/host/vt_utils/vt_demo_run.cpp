@@ -13,6 +13,7 @@
 
 #include "vt_dataIO.h"
 #include "vt_run_description.h"
+#include "vt_local_path.h"
 #include "vt_simulation_parameters.h"
 
 namespace
@@ -90,7 +91,7 @@ bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
   error = checkOptions(o);
   if (!error.isEmpty())
     return false;
-  const QString target = QDir(parent_directory).filePath(o.run_id);
+  const QString target = pathIn(parent_directory, o.run_id);
 
   // Regenerating a run overwrites its own files; anything else in the folder (another
   // run's data, files of a different layout) is left alone and stops the generator.
@@ -168,7 +169,7 @@ bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
       }
       data.scanData << scan;
     }
-    if (!VT_DataIO::writeRawData(QDir(target).filePath(VT_DataIO::aucFileName(o.run_id, data)),
+    if (!VT_DataIO::writeRawData(pathIn(target, VT_DataIO::aucFileName(o.run_id, data)),
                                  data, error))
       return false;
     VT_CellFacts facts;
@@ -176,7 +177,7 @@ bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
     facts.bottom_at_rest = o.bottom_at_rest;
     description.cells.insert(data.cell, facts);
   }
-  if (!writeRunDescription(QDir(target).filePath(runDescriptionFileName(o.run_id, o.data_type)),
+  if (!writeRunDescription(pathIn(target, runDescriptionFileName(o.run_id, o.data_type)),
                            description, error))
     return false;
   run_directory = target;

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "vt_atomic_write.h"
+#include "vt_local_path.h"
 
 namespace
 {
@@ -37,7 +38,7 @@ QString runDescriptionFileName(const QString& run_id, const QString& data_type)
 
 bool readRunDescription(const QString& file_name, VT_RunDescription& description, QString& error)
 {
-  QFile file(file_name);
+  QFile file(localPath(file_name));   // a name beginning with ":" is a file, not a resource
   if (!file.exists()) {
     error = file_name +
             QCoreApplication::translate("VT_RunDescription", ": run description file is missing");
@@ -48,10 +49,16 @@ bool readRunDescription(const QString& file_name, VT_RunDescription& description
             file.errorString() + QStringLiteral(")");
     return false;
   }
+  return readRunDescription(file, file_name, description, error);
+}
+
+bool readRunDescription(QIODevice& device, const QString& source_name,
+                        VT_RunDescription& description, QString& error)
+{
   VT_RunDescription result;
   bool found_c0 = false;
   bool found_c1 = false;
-  QXmlStreamReader xml(&file);
+  QXmlStreamReader xml(&device);
   while (!xml.atEnd()) {
     if (xml.readNext() != QXmlStreamReader::StartElement)
       continue;
@@ -82,7 +89,7 @@ bool readRunDescription(const QString& file_name, VT_RunDescription& description
   }
   if (xml.hasError()) {
     error =
-        file_name + QCoreApplication::translate("VT_RunDescription",
+        source_name + QCoreApplication::translate("VT_RunDescription",
                                                 ": not a well-formed run description (line %1: %2)")
                         .arg(xml.lineNumber())
                         .arg(xml.errorString());
@@ -100,7 +107,8 @@ bool readRunDescription(const QString& file_name, VT_RunDescription& description
 bool writeRunDescription(const QString& file_name, const VT_RunDescription& description,
                          QString& error)
 {
-  return vt_write_file_atomically(file_name, [&description](QIODevice& file) {
+  bool unwritable_text = false;
+  const bool written = vt_write_file_atomically(localPath(file_name), [&description, &unwritable_text](QIODevice& file) {
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
@@ -132,20 +140,26 @@ bool writeRunDescription(const QString& file_name, const VT_RunDescription& desc
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    return !xml.hasError();
+    // Qt's writer refuses characters that XML 1.0 cannot hold (most control characters,
+    // unpaired surrogates); nothing is written then.
+    unwritable_text = xml.hasError();
+    return !unwritable_text;
   }, error);
+  if (unwritable_text)
+    error = file_name + QStringLiteral(": cannot be written: a text of the description holds a "
+                                       "character that an XML file cannot hold (a control character)");
+  return written;
 }
 
 QString findRunDescription(const QString& directory, const QString& run_id,
                            const QString& data_type)
 {
-  QDir dir(directory);
-  const QString exact = dir.filePath(runDescriptionFileName(run_id, data_type));
+  const QString exact = pathIn(directory, runDescriptionFileName(run_id, data_type));
   if (!data_type.isEmpty() && QFile::exists(exact))
     return exact;
   const QStringList candidates =
-      dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)
+      QDir(localPath(directory)).entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Hidden, QDir::Name)
           .filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(run_id)
                                      + QStringLiteral("\\.[^.]+\\.xml$")));
-  return candidates.size() == 1 ? dir.filePath(candidates.first()) : QString();
+  return candidates.size() == 1 ? pathIn(directory, candidates.first()) : QString();
 }

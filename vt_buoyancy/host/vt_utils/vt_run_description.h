@@ -9,6 +9,7 @@
 //   </run>
 #pragma once
 
+#include <QIODevice>
 #include <QMap>
 #include <QString>
 
@@ -37,6 +38,9 @@ QString runDescriptionFileName(const QString& run_id, const QString& data_type);
 // unreadable or not well-formed XML. Missing elements or attributes are not errors.
 bool readRunDescription(const QString& file_name, VT_RunDescription& description,
                         QString& error);
+// Reads a run description from an open device; messages start with `source_name`.
+bool readRunDescription(QIODevice& device, const QString& source_name,
+                        VT_RunDescription& description, QString& error);
 bool writeRunDescription(const QString& file_name, const VT_RunDescription& description,
                          QString& error);
 

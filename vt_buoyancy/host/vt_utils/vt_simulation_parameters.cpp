@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "vt_db2.h"
+#include "vt_local_path.h"
 #include "vt_run_description.h"
 #include "vt_settings.h"
 
@@ -85,7 +86,7 @@ bool VT_SimulationParameters::initFromData(VT_DB2* db, const VT_DataIO::RawData&
   // The run description next to the data file, else in the run directory.
   const QString directory = !data.source.isEmpty()
                                 ? QFileInfo(data.source).absolutePath()
-                                : QDir(VT_Settings::runDirectory()).filePath(run_id);
+                                : pathIn(VT_Settings::runDirectory(), run_id);
   const QString file = findRunDescription(directory, run_id, data_type);
   VT_RunDescription description;
   QString error;

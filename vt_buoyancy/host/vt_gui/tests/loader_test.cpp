@@ -69,6 +69,7 @@ private slots:
     void listsRunsOfTheRunDirectory();
     void loadsEveryTripleInOrderAndSkipsACorruptFile();
     void runWithoutReadableFilesStaysUnloaded();
+    void hiddenFileIsLoadedAndADanglingLinkNamed();
     void cancelLeavesTheListsUntouched();
     void badRunDirectoryListsNothing();
     void loadsARunFromTheDatabase();
@@ -202,6 +203,34 @@ void LoaderTest::runWithoutReadableFilesStaysUnloaded()
     QVERIFY(data.isEmpty());
     QVERIFY(triples.isEmpty());
     QVERIFY(work_dir.isEmpty());
+}
+
+void LoaderTest::hiddenFileIsLoadedAndADanglingLinkNamed()
+{
+    // A run whose only data file is hidden, next to a link to a data file that is gone.
+    const QString folder = dir_.filePath("hidden/hidden_run");
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList files = QDir(demo_).entryList({"*.auc"}, QDir::Files, QDir::Name);
+    QVERIFY(QFile::copy(QDir(demo_).filePath(files.first()), folder + "/.hidden_run.RA.1.A.260.auc"));
+    QVERIFY(QFile::link(folder + "/nothing", folder + "/gone.auc"));
+
+    QVector<VT_DataIO::RawData> data;
+    QStringList triples;
+    QString work_dir;
+    VT_LoadAUC loader(true, data, triples, work_dir);
+    loader.set_run_directory(dir_.filePath("hidden"));
+    QCOMPARE(loader.runs().size(), 1);
+    QCOMPARE(loader.runs()[0].triple_count, 2);
+    ModalDriver driver([](VT_LoadAUC* l) {
+        QVERIFY(l->select_run("hidden_run"));
+        l->accept();
+    });
+    QCOMPARE(loader.exec(), int(QDialog::Accepted));
+    QCOMPARE(triples, QStringList({"1 / A / 260"}));
+    QCOMPARE(driver.boxes.size(), 1);
+    QVERIFY(driver.boxes[0].startsWith("Files Skipped"));
+    QVERIFY2(driver.boxes[0].contains("gone.auc: is named like a run data file but is a symbolic link to nothing"),
+             qPrintable(driver.boxes[0]));
 }
 
 void LoaderTest::cancelLeavesTheListsUntouched()

@@ -4,6 +4,9 @@
 #include <QtEndian>
 #include <QtTest>
 #include <cstring>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "vt_dataIO.h"
 
@@ -14,7 +17,9 @@ namespace
 {
 // Offsets of the fixed header fields.
 constexpr int kVersionAt = 8;
+constexpr int kReservedAt = 15;
 constexpr int kDescriptionLengthAt = 28;
+constexpr int kDescriptionAt = 32;
 
 RawData smallRun()
 {
@@ -68,6 +73,18 @@ int countsOffset(const QByteArray& bytes)
 {
   return kDescriptionLengthAt + 4 + static_cast<int>(qFromLittleEndian<quint32>(bytes.constData() + kDescriptionLengthAt));
 }
+
+// A valid file whose description holds exactly `description` (any bytes), with its
+// length field and checksum set to match.
+QByteArray withDescriptionBytes(const QByteArray& description)
+{
+  RawData data = smallRun();
+  data.description.clear();
+  QByteArray bytes = VT_DataIO::encodeRawData(data);
+  bytes.insert(kDescriptionAt, description);
+  putU32(bytes, kDescriptionLengthAt, static_cast<quint32>(description.size()));
+  return withFixedChecksum(bytes);
+}
 }  // namespace
 
 class TestAucFormat : public QObject
@@ -102,6 +119,48 @@ private slots:
     QCOMPARE(read.source, file);
     QCOMPARE(read.tripleText(), QStringLiteral("2 / B / 280"));
     QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("run1.RI.2.B.280.auc"));
+  }
+
+  // Reading then writing gives the file back byte for byte, for unusual but valid
+  // content too: every file the reader accepts is one the writer would write.
+  void acceptedFileIsWrittenBackByteForByte_data()
+  {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ordinary") << VT_DataIO::encodeRawData(smallRun());
+    QTest::newRow("empty description") << withDescriptionBytes(QByteArray());
+    QTest::newRow("byte-order mark") << withDescriptionBytes(QByteArray("\xEF\xBB\xBF" "CsCl"));
+    QTest::newRow("zero byte in text") << withDescriptionBytes(QByteArray("a\0b", 3));
+    QTest::newRow("four-byte character") << withDescriptionBytes(QByteArray("\xF0\x9F\x98\x80"));
+    QTest::newRow("noncharacter") << withDescriptionBytes(QByteArray("\xEF\xBF\xBF"));
+
+    RawData odd = smallRun();
+    odd.wavelength = -0.0;
+    odd.scanData[0].temperature = -0.0;
+    odd.scanData[1].readings[0] = std::numeric_limits<double>::quiet_NaN();
+    odd.scanData[1].readings[1] = -std::numeric_limits<double>::infinity();
+    odd.scanData[2].readings[2] = std::numeric_limits<double>::denorm_min();
+    QByteArray bytes = VT_DataIO::encodeRawData(odd);
+    // A NaN reading with a payload of its own.
+    const int nan_at = countsOffset(bytes) + 8 + 4 * 8 + (24 + 4 * 8) + 24;
+    const quint64 payload_nan = 0x7FF4000000C0FFEEull;
+    qToLittleEndian(payload_nan, bytes.data() + nan_at);
+    QTest::newRow("negative zero, NaN with payload, infinity, denormal") << withFixedChecksum(bytes);
+  }
+
+  void acceptedFileIsWrittenBackByteForByte()
+  {
+    QFETCH(QByteArray, bytes);
+    RawData data;
+    QString error;
+    QVERIFY2(VT_DataIO::parseRawData(bytes, QStringLiteral("odd.auc"), data, error), qPrintable(error));
+    QCOMPARE(VT_DataIO::encodeRawData(data).toHex(), bytes.toHex());
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("copy.auc"));
+    QVERIFY2(VT_DataIO::writeRawData(file, data, error), qPrintable(error));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll().toHex(), bytes.toHex());
   }
 
   void temperatureSpreadIsLargestMinusSmallest()
@@ -182,6 +241,21 @@ private slots:
     QByteArray channel = good;
     channel[14] = '?';
     QTest::newRow("bad channel") << withFixedChecksum(channel) << "channel";
+
+    // Content the writer would not write back unchanged.
+    QByteArray reserved = good;
+    reserved[kReservedAt] = 0x20;
+    QTest::newRow("reserved byte set") << withFixedChecksum(reserved) << "reserved header byte is 32 instead of 0";
+    const char* const not_utf8[][2] = {
+        {"lone continuation byte", "Zelle \x80"},
+        {"Latin-1 text", "Zelle zwei \xB5m"},
+        {"cut sequence", "Zelle \xE2\x80"},
+        {"overlong slash", "\xC0\xAF"},
+        {"encoded surrogate", "\xED\xA0\x80"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+    };
+    for (const auto& row : not_utf8)
+      QTest::newRow(row[0]) << withDescriptionBytes(QByteArray(row[1])) << "description is not valid UTF-8";
   }
 
   void damagedFileIsRejected()
@@ -268,6 +342,68 @@ private slots:
     QVERIFY2(errors.value(0).contains(QStringLiteral("no files of the form *.auc")), qPrintable(errors.value(0)));
   }
 
+  // Every entry named like a run file is read or reported: hidden files are read,
+  // entries that are no regular file are named, and names beginning with ":" are
+  // files of the folder, not resource paths.
+  void runDirectoryReadsOrReportsEveryRunEntry()
+  {
+    QTemporaryDir dir;
+    QString error;
+    RawData hidden = smallRun();
+    hidden.cell = 4;
+    RawData colon = smallRun();
+    colon.cell = 5;
+    QVERIFY(VT_DataIO::writeRawData(dir.filePath(QStringLiteral(".hidden.auc")), hidden, error));
+    QVERIFY(VT_DataIO::writeRawData(dir.path() + QStringLiteral("/:colon.auc"), colon, error));
+
+    QVector<RawData> all;
+    QStringList triples;
+    QStringList errors;
+    QVERIFY2(VT_DataIO::readRunDirectory(dir.path(), all, triples, errors), qPrintable(errors.join('\n')));
+    QCOMPARE(triples, QStringList({QStringLiteral("4 / B / 280"), QStringLiteral("5 / B / 280")}));
+    QCOMPARE(all[1].source, dir.path() + QStringLiteral("/:colon.auc"));
+
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("dangling.auc"))));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.auc"))).constData(), 0600), 0);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.auc")));
+    QVERIFY(!VT_DataIO::readRunDirectory(dir.path(), all, triples, errors));
+    QCOMPARE(triples.size(), 2);   // the readable files are still read, with nothing hanging on the pipe
+    const QStringList expected = {
+        dir.path() + QStringLiteral("/dangling.auc: is named like a run data file but is a symbolic link to nothing"),
+        dir.path() + QStringLiteral("/folder.auc: is named like a run data file but is a folder"),
+        dir.path() + QStringLiteral("/pipe.auc: is named like a run data file but is not a regular file"),
+    };
+    QCOMPARE(errors.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+      QVERIFY2(errors[i].startsWith(expected[i]), qPrintable(errors[i]));
+  }
+
+  // A folder named ":run" given as a relative path is a folder of the working directory.
+  void runDirectoryNamedLikeAResourceIsAFolder()
+  {
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkdir(dir.path() + QStringLiteral("/:run")));
+    QString error;
+    QVERIFY(VT_DataIO::writeRawData(dir.path() + QStringLiteral("/:run/a.auc"), smallRun(), error));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QVector<RawData> all;
+    QStringList triples;
+    QStringList errors;
+    const bool read = VT_DataIO::readRunDirectory(QStringLiteral(":run"), all, triples, errors);
+    // A single file named that way is written and read in the working directory too.
+    RawData single;
+    const bool written = VT_DataIO::writeRawData(QStringLiteral(":single.auc"), smallRun(), error);
+    const bool read_single = VT_DataIO::readRawData(QStringLiteral(":single.auc"), single, error);
+    QDir::setCurrent(previous);
+    QVERIFY(written && read_single);
+    QVERIFY(QFile::exists(dir.path() + QStringLiteral("/:single.auc")));
+    QCOMPARE(single.source, QStringLiteral(":single.auc"));
+    QVERIFY2(read, qPrintable(errors.join('\n')));
+    QCOMPARE(triples, QStringList({QStringLiteral("2 / B / 280")}));
+    QCOMPARE(all[0].source, QStringLiteral("./:run/a.auc"));
+  }
+
   // Random damage of a valid file: bit flips, overwritten bytes, cuts and insertions,
   // half of them with a repaired checksum so that the decoder sees the damage itself.
   void randomMutationsNeverCrash()
@@ -304,6 +440,7 @@ private slots:
       if (VT_DataIO::parseRawData(bytes, QStringLiteral("fuzz.auc"), data, error)) {
         ++accepted;
         QCOMPARE(VT_DataIO::checkRawData(data), QString());
+        QCOMPARE(VT_DataIO::encodeRawData(data), bytes);
       } else {
         QVERIFY(!error.isEmpty());
       }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 #include "db_backend.h"
 #include "large_run.h"
@@ -56,10 +57,11 @@ private:
     return QStringList{QStringLiteral("--settings"), settings_} + extra + QStringList{directory};
   }
 
-  ToolResult import(const QString& directory, const QStringList& extra = {})
+  ToolResult import(const QString& directory, const QStringList& extra = {},
+                    const QString& working_directory = QString())
   {
     return runTool(QStringLiteral("vt_import_run"), importArguments(directory, extra),
-                   backend_.toolEnvironment());
+                   backend_.toolEnvironment(), working_directory);
   }
 
 private slots:
@@ -158,6 +160,12 @@ private slots:
     QTest::newRow("no data files") << "no_auc" << "no files of the form *.auc";
     QTest::newRow("unknown investigator") << "investigator" << "investigator 77 is not in the database";
     QTest::newRow("already imported") << "again" << "already in the database";
+    // Entries named like run files are read or named, never passed over.
+    QTest::newRow("hidden damaged file") << "hidden" << "/.old.auc: truncated";
+    QTest::newRow("dangling link") << "dangling" << "/gone.auc: is named like a run data file but is a symbolic link to nothing";
+    QTest::newRow("pipe") << "pipe" << "/pipe.auc: is named like a run data file but is not a regular file";
+    QTest::newRow("folder") << "folder" << "/sub.auc: is named like a run data file but is a folder";
+    QTest::newRow("two files of one triple") << "twice" << "triple 2 / A / 260 is held twice";
   }
 
   void failedImportChangesNothing()
@@ -180,6 +188,19 @@ private slots:
         QVERIFY(dir.remove(name));
     } else if (fault == QLatin1String("investigator")) {
       extra << QStringLiteral("--investigator") << QStringLiteral("77");
+    } else if (fault == QLatin1String("hidden")) {
+      QFile file(dir.filePath(QStringLiteral(".old.auc")));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("VTAUC\r\n\x1a");
+    } else if (fault == QLatin1String("dangling")) {
+      QVERIFY(QFile::link(dir.filePath(QStringLiteral("nothing")), dir.filePath(QStringLiteral("gone.auc"))));
+    } else if (fault == QLatin1String("pipe")) {
+      QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.auc"))).constData(), 0600), 0);
+    } else if (fault == QLatin1String("folder")) {
+      QVERIFY(dir.mkdir(QStringLiteral("sub.auc")));
+    } else if (fault == QLatin1String("twice")) {
+      QVERIFY(QFile::copy(dir.filePath(run_id + QStringLiteral(".RA.2.A.260.auc")),
+                          dir.filePath(QStringLiteral("copy.auc"))));
     }
 
     VT_DB2 before(backend_.password);
@@ -191,6 +212,65 @@ private slots:
     QCOMPARE(experimentCount(after, 5), count);
     QCOMPARE(after.query({QStringLiteral("get_experiment_info_by_runID"), run_id, QStringLiteral("5")}), 0);
     QVERIFY(!after.next());
+  }
+
+  // A run whose id begins with ":" is imported from its folder and exported into a
+  // folder of that name below the given parent, never read as a resource path.
+  void runIdLikeAResourcePathStaysAFolderName()
+  {
+    const QString run_id = QStringLiteral(":colon");
+    makeRun(run_id);
+    const ToolResult imported = import(run_id, {}, runs_);
+    QVERIFY2(imported.exit_code == 0, qPrintable(imported.output));
+
+    QTemporaryDir work;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    VT_DB2 db;
+    QString exported;
+    QString error;
+    const bool done = exportRunFromDatabase(db, run_id, 5, QStringLiteral("out"), exported, error);
+    QDir::setCurrent(previous);
+    QVERIFY2(done, qPrintable(error));
+    QCOMPARE(exported, QStringLiteral("out/:colon"));
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("out")});
+    const QString folder = work.path() + QStringLiteral("/out/:colon");
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.auc")}).size(), 3);
+    QVERIFY(QFile::exists(folder + QStringLiteral("/:colon.RA.xml")));
+  }
+
+  // Two rows of one triple are refused with both file names, and nothing is exported.
+  void exportRefusesTwoRowsOfOneTriple()
+  {
+    VT_DB2 db;
+    QCOMPARE(db.query(QStringLiteral("new_experiment"),
+                      {QStringLiteral("twice"), 5, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+                       QStringLiteral(""), QStringLiteral("Buoyancy"), QVariant(QVariant::Double),
+                       QVariant(QVariant::Double), QVariant(QVariant::Double)}), 0);
+    const qint64 experiment = db.lastInsertID();
+    VT_DataIO::RawData data;
+    data.xvalues = {6.0, 6.1};
+    VT_DataIO::Scan scan;
+    scan.rpm = 40000.0;
+    scan.readings = {0.3, 0.4};
+    data.scanData << scan;
+    data.wavelength = 260.0;
+    for (const QString& name : {QStringLiteral("first.auc"), QStringLiteral("second.auc")}) {
+      QCOMPARE(db.query(QStringLiteral("new_rawData"),
+                        {experiment, name, data.tripleText(), data.dataType(), data.cell,
+                         QVariant(QVariant::Double), QStringLiteral(""), VT_DataIO::encodeRawData(data)}), 0);
+      data.scanData[0].readings[1] = 0.5;   // same triple, other readings
+    }
+
+    QTemporaryDir out;
+    QString exported;
+    QString error;
+    QVERIFY(!exportRunFromDatabase(db, QStringLiteral("twice"), 5, out.path(), exported, error));
+    QVERIFY2(error.contains(QStringLiteral("triple 1 / A / 260 is held twice, by first.auc and by second.auc")),
+             qPrintable(error));
+    QVERIFY(exported.isEmpty());
+    QVERIFY(QDir(out.path()).isEmpty());
   }
 
   void replaceOverwritesTheRun()

@@ -101,6 +101,20 @@ private slots:
     QCOMPARE(read.cells[4].centerpiece, QStringLiteral("3 mm"));
   }
 
+  // A text XML cannot hold (here a label with a control character from a database
+  // row) is refused with a message that says so, and no file is left behind.
+  void textThatXmlCannotHoldIsRefused()
+  {
+    VT_RunDescription description;
+    description.run_id = QStringLiteral("ctl");
+    description.label = QStringLiteral("CsCl\x01gradient");
+    const QString file = dir_.filePath(QStringLiteral("ctl.RA.xml"));
+    QString error;
+    QVERIFY(!writeRunDescription(file, description, error));
+    QVERIFY2(error.contains(QStringLiteral("character that an XML file cannot hold")), qPrintable(error));
+    QVERIFY(!QFile::exists(file));
+  }
+
   // Which facts reach a triple: its own cell, then the run-wide cell, then the defaults.
   void simulationParametersComeFromTheRunDescription_data()
   {

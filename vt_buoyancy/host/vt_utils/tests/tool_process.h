@@ -13,9 +13,11 @@ struct ToolResult
 };
 
 inline void startTool(QProcess& process, const QString& tool, const QStringList& arguments,
-                      const QProcessEnvironment& environment)
+                      const QProcessEnvironment& environment, const QString& working_directory = QString())
 {
   process.setProcessEnvironment(environment);
+  if (!working_directory.isEmpty())
+    process.setWorkingDirectory(working_directory);
   process.setProgram(QStringLiteral(VT_TOOLS_DIR "/") + tool);
   process.setArguments(arguments);
   process.start();
@@ -31,10 +33,11 @@ inline ToolResult finishTool(QProcess& process)
   return result;
 }
 
-inline ToolResult runTool(const QString& tool, const QStringList& arguments, const QProcessEnvironment& environment)
+inline ToolResult runTool(const QString& tool, const QStringList& arguments, const QProcessEnvironment& environment,
+                          const QString& working_directory = QString())
 {
   QProcess process;
-  startTool(process, tool, arguments, environment);
+  startTool(process, tool, arguments, environment, working_directory);
   return finishTool(process);
 }
 

@@ -1,0 +1,2 @@
+curve.dat
+abc

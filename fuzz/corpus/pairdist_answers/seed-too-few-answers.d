@@ -1,0 +1,3 @@
+curve.dat
+
+
