@@ -226,7 +226,7 @@ private slots:
     QTemporaryDir work;
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(work.path()));
-    VT_DB2 db;
+    VT_DB2 db(backend_.password);
     QString exported;
     QString error;
     const bool done = exportRunFromDatabase(db, run_id, 5, QStringLiteral("out"), exported, error);
@@ -243,7 +243,7 @@ private slots:
   // Two rows of one triple are refused with both file names, and nothing is exported.
   void exportRefusesTwoRowsOfOneTriple()
   {
-    VT_DB2 db;
+    VT_DB2 db(backend_.password);
     QCOMPARE(db.query(QStringLiteral("new_experiment"),
                       {QStringLiteral("twice"), 5, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
                        QStringLiteral(""), QStringLiteral("Buoyancy"), QVariant(QVariant::Double),
