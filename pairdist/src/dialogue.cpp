@@ -5,6 +5,7 @@
 #include "dialogue.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -127,6 +128,80 @@ ResultNames form_names(const std::string& file_name) {
   return n;
 }
 
+// The files the run writes under fixed names, with what each holds.
+struct OwnFile {
+  const char* name;
+  const char* role;
+};
+constexpr OwnFile kOwnFiles[] = {
+    {"dummy.d", "working file of the data input and scratch file of the answers"},
+    {"datatot.d", "working file of every point read"},
+    {"dummy2.d", "working file of the rebinned points"},
+    {"parameters.d", "summary of the results"},
+    {"deconout.d", "file of key results"},
+    {"prior.d", "prior profile"},
+    {"fort.155", "diagnostic file of the averaged solutions"},
+    {"p.bat", "batch file of the figures"},
+    {"plot1.pl", "figure script"},
+    {"plot2.pl", "figure script"},
+    {"plot3.pl", "figure script"},
+    {"plot4.pl", "figure script"},
+    {"plot5.pl", "figure script"},
+};
+
+// True when the two names lead to the same file of the working directory (or
+// would, once created).
+bool same_file(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::exists(a, error) && fs::exists(b, error)) {
+    const bool same = fs::equivalent(a, b, error);
+    if (!error) return same;
+  }
+  const fs::path pa = fs::absolute(a, error).lexically_normal();
+  const fs::path pb = fs::absolute(b, error).lexically_normal();
+  return !error && pa == pb;
+}
+
+// Refuses a data-file name that the run would overwrite as one of its own files.
+void refuse_own_file(const Question& q, const std::string& file_name) {
+  const std::string name = trim_name(file_name);
+  for (const OwnFile& own : kOwnFiles) {
+    if (same_file(name, own.name)) {
+      answer_error(q, quoted(name) + " is the program's " + own.role + " \"" + own.name +
+                          "\", which the run overwrites; give the data file another name");
+    }
+  }
+}
+
+// log(alpha) outside this range makes the regularised solution or its evidence
+// overflow single precision on ordinary curves (the weight estimate itself
+// scans -6 … 28); -100 asks for the estimate.
+constexpr real kLowestLogAlpha = -20.0f;
+constexpr real kHighestLogAlpha = 32.0f;
+constexpr real kEstimateLogAlpha = -100.0f;
+
+// A number in its shortest general form, for messages.
+std::string short_number(real v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
+}
+
+// Stops the run at an answered log(alpha) with which the method cannot give a
+// number, instead of running the search into values that are not numbers.
+void refuse_unrepresentable_log_alpha(real log_alpha) {
+  if (log_alpha == kEstimateLogAlpha) return;
+  if (log_alpha >= kLowestLogAlpha && log_alpha <= kHighestLogAlpha) return;
+  const std::string what =
+      "log(alpha) " + short_number(log_alpha) + " lies outside " + short_number(kLowestLogAlpha) + " ... " +
+      short_number(kHighestLogAlpha) +
+      ", beyond which the regularised solution is not representable; answer a value inside it, or "
+      "leave the answer empty to have it estimated";
+  print_line(FreeLine().text(what));
+  fail_with_reason(FailureCase::kNoUsableWeight, what);
+}
+
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -166,6 +241,7 @@ void ask_questions_1_to_4() {
   print_prompt("Write name of the inputfile - format (x,y,sd)   => ");
   const std::string name = read_answer({1, "data file name"}, kFileNameWidth);
   d.file_name = is_empty(name) ? pad("data.d", kFileNameWidth) : name;
+  refuse_own_file({1, "data file name"}, d.file_name);
   d.names = form_names(d.file_name);
 
   print_prompt("qmin (min 0.0001) or <enter>                    => ");
@@ -218,6 +294,7 @@ void ask_questions_5_to_15() {
   const FixableReal log_alpha = ask_fixable(q7, read_answer(q7, kAnswerWidth));
   s.data6.log_alpha_est = log_alpha.answered ? log_alpha.value : -100.0f;
   d.log_alpha_step_factor = log_alpha.fixed ? 0.0f : 1.0f;
+  refuse_unrepresentable_log_alpha(s.data6.log_alpha_est);
 
   // 8: slit smearing; a negative width selects the other profile.
   print_prompt("Enter value for c_smear     => ");
@@ -307,7 +384,10 @@ void ask_questions_5_to_15() {
       s.data15.transform = 'D';
       s.cputime.prior_mode = 'M';
       if (s.data8.nfit == 3) d.ftol = 0.0001f;
-      if (s.data6.eta_est != 0.0f) stop_run(FreeLine().text("error3").str());
+      if (s.data6.eta_est != 0.0f) {
+        stop_run(FreeLine().text("error3").str(), "error3",
+                 "the ellipsoid prior (transformation M) cannot be combined with a volume fraction");
+      }
       s.cputime.max_seconds = 99.0f;
       s.data8.ratio_mode = 'E';
       s.data8.nfit = 4;

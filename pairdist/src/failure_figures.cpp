@@ -2,12 +2,11 @@
 // case fixed data (files, label lines, stop code).
 #include "failure_figures.h"
 
-#include <cstdlib>
-#include <iostream>
 #include <string>
 
 #include "format.h"
 #include "io.h"
+#include "run_stop.h"
 
 namespace {
 
@@ -77,17 +76,38 @@ void failure_figures(FailureCase failure) {
   }
 }
 
-void stop_run(const std::string& stop_line) {
-  print_line(stop_line);
-  std::cout.flush();
-  std::exit(0);
+const char* default_reason(FailureCase failure) {
+  switch (failure) {
+    case FailureCase::kInput:
+      return "the data file yields no usable points in the q-range";
+    case FailureCase::kData:
+      return "a point outside the q-range has a zero or negative standard deviation";
+    case FailureCase::kIterationLimit:
+      return "the inner iteration or time budget ran out (try fewer p(r) points)";
+    case FailureCase::kNoUsableWeight:
+      return "no usable regularisation weight or diameter was found (try entering estimates)";
+  }
+  return "";
+}
+
+void stop_run(const std::string& stop_line, const std::string& stop_word, const std::string& reason) {
+  const bool no_scripts[6] = {};
+  end_stopped_run(stop_line, stop_word, reason, no_scripts);
+}
+
+void fail_and_stop(FailureCase failure, const std::string& stop_line, const std::string& reason) {
+  failure_figures(failure);
+  end_stopped_run(stop_line, stop_code(failure), reason, case_data(failure).files);
 }
 
 void fail_and_stop(FailureCase failure, const std::string& stop_line) {
-  failure_figures(failure);
-  stop_run(stop_line);
+  fail_and_stop(failure, stop_line, default_reason(failure));
 }
 
 void fail_and_stop(FailureCase failure) {
   fail_and_stop(failure, FreeLine().text(stop_code(failure)).str());
+}
+
+void fail_with_reason(FailureCase failure, const std::string& reason) {
+  fail_and_stop(failure, FreeLine().text(stop_code(failure)).str(), reason);
 }
