@@ -340,13 +340,14 @@ const std::vector<BinaryCase>& binary_cases() {
        {{11, "100"}},
        "Input values:   0.0001 ******  60.00 0.0000   16.00  1.000 M 100  0.1000   2",
        [](const Shown& s) { EXPECT_NE(s.parameters.find("seconds of maximum **** seconds"), std::string::npos); }},
+      // (a small volume fraction, from which the search converges in fewer steps)
       {"80 p(r) points with a volume fraction keep the long time limit",
-       {{6, "0.05"}, {11, "80"}},
-       "Input values:   0.0001 ******  60.00 0.0500   16.00  1.000 M  80  0.1000   2",
+       {{6, "0.001"}, {11, "80"}},
+       "Input values:   0.0001 ******  60.00 0.0010   16.00  1.000 M  80  0.1000   2",
        [](const Shown& s) { EXPECT_NE(s.parameters.find("seconds of maximum **** seconds"), std::string::npos); }},
       {"81 p(r) points with a volume fraction lower the time limit to 90 s",
-       {{6, "0.05"}, {11, "81"}},
-       "Input values:   0.0001 ******  60.00 0.0500   16.00  1.000 M  81  0.1000   2",
+       {{6, "0.001"}, {11, "81"}},
+       "Input values:   0.0001 ******  60.00 0.0010   16.00  1.000 M  81  0.1000   2",
        [](const Shown& s) { EXPECT_NE(s.parameters.find("seconds of maximum 90.0 seconds"), std::string::npos); }},
       // A diameter the evidence cannot evaluate ends the run with error5 just
       // after the run log's header, which spares this row a slow search.
