@@ -79,13 +79,15 @@ TEST(Ran1, SeedFromTheVolumeFractionIsLimitedToTheIntegerRange) {
   EXPECT_EQ(seed_from_volume_fraction(std::nanf("")), 0);
 }
 
-// The run that once overflowed the generator: default answers with a volume
-// fraction of 0.5, whose optimum seeds the error estimate beyond 161803398. In
-// the sanitizer build an overflow ends the run with a non-zero status.
+// A run that once overflowed: a volume fraction of 0.5 answered with the
+// diameter 60 and 20 p(r) points ends its search at a volume fraction whose
+// seed, 2^30·eta, lies far beyond the integer range (and a seed beyond
+// 161803398 overflowed the generator's state words). In the sanitizer build
+// either ends the run with a non-zero status.
 TEST(Ran1, ARunWithVolumeFractionOneHalfFinishesItsErrorEstimate) {
   ScratchDir dir;
   std::filesystem::copy_file(std::string(PAIRDIST_TEST_DATA) + "/dev_sphere_R30.dat", dir.path() / "data.d");
-  dir.write("inputfile.d", answers_file({"", "", "", "", "0.5"}));
+  dir.write("inputfile.d", answers_file({"", "", "", "60", "0.5", "", "", "", "", "20"}));
   const RunResult run = run_pairdist(dir);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
