@@ -2,10 +2,12 @@
 // case fixed data (files, label lines, stop code).
 #include "failure_figures.h"
 
+#include <iostream>
 #include <string>
 
 #include "format.h"
 #include "io.h"
+#include "result_checks.h"
 #include "run_stop.h"
 
 namespace {
@@ -101,7 +103,15 @@ void fail_and_stop(FailureCase failure, const std::string& stop_line, const std:
 }
 
 void fail_and_stop(FailureCase failure, const std::string& stop_line) {
-  fail_and_stop(failure, stop_line, default_reason(failure));
+  std::string reason = default_reason(failure);
+  // No usable weight for a curve of tiny intensities: say how to rescale it.
+  const std::string hint = failure == FailureCase::kNoUsableWeight ? small_intensity_hint() : "";
+  if (!hint.empty()) {
+    std::cout.flush();
+    std::cerr << "pairdist: " << hint << '\n';
+    reason += "; " + hint;
+  }
+  fail_and_stop(failure, stop_line, reason);
 }
 
 void fail_and_stop(FailureCase failure) {

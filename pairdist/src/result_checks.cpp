@@ -66,6 +66,15 @@ std::vector<std::string> non_finite_results(const AveragedResults& res, int n) {
   return failed;
 }
 
+std::string small_intensity_hint() {
+  const DataSummary& data = data_summary();
+  // (a curve of zeros has no scale to change)
+  if (data.n_used == 0 || data.i_max == 0.0f || data.i_max >= kSmallestWorkableIntensity) return "";
+  return "intensities as small as these (the largest is " + trimmed(FreeLine().real(data.i_max).str()) +
+         ") need regularisation weights beyond those the search reaches: multiply I and its standard "
+         "deviation by a constant and divide I(0) and p(r) by it afterwards";
+}
+
 bool mean_pr_is_zero(int n) {
   const real* f = state().data7.f;
   for (int l = 1; l <= n; ++l) {
@@ -86,11 +95,8 @@ void stop_unless_results_are_usable(const AveragedResults& res, int n) {
   } else {
     return;
   }
-  if (!too_few && data.i_max < kSmallestWorkableIntensity) {
-    what += "; intensities as small as these (the largest is " + trimmed(FreeLine().real(data.i_max).str()) +
-            ") need regularisation weights beyond those the search reaches: multiply I and its standard "
-            "deviation by a constant and divide I(0) and p(r) by it afterwards";
-  }
+  const std::string hint = too_few ? std::string() : small_intensity_hint();
+  if (!hint.empty()) what += "; " + hint;
   if (too_few) what += "; only " + std::to_string(data.n_used) + " data points are in use";
   print_line(FreeLine().text("No usable results: ").text(what));
   fail_with_reason(too_few ? FailureCase::kInput : FailureCase::kNoUsableWeight, what);

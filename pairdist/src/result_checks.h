@@ -16,6 +16,11 @@ std::vector<std::string> non_finite_results(const AveragedResults& res, int n);
 // True when the mean p(r) (points 1 … n of f) is zero at every r.
 bool mean_pr_is_zero(int n);
 
+// When the largest intensity in use is so small that the regularisation
+// weights the search reaches may not suffice: the advice to rescale the
+// intensities; otherwise an empty text.
+std::string small_intensity_hint();
+
 // Stops the run unless the averaged results are finite numbers and the mean
 // p(r) is not zero everywhere: prints one line saying what failed, then stops
 // with "error" (input case) when fewer than three data points are in use, and

@@ -87,6 +87,21 @@ TEST(UnusableResults, StopWithTheClosestStopWordInsteadOfReportingNonNumbers) {
   }
 }
 
+// With default answers a curve of tiny intensities finds no usable weight; the
+// stop then says how to rescale it, on standard error and in parameters.d.
+TEST(UnusableResults, NoUsableWeightForTinyIntensitiesSaysHowToRescale) {
+  ScratchDir dir;
+  dir.write("data.d", scaled_sphere(1e-9));
+  dir.write("inputfile.d", answers_file({}));
+  const RunResult run = run_pairdist(dir);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(lines_of(run.out).back(), " error5");
+  const std::string advice = "multiply I and its standard deviation by a constant";
+  EXPECT_TRUE(has(run.err, "pairdist: intensities as small as these (the largest is 1.74")) << run.err;
+  EXPECT_TRUE(has(run.err, advice)) << run.err;
+  EXPECT_TRUE(has(dir.read("parameters.d"), advice));
+}
+
 TEST(UnusableResults, TheLimitsOfLogAlphaAndItsEstimateStillRun) {
   for (const char* log_alpha : {"F32", "F-20", "-100"}) {
     SCOPED_TRACE(log_alpha);
