@@ -157,7 +157,7 @@ ExtraSolutions extra_solutions(const ErrorPhaseSetup& setup) {
 
   // Seed from the volume fraction left by the evaluation at the optimum
   // (1e-8 when it is not fitted, giving -10).
-  int idum = -static_cast<int>(1073741824.0f * st.data1.eta);
+  int idum = seed_from_volume_fraction(st.data1.eta);
 
   // One component at a time raised by 3 %.
   real p_star[4] = {hyper[0], hyper[1], hyper[2], hyper[3]};

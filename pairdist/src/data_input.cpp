@@ -15,6 +15,7 @@
 #include "format.h"
 #include "free_input.h"
 #include "io.h"
+#include "run_stop.h"
 
 namespace {
 
@@ -30,27 +31,28 @@ struct Point {
   real q, i, sd;
 };
 
-// Reads points of three free-format numbers. A point starts on a new line,
-// numbers after the third on its line are ignored, a short line is completed
-// from the following lines and empty lines are skipped.
+// Reads points of three free-format numbers, one point per line: numbers after
+// the third on its line are ignored and empty lines are skipped. A line with
+// only one or two numbers is not a point; it is not completed from the next.
 class PointReader {
  public:
-  enum class Result { kPoint, kNotANumber, kEnd };
+  enum class Result { kPoint, kNotANumber, kShortLine, kEnd };
 
   explicit PointReader(const std::string& path) : in_(path) {}
   bool is_open() const { return static_cast<bool>(in_); }
 
-  // Reads the next point. After kNotANumber, reading goes on at the line after
-  // the offending one.
+  // Reads the next point. After kNotANumber or kShortLine, reading goes on at
+  // the line after the offending one, which last_line() holds.
   Result read(Point* p) {
     point_start_ = in_.tellg();
+    point_start_line_ = line_number_;
     real v[3];
-    int count = 0;
-    std::string line;
-    while (std::getline(in_, line)) {
+    while (std::getline(in_, line_)) {
+      ++line_number_;
+      int count = 0;
       std::size_t pos = 0;
-      for (std::string_view item = next_item(line, &pos); !item.empty() && count < 3;
-           item = next_item(line, &pos)) {
+      for (std::string_view item = next_item(line_, &pos); !item.empty() && count < 3;
+           item = next_item(line_, &pos)) {
         if (!parse_real(item, &v[count])) return Result::kNotANumber;
         ++count;
       }
@@ -58,6 +60,7 @@ class PointReader {
         *p = {v[0], v[1], v[2]};
         return Result::kPoint;
       }
+      if (count > 0) return Result::kShortLine;
     }
     return Result::kEnd;
   }
@@ -66,12 +69,47 @@ class PointReader {
   void reread_last() {
     in_.clear();
     in_.seekg(point_start_);
+    line_number_ = point_start_line_;
+  }
+
+  // The line read last and its number (1-based) in the file.
+  const std::string& last_line() const { return line_; }
+  long last_line_number() const { return line_number_; }
+
+  // Reads the rest of the file and counts the lines that hold a point.
+  long count_points_left() {
+    long points = 0;
+    Point p{};
+    for (Result r = read(&p); r != Result::kEnd; r = read(&p)) {
+      if (r == Result::kPoint) ++points;
+    }
+    return points;
   }
 
  private:
   std::ifstream in_;
   std::streampos point_start_{};
+  long point_start_line_ = 0;
+  long line_number_ = 0;
+  std::string line_;
 };
+
+// A line of the data file as shown in a message: without its line end and cut
+// to a readable length.
+std::string shown_line(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  constexpr std::size_t kShown = 60;
+  if (line.size() > kShown) line = line.substr(0, kShown) + "...";
+  return "\"" + line + "\"";
+}
+
+// A warning about the data file: on standard error now, and kept for the run
+// log, which is begun after the dialogue.
+void warn_about_data(const std::string& data_file, const std::string& text) {
+  std::cout.flush();
+  std::cerr << "pairdist: " << data_file << ": " << text << '\n';
+  data_summary().warnings.push_back(data_file + ": " + text);
+}
 
 void write_point(std::ofstream& out, const Point& p) {
   write_line(out, FreeLine().real(p.q).real(p.i).real(p.sd));
@@ -103,13 +141,26 @@ FirstPass first_pass(const std::string& data_file, real qmin, real qmax) {
 
   FirstPass pass{0, 0, 0.0f};
   bool sd_positive = true;
+  bool short_line_skipped = false;
   Point p{};
   for (;;) {
     const PointReader::Result result = reader.read(&p);
     if (result == PointReader::Result::kEnd) break;
-    if (result == PointReader::Result::kNotANumber) {
-      // Header lines before the data are skipped; text after the data ends it.
-      if (pass.ndata == 0) continue;
+    if (result == PointReader::Result::kNotANumber || result == PointReader::Result::kShortLine) {
+      // Header lines before the data are skipped; a line that is not a point
+      // after the data ends them.
+      if (pass.ndata == 0) {
+        if (result == PointReader::Result::kShortLine) short_line_skipped = true;
+        continue;
+      }
+      const std::string line = shown_line(reader.last_line());
+      const long line_number = reader.last_line_number();
+      const long points_left = reader.count_points_left();
+      if (points_left > 0) {
+        warn_about_data(data_file, "line " + std::to_string(line_number) + " is not a point (" + line +
+                                       "): the data end there, and the " + std::to_string(points_left) +
+                                       " lines of three numbers after it were not read");
+      }
       break;
     }
     ++pass.n_read;
@@ -133,13 +184,25 @@ FirstPass first_pass(const std::string& data_file, real qmin, real qmax) {
     write_point(in_range, p);
     if (p.sd <= 0.0f || std::fabs(p.i / p.sd) > 1e6f) {
       close_working_files();
-      print_ndata_line(p.sd <= 0.0f ? -2 : -1, pass.n_read, qmax, p.q);
-      fail_and_stop(FailureCase::kInput);
+      const bool zero_sd = p.sd <= 0.0f;
+      print_ndata_line(zero_sd ? -2 : -1, pass.n_read, qmax, p.q);
+      fail_with_reason(FailureCase::kInput,
+                       "line " + std::to_string(reader.last_line_number()) + " of " + data_file + " " +
+                           shown_line(reader.last_line()) +
+                           (zero_sd ? " has a zero or negative standard deviation inside the q-range"
+                                    : " has an intensity more than 1e6 times its standard deviation"));
     }
   }
   close_working_files();
   print_ndata_line(pass.ndata, pass.n_read, qmax, pass.q_last_read);
-  if (pass.ndata <= 1) fail_and_stop(FailureCase::kInput);
+  if (pass.ndata <= 1) {
+    if (short_line_skipped) {
+      std::cout.flush();
+      std::cerr << "pairdist: " << data_file
+                << ": data lines need three numbers: q, I and its standard deviation\n";
+    }
+    fail_with_reason(FailureCase::kInput, "fewer than two points of " + data_file + " lie in the q-range");
+  }
   if (!sd_positive) fail_and_stop(FailureCase::kData);
   return pass;
 }
@@ -191,7 +254,7 @@ void second_pass(const char* working_file, real q_last_read, real qmin, real qma
   for (int n = 0; n < kMaxWorking; ++n) {
     const PointReader::Result result = reader.read(&p);
     if (result == PointReader::Result::kEnd) break;
-    if (result == PointReader::Result::kNotANumber) {
+    if (result != PointReader::Result::kPoint) {
       io_failure(working_file, "holds a line that is not a point");
     }
     if (p.q < qmin || p.q > qmax) continue;
@@ -211,6 +274,8 @@ void second_pass(const char* working_file, real q_last_read, real qmin, real qma
   summary.n_used = n_data;
   summary.q_first = q[1];
   summary.q_last = q[n_data];
+  summary.i_max = 0.0f;
+  for (int i = 1; i <= n_data; ++i) summary.i_max = std::fmax(summary.i_max, std::fabs(s.data3.iq[i]));
 }
 
 }  // namespace
@@ -262,6 +327,7 @@ void condition_data() {
     write_line(used, FreeLine().real(q[i]).real(iq[i]).real(sd[i]));
   }
   close_output(used, d.names.used);
+  note_data_used_written();
 
   // From here on sd holds variances.
   for (int i = 1; i <= n_data; ++i) sd[i] = sd[i] * sd[i];

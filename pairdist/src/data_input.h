@@ -5,6 +5,9 @@
 // standard deviations into variances.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "state.h"
 
 // Figures of the data input that the later steps print or write.
@@ -14,6 +17,8 @@ struct DataSummary {
   int n_used;     // points in use after the second pass, before appended points
   real q_first;   // q(1) of the data in use
   real q_last;    // q(n_used) of the data in use
+  real i_max;     // largest |I| of the data in use
+  std::vector<std::string> warnings;  // warnings about the data file, for the run log
 };
 
 // The process-wide summary of the data input.

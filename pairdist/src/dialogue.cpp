@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "answer_checks.h"
 #include "data_input.h"
 #include "failure_figures.h"
 #include "format.h"
@@ -127,6 +128,21 @@ ResultNames form_names(const std::string& file_name) {
   return n;
 }
 
+// Refuses a data-file name that the run would overwrite as one of its own files.
+void refuse_own_file(const Question& q, const std::string& file_name) {
+  const std::string clash = own_file_clash(trim_name(file_name));
+  if (!clash.empty()) answer_error(q, clash);
+}
+
+// Stops the run at an answered log(alpha) with which the method cannot give a
+// number, instead of running the search into values that are not numbers.
+void refuse_unrepresentable_log_alpha(real log_alpha) {
+  const std::string what = unrepresentable_log_alpha(log_alpha);
+  if (what.empty()) return;
+  print_line(FreeLine().text(what));
+  fail_with_reason(FailureCase::kNoUsableWeight, what);
+}
+
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -166,6 +182,7 @@ void ask_questions_1_to_4() {
   print_prompt("Write name of the inputfile - format (x,y,sd)   => ");
   const std::string name = read_answer({1, "data file name"}, kFileNameWidth);
   d.file_name = is_empty(name) ? pad("data.d", kFileNameWidth) : name;
+  refuse_own_file({1, "data file name"}, d.file_name);
   d.names = form_names(d.file_name);
 
   print_prompt("qmin (min 0.0001) or <enter>                    => ");
@@ -218,6 +235,7 @@ void ask_questions_5_to_15() {
   const FixableReal log_alpha = ask_fixable(q7, read_answer(q7, kAnswerWidth));
   s.data6.log_alpha_est = log_alpha.answered ? log_alpha.value : -100.0f;
   d.log_alpha_step_factor = log_alpha.fixed ? 0.0f : 1.0f;
+  refuse_unrepresentable_log_alpha(s.data6.log_alpha_est);
 
   // 8: slit smearing; a negative width selects the other profile.
   print_prompt("Enter value for c_smear     => ");
@@ -307,7 +325,10 @@ void ask_questions_5_to_15() {
       s.data15.transform = 'D';
       s.cputime.prior_mode = 'M';
       if (s.data8.nfit == 3) d.ftol = 0.0001f;
-      if (s.data6.eta_est != 0.0f) stop_run(FreeLine().text("error3").str());
+      if (s.data6.eta_est != 0.0f) {
+        stop_run(FreeLine().text("error3").str(), "error3",
+                 "the ellipsoid prior (transformation M) cannot be combined with a volume fraction");
+      }
       s.cputime.max_seconds = 99.0f;
       s.data8.ratio_mode = 'E';
       s.data8.nfit = 4;

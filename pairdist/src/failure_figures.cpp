@@ -2,12 +2,13 @@
 // case fixed data (files, label lines, stop code).
 #include "failure_figures.h"
 
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "format.h"
 #include "io.h"
+#include "result_checks.h"
+#include "run_stop.h"
 
 namespace {
 
@@ -77,17 +78,46 @@ void failure_figures(FailureCase failure) {
   }
 }
 
-void stop_run(const std::string& stop_line) {
-  print_line(stop_line);
-  std::cout.flush();
-  std::exit(0);
+const char* default_reason(FailureCase failure) {
+  switch (failure) {
+    case FailureCase::kInput:
+      return "the data file yields no usable points in the q-range";
+    case FailureCase::kData:
+      return "a point outside the q-range has a zero or negative standard deviation";
+    case FailureCase::kIterationLimit:
+      return "the inner iteration or time budget ran out (try fewer p(r) points)";
+    case FailureCase::kNoUsableWeight:
+      return "no usable regularisation weight or diameter was found (try entering estimates)";
+  }
+  return "";
+}
+
+void stop_run(const std::string& stop_line, const std::string& stop_word, const std::string& reason) {
+  const bool no_scripts[6] = {};
+  end_stopped_run(stop_line, stop_word, reason, no_scripts);
+}
+
+void fail_and_stop(FailureCase failure, const std::string& stop_line, const std::string& reason) {
+  failure_figures(failure);
+  end_stopped_run(stop_line, stop_code(failure), reason, case_data(failure).files);
 }
 
 void fail_and_stop(FailureCase failure, const std::string& stop_line) {
-  failure_figures(failure);
-  stop_run(stop_line);
+  std::string reason = default_reason(failure);
+  // No usable weight for a curve of tiny intensities: say how to rescale it.
+  const std::string hint = failure == FailureCase::kNoUsableWeight ? small_intensity_hint() : "";
+  if (!hint.empty()) {
+    std::cout.flush();
+    std::cerr << "pairdist: " << hint << '\n';
+    reason += "; " + hint;
+  }
+  fail_and_stop(failure, stop_line, reason);
 }
 
 void fail_and_stop(FailureCase failure) {
   fail_and_stop(failure, FreeLine().text(stop_code(failure)).str());
+}
+
+void fail_with_reason(FailureCase failure, const std::string& reason) {
+  fail_and_stop(failure, FreeLine().text(stop_code(failure)).str(), reason);
 }

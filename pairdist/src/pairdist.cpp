@@ -7,6 +7,7 @@
 #include "dialogue.h"
 #include "format.h"
 #include "report.h"
+#include "result_checks.h"
 #include "result_files.h"
 #include "search.h"
 #include "state.h"
@@ -28,6 +29,7 @@ int main() {
   if (extra.stop) stop_on_failure(SearchStatus::kBudgetExhausted);
   static AveragedResults results{};
   average_solutions(extra, results);
+  stop_unless_results_are_usable(results, state().data3.n_pr);
   const real dr_common = state().data3.r[2] - state().data3.r[1];
   write_prior_profile(results);
   const real elapsed = results_report(results, dr_common);

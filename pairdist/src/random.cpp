@@ -1,9 +1,11 @@
 // Subtractive random generator for the error estimate (see random.h).
-// Seeds of magnitude up to 161803398 give values in [0, 1); a larger seed makes
-// the first state word negative, because the seed difference is not made
-// positive before the remainder, and the sequence then follows the same steps.
+// The seed difference 161803398 − |idum| is made positive before the
+// remainder, so every seed gives state words in [0, 1e9) and values in [0, 1);
+// seeds of magnitude up to 161803398 give the sequence they always gave.
 #include "random.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -13,8 +15,11 @@ constexpr real kScale = 1.0e-9f;
 
 void seed(int idum, Ran1State& s) {
   s.iff = 1;
-  // mj := (161803398 − |idum|) rem m, the remainder taking the sign of the dividend
-  int mj = (kSeedConstant - std::abs(idum)) % kModulus;
+  // mj := |161803398 − |idum|| rem m, in 64 bits so that no seed overflows; a
+  // negative difference would leave a negative state word that later
+  // differences push beyond the integer range.
+  const std::int64_t magnitude = std::llabs(static_cast<std::int64_t>(idum));
+  int mj = static_cast<int>(std::llabs(kSeedConstant - magnitude) % kModulus);
   s.ma[55] = mj;
   int mk = 1;
   // Spread the seed over the table in the order 21, 42, 8, …
@@ -57,3 +62,14 @@ real ran1(int& idum, Ran1State& s) {
 }
 
 real ran1(int& idum) { return ran1(idum, shared_state()); }
+
+int seed_from_volume_fraction(real eta) {
+  // 2^30·eta truncated toward zero; beyond the integer range (or not a number)
+  // the seed is the largest magnitude, which the generator takes like any other.
+  constexpr real kLimit = 2147483520.0f;  // the largest single-precision value below 2^31
+  const real scaled = 1073741824.0f * eta;
+  if (std::isnan(scaled)) return 0;
+  if (scaled >= kLimit) return -2147483520;
+  if (scaled <= -kLimit) return 2147483520;
+  return -static_cast<int>(scaled);
+}

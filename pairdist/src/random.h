@@ -1,5 +1,6 @@
 // Uniform random numbers for the error estimate: a subtractive generator on
-// 55 integer state words (modulus 1e9), returning single-precision values in [0, 1).
+// 55 integer state words (modulus 1e9), returning single-precision values in [0, 1)
+// for every seed.
 #pragma once
 
 #include "state.h"
@@ -18,3 +19,8 @@ real ran1(int& idum, Ran1State& s);
 
 // The same on the one process-wide sequence that the driver uses.
 real ran1(int& idum);
+
+// The seed of the error estimate from the volume fraction at the optimum:
+// idum = −trunc(2^30·eta), limited to the integer range (0 for a value that is
+// not a number).
+int seed_from_volume_fraction(real eta);

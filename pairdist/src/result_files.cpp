@@ -48,6 +48,10 @@ void begin_run_log() {
                                     st.data6.log_alpha_est, st.data5.axratio,
                                     st.data8.ratio_mode, st.data3.n_pr, d.ftol, st.data8.n_err));
   write_line(log, FreeLine());
+  // Warnings of the data input, which runs before the log is open.
+  for (const std::string& warning : data_summary().warnings) {
+    write_line(log, FreeLine().text("Warning: ").text(warning));
+  }
   log.flush();
 }
 

@@ -13,7 +13,8 @@
 #include "state.h"
 
 // Opens the run log at its end (kept open until the run closes) and writes the
-// separator line, the input values of the dialogue and an empty line.
+// separator line, the input values of the dialogue and an empty line, then one
+// line per warning of the data input.
 void begin_run_log();
 
 // The open run log.

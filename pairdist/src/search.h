@@ -51,5 +51,5 @@ SearchStatus hyperparameter_search(SearchResult& result);
 std::string iteration_table_header();
 
 // Ends the run when the search could not finish: writes the failure figures of
-// the case and prints its stop line (exit status 0). Returns after kDone.
+// the case and prints its stop line (exit status 1). Returns after kDone.
 void stop_on_failure(SearchStatus status);

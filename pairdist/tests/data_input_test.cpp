@@ -12,6 +12,7 @@
 
 #include "data_input.h"
 #include "dialogue.h"
+#include "result_files.h"
 #include "scratch_dir.h"
 #include "state.h"
 
@@ -91,7 +92,8 @@ TEST(DataInput, CountsChecksAndStopsAsTheFileDemands) {
   const InputCase cases[] = {
       {"header lines are skipped", "q I sd\nscattering curve, arbitrary units\n" + curve(10), {}, 10, 10, 10, "", 0.019f},
       {"text after the data ends it", curve(30) + "end of data\n" + curve(10, 0.5f), {}, 30, 30, 30, "", 0.039f},
-      {"fewer numbers continue on the next line", "0.01 1.0\n0.1\n0.02,2.0,0.1,99\n\n0.03 3 0.1\n", {}, 3, 3, 3, "", 0.03f},
+      {"a line of fewer than three numbers is not a point", "0.01 1.0\n0.1\n0.02,2.0,0.1,99\n\n0.03 3 0.1\n", {}, 2, 2, 2, "", 0.03f},
+      {"a line of two numbers after the data ends them", curve(30) + "0.5 1.0\n" + curve(10, 0.6f), {}, 30, 30, 30, "", 0.039f},
       {"D exponents are numbers", "1.0D-2 1.0d0 1.0D-1\n2.0E-2 1.0 0.1\n", {}, 2, 2, 2, "", 0.02f},
       {"q above 50 is re-read until ten reads", "120.0 1.0 0.1\n" + curve(5), {}, 6, 16, 6, "", 0.014f},
       {"79 points are not rebinned", curve(79), {}, 79, 79, 79, "", 0.088f},
@@ -118,7 +120,7 @@ TEST(DataInput, CountsChecksAndStopsAsTheFileDemands) {
     if (fails) {
       dir.write("inputfile.d", answers_file(answers));
       const RunResult run = run_pairdist(dir);
-      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.status, 1) << run.err;
       EXPECT_EQ(lines_of(run.out).back(), c.last_line);
       // The input and data cases write plot2.pl and plot5.pl only.
       EXPECT_TRUE(dir.exists("plot2.pl"));
@@ -137,6 +139,59 @@ TEST(DataInput, CountsChecksAndStopsAsTheFileDemands) {
     EXPECT_EQ(std::stoi(ndata[1]), c.n_read);
     EXPECT_NEAR(std::stof(ndata[3]), c.last_q, kTolFloat);
   }
+}
+
+// Lines that end the data early, or that are never points, are reported on
+// standard error; the early end goes into the run log as well.
+TEST(DataInput, SaysWhichLinesWereNotReadAndWhy) {
+  struct Case {
+    const char* name;
+    std::string data;
+    std::string warning;  // standard error after "pairdist: curve.dat: " ("" = nothing)
+  };
+  const Case cases[] = {
+      {"a typo in the middle of the curve", curve(30) + "0.04 1.0 0.0l\n" + curve(50, 0.05f),
+       "line 31 is not a point (\"0.04 1.0 0.0l\"): the data end there, and the 50 lines of three numbers "
+       "after it were not read"},
+      {"a line of two numbers after a header and 12 points", "q I sd\n" + curve(12) + "0.5,1.0\n\n" + curve(3, 0.6f),
+       "line 14 is not a point (\"0.5,1.0\"): the data end there, and the 3 lines of three numbers after it "
+       "were not read"},
+      {"text with no numbers after it", curve(30) + "end of data\nsample: lysozyme\n", ""},
+      {"header lines before the data", "q I sd\nmeasured 2026\n" + curve(10), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("curve.dat", c.data);
+    testing::internal::CaptureStderr();
+    run_to_conditioning({"curve.dat"});
+    begin_run_log();
+    run_log().close();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string log = dir.read("out_mecurve.dat");
+    if (c.warning.empty()) {
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(log.find("Warning"), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(err, "pairdist: curve.dat: " + c.warning + "\n");
+      EXPECT_NE(log.find("\n Warning: curve.dat: " + c.warning + "\n"), std::string::npos) << log;
+    }
+  }
+}
+
+// A file of two columns (q and I) holds no point: the run stops with the
+// input case and says what a data line needs.
+TEST(DataInput, AFileOfTwoColumnsStopsAndSaysWhatALineNeeds) {
+  ScratchDir dir;
+  std::string two_columns;
+  for (int k = 1; k <= 30; ++k) two_columns += std::to_string(0.01 * k) + " " + std::to_string(1.0 / k) + "\n";
+  dir.write("curve.dat", two_columns);
+  dir.write("inputfile.d", answers_file({"curve.dat"}));
+  const RunResult run = run_pairdist(dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(lines_of(run.out).back(), " error");
+  EXPECT_EQ(run.err, "pairdist: curve.dat: data lines need three numbers: q, I and its standard deviation\n");
+  EXPECT_EQ(points_of(dir.read("datatot.d")).size(), 0u);
 }
 
 TEST(DataInput, RebinningAveragesNeighboursAndKeepsTheLeftoverFirst) {
@@ -167,7 +222,7 @@ TEST(DataInput, MissingFileIsCreatedEmptyAndStopsWithTheInputCase) {
   ScratchDir dir;
   dir.write("inputfile.d", answers_file({"absent.dat"}));
   const RunResult run = run_pairdist(dir);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(lines_of(run.out).back(), " error");
   EXPECT_TRUE(dir.exists("absent.dat"));
   EXPECT_TRUE(dir.exists("datatot.d"));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -139,9 +140,12 @@ struct BinaryCase {
   std::function<void(const Shown&)> check;  // what else the run shows
   std::string note = "";                    // expected on standard error ("" = nothing)
   std::string last_line = " end";           // the run's last screen line
+  int status = 0;                           // the run's exit status
 };
 
-TEST(DialogueThroughTheProgram, AnswersObeyTheirDefaultsAndLimitsInWhatTheRunShows) {
+// One row per answer worth checking; each row is a test of its own, so that
+// the rows run side by side.
+const std::vector<BinaryCase>& binary_cases() {
   // Everything an all-default run shows besides its "Input values:" line.
   const auto shows_all_defaults = [](const Shown& s) {
     EXPECT_TRUE(s.screen_has(" dest =    157.079514    \n"));
@@ -188,10 +192,7 @@ TEST(DialogueThroughTheProgram, AnswersObeyTheirDefaultsAndLimitsInWhatTheRunSho
   const auto error_solutions = [](int n) {
     return [n](const Shown& s) { EXPECT_TRUE(s.shows(calculating_errors_in(n))) << s.run.out; };
   };
-  // The unsmeared fit of the run with profile code 2.0, to tell the profiles apart.
-  std::vector<std::vector<double>> fit_of_profile_2;
-
-  const BinaryCase cases[] = {
+  static const std::vector<BinaryCase> cases = {
       {"empty answers give the defaults", {{5, ""}, {7, ""}}, kIvDefaults, shows_all_defaults},
       // Blanks everywhere but the diameter, which keeps the weight estimate to one diameter.
       {"lines of blanks are empty answers",
@@ -281,18 +282,14 @@ TEST(DialogueThroughTheProgram, AnswersObeyTheirDefaultsAndLimitsInWhatTheRunSho
          EXPECT_EQ(s.search[0].ln_alpha, "   -6.0000");
          EXPECT_EQ(s.search[17].ln_alpha, "   28.0000");
        }},
-      {"a positive c_smear smears the fit",
-       {{8, "0.5"}},
-       kIvFast,
-       [&fit_of_profile_2](const Shown& s) {
-         EXPECT_TRUE(smeared_differs(s));
-         fit_of_profile_2 = s.fit;
-       }},
+      {"a positive c_smear smears the fit", {{8, "0.5"}}, kIvFast, [](const Shown& s) { EXPECT_TRUE(smeared_differs(s)); }},
       {"a negative c_smear smears with the other profile",
        {{8, "-0.5"}},
        kIvFast,
-       [&fit_of_profile_2](const Shown& s) {
+       [](const Shown& s) {
          EXPECT_TRUE(smeared_differs(s));
+         // the run with profile code 2.0, to tell the profiles apart
+         const std::vector<std::vector<double>> fit_of_profile_2 = run_dialogue({{8, "0.5"}}).fit;
          ASSERT_FALSE(s.fit.empty());
          ASSERT_EQ(fit_of_profile_2.size(), s.fit.size());
          ASSERT_EQ(s.fit[0].size(), 3u);
@@ -343,13 +340,14 @@ TEST(DialogueThroughTheProgram, AnswersObeyTheirDefaultsAndLimitsInWhatTheRunSho
        {{11, "100"}},
        "Input values:   0.0001 ******  60.00 0.0000   16.00  1.000 M 100  0.1000   2",
        [](const Shown& s) { EXPECT_NE(s.parameters.find("seconds of maximum **** seconds"), std::string::npos); }},
+      // (a small volume fraction, from which the search converges in fewer steps)
       {"80 p(r) points with a volume fraction keep the long time limit",
-       {{6, "0.05"}, {11, "80"}},
-       "Input values:   0.0001 ******  60.00 0.0500   16.00  1.000 M  80  0.1000   2",
+       {{6, "0.001"}, {11, "80"}},
+       "Input values:   0.0001 ******  60.00 0.0010   16.00  1.000 M  80  0.1000   2",
        [](const Shown& s) { EXPECT_NE(s.parameters.find("seconds of maximum **** seconds"), std::string::npos); }},
       {"81 p(r) points with a volume fraction lower the time limit to 90 s",
-       {{6, "0.05"}, {11, "81"}},
-       "Input values:   0.0001 ******  60.00 0.0500   16.00  1.000 M  81  0.1000   2",
+       {{6, "0.001"}, {11, "81"}},
+       "Input values:   0.0001 ******  60.00 0.0010   16.00  1.000 M  81  0.1000   2",
        [](const Shown& s) { EXPECT_NE(s.parameters.find("seconds of maximum 90.0 seconds"), std::string::npos); }},
       // A diameter the evidence cannot evaluate ends the run with error5 just
       // after the run log's header, which spares this row a slow search.
@@ -359,7 +357,8 @@ TEST(DialogueThroughTheProgram, AnswersObeyTheirDefaultsAndLimitsInWhatTheRunSho
        nullptr,
        "question 11 (p(r) points): 600 points do not fit the solution table; " + std::to_string(cap::kMaxPr) +
            " are used",
-       " error5"},
+       " error5",
+       1},
       {"0 extra solutions turn the error estimate off",
        {{12, "0"}},
        kIvFast,
@@ -423,20 +422,40 @@ TEST(DialogueThroughTheProgram, AnswersObeyTheirDefaultsAndLimitsInWhatTheRunSho
       {"s gives small figures", {{15, "s"}}, kIvFast, terminal(kTerminalSmall)},
       {"another size letter gives small figures", {{15, "x"}}, kIvFast, terminal(kTerminalSmall)},
   };
-  for (const BinaryCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Shown s = run_dialogue(c.answers);
-    EXPECT_EQ(s.run.status, 0) << s.run.err;
-    if (c.note.empty()) {
-      EXPECT_EQ(s.run.err, "");
-    } else {
-      EXPECT_NE(s.run.err.find(c.note), std::string::npos) << s.run.err;
-    }
-    ASSERT_FALSE(s.screen.empty());
-    EXPECT_EQ(s.screen.back(), c.last_line);
-    EXPECT_EQ(s.input_values, c.input_values);
-    if (c.check) c.check(s);
-  }
+  return cases;
 }
+
+// A test name from a row's description: letters and digits, the rest '_'.
+std::string test_name(const char* description) {
+  std::string name = description;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+class DialogueThroughTheProgram : public testing::TestWithParam<int> {};
+
+TEST_P(DialogueThroughTheProgram, AnswerObeysItsDefaultsAndLimitsInWhatTheRunShows) {
+  const BinaryCase& c = binary_cases()[static_cast<std::size_t>(GetParam())];
+  SCOPED_TRACE(c.name);
+  const Shown s = run_dialogue(c.answers);
+  EXPECT_EQ(s.run.status, c.status) << s.run.err;
+  if (c.note.empty()) {
+    EXPECT_EQ(s.run.err, "");
+  } else {
+    EXPECT_NE(s.run.err.find(c.note), std::string::npos) << s.run.err;
+  }
+  ASSERT_FALSE(s.screen.empty());
+  EXPECT_EQ(s.screen.back(), c.last_line);
+  EXPECT_EQ(s.input_values, c.input_values);
+  if (c.check) c.check(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DialogueThroughTheProgram,
+                         testing::Range(0, static_cast<int>(binary_cases().size())),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return test_name(binary_cases()[static_cast<std::size_t>(info.param)].name);
+                         });
 
 }  // namespace

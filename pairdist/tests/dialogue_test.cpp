@@ -238,7 +238,7 @@ struct StopCase {
 TEST(Dialogue, RunsEndWithTheirStopWordOrAClearReadError) {
   const StopCase cases[] = {
       {"ellipsoid prior with a volume fraction", answers_file({"", "", "", "", "0.02", "", "", "", "", "", "", "M"}),
-       true, 0, " error3", ""},
+       true, 1, " error3", ""},
       {"too few answer lines", "data.d\n\n\n\n", true, 2, "",
        "inputfile.d: question 6 (volume fraction): no answer line; the file ends after 4 lines"},
       {"no answers file at all", "", false, 2, "", "inputfile.d: question 1"},

@@ -248,7 +248,7 @@ TEST(Gnuplot, DrawsTheFailureFiguresOfEveryCase) {
     dir.write("empty.dat", "");
     dir.write("inputfile.d", answers_file({"empty.dat"}));
     const RunResult run = run_pairdist(dir);
-    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.status, 1);
     EXPECT_EQ(lines_of(run.out).back(), " error");
     expect_gnuplot_draws(dir.path().string(), {2, 5}, 0);
   }
@@ -258,7 +258,7 @@ TEST(Gnuplot, DrawsTheFailureFiguresOfEveryCase) {
     dir.write("curve.dat", "0.001 1.0 0.0\n" + data_file("dev_sphere_R30.dat"));
     dir.write("inputfile.d", answers_file({"curve.dat", "0.005"}));
     const RunResult run = run_pairdist(dir);
-    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.status, 1);
     EXPECT_EQ(lines_of(run.out).back(), " error2");
     expect_gnuplot_draws(dir.path().string(), {2, 5}, 0);
   }

@@ -241,7 +241,7 @@ TEST(Search, StopsWithError5WhenNoWeightGivesAConvergedSolution) {
   dir.write("flat.dat", curve);
   dir.write("inputfile.d", answers_file({"flat.dat"}));
   const RunResult run = run_pairdist(dir);
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
   const std::vector<std::string> lines = lines_of(run.out);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[lines.size() - 3],
@@ -260,7 +260,7 @@ TEST(Search, StopsWithError5WhenTheGivenDiameterCannotBeEvaluated) {
   for (const char* diameter : {"F0", "-60"}) {
     ScratchDir dir;
     const RunResult run = run_with(dir, "dev_sphere_R30.dat", {"", "", diameter, "", "F15"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 1) << run.err;
     const std::vector<std::string> lines = lines_of(run.out);
     ASSERT_GE(lines.size(), 3u) << diameter;
     EXPECT_EQ(lines[lines.size() - 3],
@@ -269,7 +269,8 @@ TEST(Search, StopsWithError5WhenTheGivenDiameterCannotBeEvaluated) {
     EXPECT_EQ(lines[lines.size() - 2], "") << diameter;
     EXPECT_EQ(lines.back(), " error5") << diameter;
     EXPECT_NE(dir.read("plot2.pl").find("NO USABLE ALPHA/DIAMETER"), std::string::npos) << diameter;
-    EXPECT_FALSE(dir.exists("parameters.d")) << diameter;
+    // the summary states the stop instead of results
+    EXPECT_EQ(dir.read("parameters.d").rfind(" Run stopped: error5\n", 0), 0u) << diameter;
   }
 }
 
@@ -288,7 +289,7 @@ TEST(Search, StopsWithError4WhenAnEvaluationExhaustsTheBudget) {
         if (!std::freopen("stdout.txt", "w", stdout)) std::abort();
         stop_on_failure(SearchStatus::kBudgetExhausted);
       },
-      testing::ExitedWithCode(0), "");
+      testing::ExitedWithCode(1), "");
   const std::vector<std::string> lines = lines_of(dir.read("stdout.txt"));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"( error4 +[0-9]+ +[0-9.E+-]+ +> +1 +90000\.0+ *)")))

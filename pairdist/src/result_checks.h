@@ -1,0 +1,28 @@
+// Checks of the averaged results before anything reports them: every reported
+// value must be a finite number and the mean p(r) must not be zero everywhere.
+// A run whose results fail is stopped with a line naming what failed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "averaging.h"
+
+// The names of the averaged quantities that are not finite numbers (means,
+// spreads, the mean p(r) and its variances on the n-point common grid, the
+// fitted intensities), in the order of the results report.
+std::vector<std::string> non_finite_results(const AveragedResults& res, int n);
+
+// True when the mean p(r) (points 1 … n of f) is zero at every r.
+bool mean_pr_is_zero(int n);
+
+// When the largest intensity in use is so small that the regularisation
+// weights the search reaches may not suffice: the advice to rescale the
+// intensities; otherwise an empty text.
+std::string small_intensity_hint();
+
+// Stops the run unless the averaged results are finite numbers and the mean
+// p(r) is not zero everywhere: prints one line saying what failed, then stops
+// with "error" (input case) when fewer than three data points are in use, and
+// with "error5" (no usable weight or diameter) otherwise.
+void stop_unless_results_are_usable(const AveragedResults& res, int n);

@@ -1,0 +1,76 @@
+// The end of a run that cannot finish (see run_stop.h). The stop line stays the
+// last line of standard output; what the stop leaves in the working directory
+// says that the run failed, so that no file of an earlier run passes for its
+// results.
+#include "run_stop.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+#include "dialogue.h"
+#include "format.h"
+#include "io.h"
+#include "result_files.h"
+
+namespace {
+
+bool g_data_used_written = false;
+
+// Removes `name` (trailing blanks ignored) when it exists; a file that cannot
+// be removed is named on standard error, since it may still claim success.
+void remove_stale(const std::string& name) {
+  const std::string path = trim_name(name);
+  if (path.empty()) return;
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(path, error);
+  if (error || !std::filesystem::exists(status)) return;
+  if (!std::filesystem::is_regular_file(status)) return;
+  if (!std::filesystem::remove(path, error) || error) {
+    std::cerr << "pairdist: " << path << ": an earlier result could not be removed\n";
+  }
+}
+
+std::vector<std::string> stale_results(const bool scripts_kept[6]) {
+  const DialogueAnswers& d = dialogue_answers();
+  std::vector<std::string> files;
+  // Names are formed right after question 1; every stop comes after it.
+  if (!trim_name(d.file_name).empty()) {
+    const ResultNames& n = d.names;
+    files = {n.pr, n.fit, n.structure, n.excl, n.sq};
+    if (!g_data_used_written) files.push_back(n.used);
+  }
+  files.insert(files.end(), {"fort.155", "deconout.d", "p.bat"});
+  const char prior_mode = state().cputime.prior_mode;
+  if (prior_mode == 'M' || prior_mode == 'Q') files.push_back("prior.d");
+  for (int k = 1; k <= 5; ++k) {
+    if (!scripts_kept[k]) files.push_back("plot" + std::to_string(k) + ".pl");
+  }
+  return files;
+}
+
+}  // namespace
+
+void note_data_used_written() { g_data_used_written = true; }
+
+void end_stopped_run(const std::string& stop_line, const std::string& stop_word,
+                     const std::string& reason, const bool scripts_kept[6]) {
+  for (const std::string& file : stale_results(scripts_kept)) remove_stale(file);
+
+  std::ofstream parameters = open_output("parameters.d");
+  write_line(parameters, FreeLine().text("Run stopped: ").text(stop_word));
+  write_line(parameters, FreeLine().text("Reason: ").text(reason));
+  write_line(parameters, FreeLine().text("No results: the result files of earlier runs were removed."));
+  close_output(parameters, "parameters.d");
+
+  std::ofstream& log = run_log();
+  if (log.is_open()) {
+    write_line(log, FreeLine().text("Run stopped: ").text(stop_word).text(": ").text(reason));
+    close_output(log, dialogue_answers().names.log);
+  }
+
+  print_line(stop_line);
+  std::cout.flush();
+  std::exit(kStopStatus);
+}
