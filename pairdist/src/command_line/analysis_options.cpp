@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 AnalysisOptions with_dialogue_limits(AnalysisOptions o) {
   if (o.qmin <= 0.0001) o.qmin = 0.0001;
@@ -21,10 +22,20 @@ bool computes_errors(const AnalysisOptions& options) { return options.extra != 0
 
 std::string answer_number(double value) {
   const float f = static_cast<float>(value);
-  char text[32];
+  const double exact = static_cast<double>(f);
+  char text[64];
   for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(f));
+    std::snprintf(text, sizeof text, "%.*g", digits, exact);
     if (std::strtof(text, nullptr) == f) break;
+  }
+  // Plain decimals read more easily in an answers file than 1e+03.
+  const double magnitude = std::fabs(exact);
+  if (std::strchr(text, 'e') != nullptr && magnitude >= 1e-4 && magnitude < 1e9) {
+    char plain[64];
+    for (int decimals = 0; decimals <= 12; ++decimals) {
+      std::snprintf(plain, sizeof plain, "%.*f", decimals, exact);
+      if (std::strtof(plain, nullptr) == f) return plain;
+    }
   }
   return text;
 }

@@ -246,7 +246,7 @@ int run_batch(const CommandLine& cl) {
   for (std::thread& t : threads) t.join();
 
   std::string summary_folder = cl.out_dir;
-  if (cl.shard_count > 1) {
+  if (cl.sharded) {
     summary_folder = (fs::path(cl.out_dir.empty() ? "." : cl.out_dir) /
                       ("shard-" + std::to_string(cl.shard_index) + "-of-" +
                        std::to_string(cl.shard_count))).string();

@@ -151,7 +151,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   if (!dmax.empty()) cl.analysis.dmax = parse_start_value(dmax);
   if (!log_alpha.empty()) cl.analysis.log_alpha = parse_start_value(log_alpha);
   if (!axial_ratio.empty()) cl.analysis.axial_ratio = *parse_start_value(axial_ratio);
-  if (!shard.empty()) parse_shard(shard, cl.shard_index, cl.shard_count);
+  if (!shard.empty()) cl.sharded = parse_shard(shard, cl.shard_index, cl.shard_count);
 
   auto usage = [&parsed](const std::string& message) {
     std::cerr << "pairdist: " << message << "\nRun with --help for more information.\n";
