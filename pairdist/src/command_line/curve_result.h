@@ -40,6 +40,27 @@ struct CurveResult {
   double wall_seconds = 0.0;  // wall time of the curve, preparation to figures [s]
 };
 
+// Every estimate of a curve under its field name in results.json, in the order
+// written there; the summary lists the first six.
+struct NamedEstimate {
+  const char* key;
+  Estimate CurveResult::*member;
+};
+inline constexpr NamedEstimate kNamedEstimates[] = {
+    {"rg", &CurveResult::rg},
+    {"i0", &CurveResult::i0},
+    {"dmax", &CurveResult::dmax},
+    {"chi2_per_point", &CurveResult::chi2},
+    {"log_alpha", &CurveResult::log_alpha},
+    {"log_evidence", &CurveResult::evidence},
+    {"axial_ratio_prolate", &CurveResult::axial_ratio_prolate},
+    {"axial_ratio_oblate", &CurveResult::axial_ratio_oblate},
+    {"axial_ratio_prior", &CurveResult::axial_ratio_prior},
+    {"background", &CurveResult::background},
+    {"volume_fraction", &CurveResult::volume_fraction},
+    {"good_parameters", &CurveResult::good_parameters},
+};
+
 // Overall exit status of a set of curves: 2 when any curve had a read or input
 // error, else 1 when any analysis stopped, else 0.
 int exit_status_of(const std::vector<CurveResult>& curves);

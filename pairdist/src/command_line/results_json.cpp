@@ -61,18 +61,7 @@ bool write_results_json(const CurveResult& r, const AnalysisOptions& options,
   j["answers"] = answers_json(options, answers, classic);
 
   Json p;
-  p["rg"] = estimate_json(r.rg);
-  p["i0"] = estimate_json(r.i0);
-  p["dmax"] = estimate_json(r.dmax);
-  p["chi2_per_point"] = estimate_json(r.chi2);
-  p["log_alpha"] = estimate_json(r.log_alpha);
-  p["log_evidence"] = estimate_json(r.evidence);
-  p["axial_ratio_prolate"] = estimate_json(r.axial_ratio_prolate);
-  p["axial_ratio_oblate"] = estimate_json(r.axial_ratio_oblate);
-  p["axial_ratio_prior"] = estimate_json(r.axial_ratio_prior);
-  p["background"] = estimate_json(r.background);
-  p["volume_fraction"] = estimate_json(r.volume_fraction);
-  p["good_parameters"] = estimate_json(r.good_parameters);
+  for (const NamedEstimate& e : kNamedEstimates) p[e.key] = estimate_json(r.*e.member);
   p["shannon_channels"] = std::isfinite(r.shannon_channels) ? Json(r.shannon_channels)
                                                             : Json(nullptr);
   p["convergence"] = r.convergence;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 
 #include "command_line.h"
@@ -37,20 +38,22 @@ Estimate estimate_from_json(const Json& j) {
 
 namespace {
 
-// The summary's estimate columns: JSON key, CSV header (with unit), member.
+// The summary's estimate columns: the first six named estimates, with their
+// CSV headers (and units).
 struct EstimateColumn {
   const char* key;
   const char* header;
   Estimate CurveResult::*member;
 };
-const EstimateColumn kEstimateColumns[] = {
-    {"rg", "Rg [Å]", &CurveResult::rg},
-    {"i0", "I(0) [data units]", &CurveResult::i0},
-    {"dmax", "Dmax [Å]", &CurveResult::dmax},
-    {"chi2_per_point", "chi²/N", &CurveResult::chi2},
-    {"log_alpha", "log(alpha)", &CurveResult::log_alpha},
-    {"log_evidence", "log evidence", &CurveResult::evidence},
-};
+constexpr const char* kHeaders[] = {"Rg [Å]", "I(0) [data units]", "Dmax [Å]",
+                                    "chi²/N", "log(alpha)", "log evidence"};
+const std::vector<EstimateColumn> kEstimateColumns = [] {
+  std::vector<EstimateColumn> columns;
+  for (std::size_t k = 0; k < std::size(kHeaders); ++k) {
+    columns.push_back({kNamedEstimates[k].key, kHeaders[k], kNamedEstimates[k].member});
+  }
+  return columns;
+}();
 
 std::string csv_field(const std::string& text) {
   if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
