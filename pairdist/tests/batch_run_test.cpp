@@ -36,24 +36,31 @@ Json read_json(const fs::path& path) {
   return Json::parse(in);
 }
 
-// The curves of the tests: two copies of the example sphere in a folder whose
-// name has a blank, and the same curve with a zero standard deviation inside
-// the q-range, which stops the analysis with "error".
-void write_curves(const ScratchDir& dir) {
-  fs::create_directories(dir.path() / "my curves");
-  fs::copy_file(kExample, dir.path() / "my curves/sphere one.dat");
-  fs::copy_file(kExample, dir.path() / "my curves/sphere two.dat");
+// The example curve with the standard deviation of its tenth point replaced.
+void write_with_tenth_sd(const fs::path& path, const std::string& sd_text) {
   std::ifstream in(kExample);
-  std::ofstream broken(dir.path() / "my curves/broken.dat");
+  std::ofstream out(path);
   int data_line = 0;
   for (std::string line; std::getline(in, line);) {
     double q = 0, i = 0, sd = 0;
     if (std::sscanf(line.c_str(), "%lf %lf %lf", &q, &i, &sd) == 3 && ++data_line == 10) {
-      broken << q << ' ' << i << " 0.0\n";
+      out << q << ' ' << i << ' ' << sd_text << '\n';
     } else {
-      broken << line << '\n';
+      out << line << '\n';
     }
   }
+}
+
+// The curves of the tests: two copies of the example sphere in a folder whose
+// name has a blank; the same curve with an intensity 1e7 times its standard
+// deviation, which stops the analysis with "error"; and one with a zero
+// standard deviation, which the reader refuses.
+void write_curves(const ScratchDir& dir) {
+  fs::create_directories(dir.path() / "my curves");
+  fs::copy_file(kExample, dir.path() / "my curves/sphere one.dat");
+  fs::copy_file(kExample, dir.path() / "my curves/sphere two.dat");
+  write_with_tenth_sd(dir.path() / "my curves/broken.dat", "1e-8");
+  write_with_tenth_sd(dir.path() / "my curves/zero sd.dat", "0.0");
 }
 
 const std::string kThreeCurves =
@@ -94,13 +101,13 @@ TEST(BatchRun, AnalysesEachCurveInItsOwnFolderAndSummarisesItsResultFiles) {
 
   const std::vector<std::string> csv = lines_of(dir.read("out dir/summary.csv"));
   ASSERT_EQ(csv.size(), 4u);
-  for (const char* header : {"file,status,message,Rg [Å],Rg spread [Å],I(0) [data units]",
+  for (const char* header : {"file,entry,status,message,Rg [Å],Rg spread [Å],I(0) [data units]",
                              "Dmax [Å],Dmax spread [Å],chi²/N", "log(alpha)", "log evidence",
                              "warnings,wall time [s],result folder"}) {
     EXPECT_NE(csv[0].find(header), std::string::npos) << header;
   }
-  EXPECT_EQ(csv[1].rfind("my curves/sphere one.dat,ok,", 0), 0u) << csv[1];
-  EXPECT_EQ(csv[3].rfind("my curves/broken.dat,error,", 0), 0u) << csv[3];
+  EXPECT_EQ(csv[1].rfind("my curves/sphere one.dat,,ok,", 0), 0u) << csv[1];
+  EXPECT_EQ(csv[3].rfind("my curves/broken.dat,,error,", 0), 0u) << csv[3];
 
   const Json summary = read_json(dir.path() / "out dir/summary.json");
   const Json& rows = summary["curves"];
@@ -112,7 +119,7 @@ TEST(BatchRun, AnalysesEachCurveInItsOwnFolderAndSummarisesItsResultFiles) {
 
   const fs::path folder = dir.path() / "out dir/sphere one.pairdist";
   EXPECT_EQ(rows[0]["folder"], "out dir/sphere one.pairdist");
-  EXPECT_TRUE(fs::exists(folder / "sphere_one.dat"));  // the copy analysed
+  EXPECT_TRUE(fs::exists(folder / "sphere_one.dat"));  // the plain-text copy analysed
   EXPECT_EQ(rows[0]["rg"]["value"].get<double>(), parameters_value(folder, "Radius of gyration"));
   EXPECT_EQ(rows[0]["i0"]["value"].get<double>(), parameters_value(folder, "I(0) estimated"));
   EXPECT_EQ(rows[0]["log_evidence"]["value"].get<double>(),
@@ -167,6 +174,7 @@ TEST(BatchRun, ExitStatusTellsAllOkStoppedOrUsageAndInputErrors) {
       {"'my curves/sphere one.dat'", 0},
       {"'my curves/broken.dat' 'my curves/sphere one.dat'", 1},
       {"'my curves/no such curve.dat'", 2},
+      {"'my curves/zero sd.dat' 'my curves/sphere one.dat'", 2},  // refused by the reader
       {"--points many 'my curves/sphere one.dat'", 2},
       {"--jobs 2", 2},  // options but no curve
   };
@@ -177,6 +185,14 @@ TEST(BatchRun, ExitStatusTellsAllOkStoppedOrUsageAndInputErrors) {
       EXPECT_FALSE(run.err.empty()) << c.args;
     }
   }
+  // The refused curve names its file, line and reason; the other curve is analysed.
+  const Json rows = read_json(dir.path() / "o/summary.json")["curves"];
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]["status"], "input error");
+  EXPECT_EQ(rows[0]["message"],
+            "my curves/zero sd.dat: line 12: the standard deviation is not positive "
+            "(--drop-bad-rows drops such rows)");
+  EXPECT_EQ(rows[1]["status"], "ok");
   // An answers file left behind would mean the answers-file mode ran.
   EXPECT_FALSE(dir.exists("inputfile.d"));
 }

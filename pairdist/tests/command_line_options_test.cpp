@@ -157,24 +157,31 @@ TEST(CommandLineOptions, OnlyNoArgumentsOrClassicAloneKeepTheAnswersFile) {
 }
 
 TEST(ResultFolders, CopiesGetShortPlainNamesThatNoRunFileCanTake) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"dir/lyso.dat", "lyso.dat"},
-      {"my data/sample one.dat", "sample_one.dat"},
-      {"a/parameters.d", "curve_parameters.d"},
-      {"plot1.pl", "curve_plot1.pl"},
-      {std::string(60, 'x') + ".dat", std::string(44, 'x') + ".dat"},
+  struct Case {
+    std::string file, entry, expected;
   };
-  for (const auto& c : cases) EXPECT_EQ(data_copy_name(c.first), c.second) << c.first;
+  const std::vector<Case> cases = {
+      {"dir/lyso.dat", "", "lyso.dat"},
+      {"dir/lyso.xml", "", "lyso.dat"},
+      {"my data/sample one.txt", "", "sample_one.dat"},
+      {"series.h5", "sasentry 2", "series_sasentry_2.dat"},
+      {"a/parameters.d", "", "parameters.dat"},
+      {"plot1.pl", "", "curve_plot1.dat"},
+      {std::string(60, 'x') + ".dat", "", std::string(44, 'x') + ".dat"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(data_copy_name(c.file, c.entry), c.expected) << c.file;
 }
 
 TEST(ResultFolders, SitBesideTheCurveOrUnderOutAndNeverCollide) {
-  const std::vector<PlannedCurve> beside = plan_curves({"a/x.dat", "b c/y.dat"}, "");
+  const std::vector<PlannedCurve> beside = plan_curves({{"a/x.dat", ""}, {"b c/y.dat", ""}}, "");
   EXPECT_EQ(beside[0].folder, "a/x.pairdist");
   EXPECT_EQ(beside[1].folder, "b c/y.pairdist");
-  const std::vector<PlannedCurve> under = plan_curves({"a/x.dat", "b/x.dat", "c/x.txt"}, "out");
+  const std::vector<PlannedCurve> under =
+      plan_curves({{"a/x.dat", ""}, {"b/x.dat", ""}, {"c/x.txt", ""}, {"s.xml", "e1"}}, "out");
   EXPECT_EQ(under[0].folder, "out/x.pairdist");
   EXPECT_EQ(under[1].folder, "out/x-2.pairdist");
   EXPECT_EQ(under[2].folder, "out/x-3.pairdist");
+  EXPECT_EQ(under[3].folder, "out/s_e1.pairdist");
 }
 
 TEST(StopWords, TheLastStopWordOnTheScreenDecides) {

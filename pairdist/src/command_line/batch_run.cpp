@@ -113,36 +113,86 @@ class Progress {
 
 }  // namespace
 
-std::string data_copy_name(const std::string& file) {
-  std::string name = fs::path(file).filename().string();
+namespace {
+
+// A name of plain characters (letters, digits, . _ - +), others replaced by _.
+std::string plain_characters(std::string name) {
   for (char& c : name) {
     const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' ||
                        c == '-' || c == '+';
     if (!plain) c = '_';
   }
-  if (name.empty() || name[0] == '.' || is_reserved_name(name)) name = "curve_" + name;
-  if (name.size() > kDataNameWidth) {
-    const std::string ext = fs::path(name).extension().string();
-    const std::string kept_ext = ext.size() <= 10 ? ext : "";
-    name = name.substr(0, kDataNameWidth - kept_ext.size()) + kept_ext;
-  }
   return name;
 }
 
-std::vector<PlannedCurve> plan_curves(const std::vector<std::string>& files,
+std::string stem_with_entry(const CurveSource& source) {
+  const std::string stem = fs::path(source.file).stem().string();
+  return source.entry.empty() ? stem : stem + "_" + plain_characters(source.entry);
+}
+
+}  // namespace
+
+std::string data_copy_name(const std::string& file, const std::string& entry) {
+  const std::string extension = ".dat";
+  std::string stem = plain_characters(stem_with_entry({file, entry}));
+  if (stem.empty() || stem[0] == '.' || is_reserved_name(stem + extension)) stem = "curve_" + stem;
+  if (stem.size() + extension.size() > kDataNameWidth) {
+    stem.resize(kDataNameWidth - extension.size());
+  }
+  return stem + extension;
+}
+
+std::vector<PlannedCurve> plan_curves(const std::vector<CurveSource>& sources,
                                       const std::string& out_dir) {
   std::vector<PlannedCurve> plan;
   std::set<std::string> used;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const fs::path file(files[i]);
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const fs::path file(sources[i].file);
     const fs::path base = out_dir.empty() ? file.parent_path() : fs::path(out_dir);
-    const std::string stem = file.stem().string();
+    const std::string stem = stem_with_entry(sources[i]);
     fs::path folder = base / (stem + ".pairdist");
     for (int n = 2; used.count(fs::absolute(folder).lexically_normal().string()) != 0; ++n) {
       folder = base / (stem + "-" + std::to_string(n) + ".pairdist");
     }
     used.insert(fs::absolute(folder).lexically_normal().string());
-    plan.push_back({i, files[i], folder.string(), data_copy_name(files[i])});
+    PlannedCurve planned;
+    planned.index = i;
+    planned.file = sources[i].file;
+    planned.entry = sources[i].entry;
+    planned.folder = folder.string();
+    planned.data_name = data_copy_name(sources[i].file, sources[i].entry);
+    plan.push_back(planned);
+  }
+  return plan;
+}
+
+std::vector<PlannedCurve> read_and_plan(const std::vector<std::string>& files,
+                                        const std::string& out_dir, const ReadOptions& read) {
+  std::vector<CurveSource> sources;
+  std::vector<std::shared_ptr<const Curve>> curves;
+  std::vector<std::string> errors;
+  for (const std::string& file : files) {
+    try {
+      const std::vector<Curve> found = read_curves(file, read);
+      for (const Curve& curve : found) {
+        for (const std::string& note : curve.notes) {
+          std::cerr << "pairdist: " << file << (curve.name.empty() ? "" : " (" + curve.name + ")")
+                    << ": " << note << '\n';
+        }
+        sources.push_back({file, found.size() > 1 ? curve.name : ""});
+        curves.push_back(std::make_shared<const Curve>(curve));
+        errors.emplace_back();
+      }
+    } catch (const CurveReadError& e) {
+      sources.push_back({file, ""});
+      curves.push_back(nullptr);
+      errors.push_back(e.what());
+    }
+  }
+  std::vector<PlannedCurve> plan = plan_curves(sources, out_dir);
+  for (std::size_t k = 0; k < plan.size(); ++k) {
+    plan[k].curve = curves[k];
+    plan[k].read_error = errors[k];
   }
   return plan;
 }
@@ -153,6 +203,7 @@ CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
   CurveResult r;
   r.index = curve.index;
   r.file = curve.file;
+  r.entry = curve.entry;
   r.folder = curve.folder;
   r.data_name = curve.data_name;
   const std::vector<std::string> answers = answers_file_lines(cl.analysis, curve.data_name);
@@ -166,10 +217,18 @@ CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
   };
   const std::string folder_error = prepare_folder(curve.folder);
   if (!folder_error.empty()) return finish("input error", folder_error);
-  std::error_code ec;
-  fs::copy_file(curve.file, fs::path(curve.folder) / curve.data_name,
-                fs::copy_options::overwrite_existing, ec);
-  if (ec) return finish("input error", "cannot copy " + curve.file + ": " + ec.message());
+  if (!curve.curve) {
+    finish("input error", curve.read_error);
+    if (!write_results_json(r, cl.analysis, answers, cl.classic)) {
+      r.warnings.push_back("cannot write results.json");
+    }
+    return r;
+  }
+  r.notes = curve.curve->notes;
+  r.notes.insert(r.notes.end(), curve.curve->assumptions.begin(), curve.curve->assumptions.end());
+  if (!write_plain_curve(curve.folder + "/" + curve.data_name, *curve.curve)) {
+    return finish("input error", "cannot write the curve into " + curve.folder);
+  }
   if (!write_lines(curve.folder + "/inputfile.d", answers)) {
     return finish("input error", "cannot write the answers file in " + curve.folder);
   }
@@ -223,7 +282,7 @@ int run_batch(const CommandLine& cl) {
     return 2;
   }
   std::vector<PlannedCurve> mine;
-  for (const PlannedCurve& c : plan_curves(cl.files, cl.out_dir)) {
+  for (const PlannedCurve& c : read_and_plan(cl.files, cl.out_dir, cl.read)) {
     if (static_cast<int>(c.index % static_cast<std::size_t>(cl.shard_count)) ==
         cl.shard_index - 1) {
       mine.push_back(c);

@@ -80,6 +80,31 @@ void add_analysis_options(CLI::App& app, AnalysisOptions& o, std::string& dmax,
   }
 }
 
+// The options of the curve readers, shared by the analysis and `convert`.
+void add_read_options(CLI::App& app, ReadOptions& read, std::string& columns) {
+  const char* group = "Reading curve files";
+  app.add_option("--columns", columns,
+                 "columns of q, I and sd in text files: three numbers (1,2,4) or the names of "
+                 "all columns in order (q,dq,I,sd); default q,I,sd")
+      ->type_name("LIST")->group(group);
+  app.add_option_function<std::string>(
+         "--q-unit", [&read](const std::string& v) { read.q_unit = v; },
+         "unit of q in files that do not state it (A: 1/Å, nm: 1/nm, m: 1/m); "
+         "converted to 1/Å")
+      ->transform(CLI::IsMember({"A", "nm", "m"}, CLI::ignore_case))
+      ->type_name("UNIT")->group(group);
+  app.add_flag("--drop-bad-rows", read.drop_bad_rows,
+               "drop rows with a missing or non-positive sd, NaN or Inf (default: refuse the "
+               "file)")->group(group);
+}
+
+// Applies --columns; returns an error text or "".
+std::string apply_columns(const std::string& columns, ReadOptions& read) {
+  if (columns.empty()) return "";
+  const std::string error = parse_columns(columns, read);
+  return error.empty() ? "" : "--columns " + columns + ": " + error;
+}
+
 // "K/N" with 1 <= K <= N.
 bool parse_shard(const std::string& text, int& k, int& n) {
   int used = 0;
@@ -132,6 +157,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   bool no_figures = false;
   app.add_flag("--no-figures", no_figures, "skip fit.png/svg and pr.png/svg");
   add_analysis_options(app, cl.analysis, dmax, log_alpha, axial_ratio);
+  std::string columns;
+  add_read_options(app, cl.read, columns);
 
   try {
     app.parse(argc, argv);
@@ -158,6 +185,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     parsed.exit_status = kUsageError;
     return parsed;
   };
+  const std::string columns_error = apply_columns(columns, cl.read);
+  if (!columns_error.empty()) return usage(columns_error);
   if (cl.analysis.dmax && cl.analysis.dmax->value <= 0.0) {
     return usage("--dmax: the diameter must be positive");
   }
@@ -177,7 +206,59 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   return parsed;
 }
 
+int run_convert(int argc, const char* const* argv) {
+  CLI::App app{"pairdist convert: writes the curve of IN (text, canSAS 1D XML, NXcanSAS HDF5, "
+               ".pdh, .ABS) as plain q I sd text, q in 1/Å. A file with several curves gives "
+               "one OUT file per curve, named OUT_ENTRY.",
+               "pairdist convert"};
+  std::string in, out, columns;
+  ReadOptions read;
+  app.add_option("IN", in, "curve file to read")->required();
+  app.add_option("OUT", out, "plain-text curve to write")->required();
+  add_read_options(app, read, columns);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return kUsageError;
+  }
+  const std::string columns_error = apply_columns(columns, read);
+  if (!columns_error.empty()) {
+    std::cerr << "pairdist convert: " << columns_error << '\n';
+    return kUsageError;
+  }
+  try {
+    const std::vector<Curve> curves = read_curves(in, read);
+    for (const Curve& curve : curves) {
+      std::string target = out;
+      if (curves.size() > 1) {
+        const auto dot = out.find_last_of('.');
+        const auto slash = out.find_last_of('/');
+        const bool has_extension = dot != std::string::npos &&
+                                   (slash == std::string::npos || dot > slash);
+        target = has_extension ? out.substr(0, dot) + "_" + curve.name + out.substr(dot)
+                               : out + "_" + curve.name;
+      }
+      for (const std::string& note : curve.notes) {
+        std::cerr << "pairdist convert: " << in << (curve.name.empty() ? "" : " (" + curve.name + ")")
+                  << ": " << note << '\n';
+      }
+      if (!write_plain_curve(target, curve)) {
+        std::cerr << "pairdist convert: cannot write " << target << '\n';
+        return kUsageError;
+      }
+    }
+  } catch (const CurveReadError& e) {
+    std::cerr << "pairdist convert: " << e.what() << '\n';
+    return kUsageError;
+  }
+  return 0;
+}
+
 int run_command_line(int argc, const char* const* argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "convert") == 0) return run_convert(argc - 1, argv + 1);
   const ParsedCommandLine parsed = parse_command_line(argc, argv);
   if (!parsed.run) return parsed.exit_status;
   const CommandLine& cl = parsed.command_line;

@@ -1,5 +1,6 @@
 // The command line of pairdist: `pairdist [options] FILE...` analyses curves in
-// parallel, `pairdist --merge DIR...` merges summaries. Running pairdist with no
+// parallel, `pairdist --merge DIR...` merges summaries, `pairdist convert IN OUT`
+// writes a curve file of any readable format as plain q I sd text. Running pairdist with no
 // argument (or with --classic alone) keeps the answers-file mode.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "analysis_options.h"
+#include "curve_reader.h"
 
 // What the command line asks for, after parsing.
 struct CommandLine {
@@ -22,6 +24,7 @@ struct CommandLine {
   bool classic = false;                 // children run the specified solver
   bool figures = true;                  // draw fit.png/svg and pr.png/svg
   AnalysisOptions analysis;             // the dialogue's answers
+  ReadOptions read;                     // how curve files are read
 };
 
 // Result of parsing: either a command line to run, or an exit status (after
@@ -33,6 +36,10 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine parse_command_line(int argc, const char* const* argv);
+
+// `pairdist convert IN OUT [--columns …] [--q-unit …] [--drop-bad-rows]`: writes
+// the curve(s) of IN as plain q I sd text; returns the exit status (0 or 2).
+int run_convert(int argc, const char* const* argv);
 
 // Whether these arguments select the command line rather than the answers file.
 bool wants_command_line(int argc, const char* const* argv);

@@ -17,6 +17,7 @@ struct Estimate {
 struct CurveResult {
   std::size_t index = 0;      // position of the curve in the full list of files
   std::string file;           // the curve as given on the command line
+  std::string entry;          // the entry, when the file holds several curves
   std::string folder;         // its result folder
   std::string data_name;      // the copy of the curve inside the result folder
   std::string status;         // "ok", a stop word ("error" … "error5"), "read error", "input error"

@@ -52,6 +52,7 @@ bool write_results_json(const CurveResult& r, const AnalysisOptions& options,
   j["program"] = "pairdist";
   j["version"] = pairdist_version();
   j["file"] = r.file;
+  j["entry"] = r.entry;
   j["data_file"] = r.data_name;
   j["status"] = r.status;
   j["message"] = r.message;

@@ -98,6 +98,7 @@ Json summary_row_json(const CurveResult& c) {
   Json row;
   row["index"] = c.index;
   row["file"] = c.file;
+  row["entry"] = c.entry;
   row["folder"] = c.folder;
   row["status"] = c.status;
   row["message"] = c.message;
@@ -112,6 +113,7 @@ CurveResult summary_row_from_json(const Json& row) {
   CurveResult c;
   c.index = row.value("index", std::size_t{0});
   c.file = row.value("file", "");
+  c.entry = row.value("entry", "");
   c.folder = row.value("folder", "");
   c.status = row.value("status", "");
   c.message = row.value("message", "");
@@ -129,7 +131,7 @@ bool write_summaries(const std::string& folder, const std::vector<CurveResult>& 
   fs::create_directories(folder.empty() ? "." : folder, ec);
   const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
 
-  std::string csv = "file,status,message";
+  std::string csv = "file,entry,status,message";
   for (const EstimateColumn& col : kEstimateColumns) {
     const std::string h = col.header;
     const auto unit = h.find(" [");
@@ -139,7 +141,7 @@ bool write_summaries(const std::string& folder, const std::vector<CurveResult>& 
   }
   csv += ",warnings,wall time [s],result folder\n";
   for (const CurveResult& c : curves) {
-    csv += csv_field(c.file) + "," + csv_field(c.status) + "," + csv_field(c.message);
+    csv += csv_field(c.file) + "," + csv_field(c.entry) + "," + csv_field(c.status) + "," + csv_field(c.message);
     for (const EstimateColumn& col : kEstimateColumns) {
       csv += "," + csv_number((c.*col.member).value) + "," + csv_number((c.*col.member).spread);
     }
