@@ -69,38 +69,60 @@ std::vector<Curve> read_text_curve(const std::string& path, const ReadOptions& o
   std::vector<TextLine> parsed;
   for (const std::string& l : lines) parsed.push_back(classify(l));
 
-  // Longest run of numeric lines with one column count of at least three.
-  std::size_t best_start = 0, best_end = 0, best_rows = 0, best_columns = 0;
+  // Runs of numeric lines with one column count of at least three (blank and
+  // comment lines do not end a run).
+  struct Run {
+    std::size_t start, end, rows, columns;  // lines [start, end)
+  };
+  std::vector<Run> runs;
   for (std::size_t k = 0; k < parsed.size();) {
     if (!parsed[k].numeric || parsed[k].values.size() < 3) {
       ++k;
       continue;
     }
-    const std::size_t columns = parsed[k].values.size();
-    std::size_t end = k, rows = 0;
-    while (end < parsed.size() &&
-           (parsed[end].skipped || (parsed[end].numeric && parsed[end].values.size() == columns))) {
-      if (parsed[end].numeric) ++rows;
-      ++end;
+    Run run{k, k, 0, parsed[k].values.size()};
+    for (std::size_t end = k; end < parsed.size(); ++end) {
+      if (parsed[end].numeric && parsed[end].values.size() == run.columns) {
+        ++run.rows;
+        run.end = end + 1;
+      } else if (!parsed[end].skipped) {
+        break;
+      }
     }
-    if (rows > best_rows) {
-      best_start = k;
-      best_end = end;
-      best_rows = rows;
-      best_columns = columns;
-    }
-    k = std::max(end, k + 1);
+    runs.push_back(run);
+    k = run.end;
   }
-  if (best_rows == 0) {
+  if (runs.empty()) {
     throw CurveReadError(path + ": no block of rows with at least three numbers (q, I, sd)");
   }
-  // Rows right after the block with fewer numbers lack a value: bad rows, not the end.
-  while (best_end < parsed.size() &&
-         (parsed[best_end].skipped ||
-          (parsed[best_end].numeric && parsed[best_end].values.size() >= 2 &&
-           parsed[best_end].values.size() < best_columns))) {
-    ++best_end;
+  // The data block: the longest run.
+  std::size_t best = 0;
+  for (std::size_t r = 1; r < runs.size(); ++r) {
+    if (runs[r].rows > runs[best].rows) best = r;
   }
+  // Rows lacking a value inside the data split it into runs. Only short rows
+  // (at least two numbers) between two runs of the block's width join them:
+  // any run after the block, and a run before it only when it is long enough
+  // not to be numeric header lines.
+  constexpr std::size_t kRowsBeforeThatAreData = 5;
+  auto joinable = [&](const Run& a, const Run& b) {
+    if (a.columns != b.columns) return false;
+    for (std::size_t k = a.end; k < b.start; ++k) {
+      const bool short_row = parsed[k].numeric && parsed[k].values.size() >= 2 &&
+                             parsed[k].values.size() < a.columns;
+      if (!parsed[k].skipped && !short_row) return false;
+    }
+    return true;
+  };
+  std::size_t first = best, last = best;
+  while (last + 1 < runs.size() && joinable(runs[last], runs[last + 1])) ++last;
+  while (first > 0 && runs[first - 1].rows >= kRowsBeforeThatAreData &&
+         joinable(runs[first - 1], runs[first])) {
+    --first;
+  }
+  const std::size_t best_start = runs[first].start;
+  const std::size_t best_end = runs[last].end;
+  const std::size_t best_columns = runs[best].columns;
   const int needed = std::max({options.q_column, options.i_column, options.sd_column}) + 1;
   if (needed > static_cast<int>(best_columns)) {
     throw CurveReadError(path + ": line " + std::to_string(best_start + 1) + ": the data have " +

@@ -10,7 +10,10 @@
 // Plain text: blanks, tabs, commas or semicolons between numbers; comment lines
 // starting with # or % (or ! ); any header lines, numeric ones included. The
 // data block is the longest run of numeric rows with the same number (>= 3) of
-// columns; q's unit is taken from a header line that names q and its unit.
+// columns. A row lacking a value inside the data (two numbers, not three) joins
+// the runs around it and is refused as a bad row, unless the run before it is
+// shorter than five rows (numeric header lines). q's unit is taken from a
+// header line that names q and its unit.
 std::vector<Curve> read_text_curve(const std::string& path, const ReadOptions& options);
 
 // Anton Paar .pdh: a title line, a keyword line, a line of eight integers (the
