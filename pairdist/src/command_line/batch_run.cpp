@@ -238,7 +238,12 @@ CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
   const ChildOutcome child = run_child(argv, curve.folder, "screen.txt", "messages.txt");
   if (!child.started) return finish("input error", child.error);
 
-  const std::string word = stop_word_of(read_text_file(curve.folder + "/screen.txt"));
+  const std::string screen = read_text_file(curve.folder + "/screen.txt");
+  const std::string errors = read_text_file(curve.folder + "/messages.txt");
+  for (const std::string& text : {screen, errors}) {
+    for (const std::string& w : warning_lines(text)) r.warnings.push_back(w);
+  }
+  const std::string word = stop_word_of(screen);
   if (word == "end") {
     r.status = "ok";
     read_run_results(curve.folder, curve.data_name, r);
@@ -251,7 +256,7 @@ CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
     r.message = stop_word_meaning(word);
   } else {
     // No stop word: the run ended on a read error (or was killed).
-    std::string detail = read_text_file(curve.folder + "/messages.txt");
+    std::string detail = errors;
     while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
     if (detail.empty()) {
       detail = child.signal != 0 ? "ended by signal " + std::to_string(child.signal)

@@ -187,11 +187,6 @@ void read_run_results(const std::string& folder, const std::string& data_name,
   if (r.convergence == "NOT OK" || r.convergence == "almost OK") {
     r.warnings.push_back("convergence of the algorithm " + r.convergence);
   }
-  for (const char* file : {"screen.txt", "messages.txt"}) {
-    for (const std::string& w : warning_lines(read_text_file(folder + "/" + std::string(file)))) {
-      r.warnings.push_back(w);
-    }
-  }
 }
 
 std::vector<std::vector<double>> read_numeric_rows(const std::string& path, int columns) {

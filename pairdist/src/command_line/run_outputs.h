@@ -27,8 +27,8 @@ std::string stop_word_meaning(const std::string& stop_word);
 
 // Fills the results of `result` from the files of a run that printed "end":
 // parameters.d (transformations D and N), else the run log's table, and the
-// full-precision diameter and chi-square of deconout.d; adds the convergence
-// verdict and the warning lines of the screen and error output.
+// full-precision diameter and chi-square of deconout.d; adds a warning when the
+// convergence verdict is not OK.
 void read_run_results(const std::string& folder, const std::string& data_name,
                       CurveResult& result);
 
