@@ -175,10 +175,6 @@ std::vector<PlannedCurve> read_and_plan(const std::vector<std::string>& files,
     try {
       const std::vector<Curve> found = read_curves(file, read);
       for (const Curve& curve : found) {
-        for (const std::string& note : curve.notes) {
-          std::cerr << "pairdist: " << file << (curve.name.empty() ? "" : " (" + curve.name + ")")
-                    << ": " << note << '\n';
-        }
         sources.push_back({file, found.size() > 1 ? curve.name : ""});
         curves.push_back(std::make_shared<const Curve>(curve));
         errors.emplace_back();
@@ -291,6 +287,14 @@ int run_batch(const CommandLine& cl) {
     if (static_cast<int>(c.index % static_cast<std::size_t>(cl.shard_count)) ==
         cl.shard_index - 1) {
       mine.push_back(c);
+    }
+  }
+
+  for (const PlannedCurve& c : mine) {
+    if (!c.curve) continue;
+    for (const std::string& note : c.curve->notes) {
+      std::cerr << "pairdist: " << c.file << (c.curve->name.empty() ? "" : " (" + c.curve->name + ")")
+                << ": " << note << '\n';
     }
   }
 

@@ -36,7 +36,7 @@ std::vector<PlannedCurve> plan_curves(const std::vector<CurveSource>& sources,
                                       const std::string& out_dir);
 
 // Reads every file and plans one curve per curve found (one with the reason
-// when a file cannot be read); says conversions and dropped rows on stderr.
+// when a file cannot be read).
 std::vector<PlannedCurve> read_and_plan(const std::vector<std::string>& files,
                                         const std::string& out_dir, const ReadOptions& read);
 
