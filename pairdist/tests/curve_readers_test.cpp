@@ -164,6 +164,12 @@ TEST(CurveReaders, TheDataBlockIsTheLongestRunOfRowsWithOneColumnCount) {
   EXPECT_EQ(curve.q, (std::vector<double>{0.01, 0.02, 0.03, 0.04}));
   EXPECT_EQ(curve.sd, (std::vector<double>{0.1, 0.1, 0.1, 0.1}));
 
+  // Semicolons with decimal commas, as spreadsheet exports write them.
+  dir.write("decimal_comma.csv", "q;I;sd\n0,01;1,5;0,1\n0,02;1,25;0,1\n0,03;1;0,05\n");
+  const Curve comma = read_curves((dir.path() / "decimal_comma.csv").string(), {}).at(0);
+  EXPECT_EQ(comma.q, (std::vector<double>{0.01, 0.02, 0.03}));
+  EXPECT_EQ(comma.intensity, (std::vector<double>{1.5, 1.25, 1.0}));
+
   // --columns by numbers: q, I from columns 1 and 3, sd from column 4.
   dir.write("four.txt", "0.01,5,1.0,0.1\n0.02,5,0.9,0.2\n0.03,5,0.8,0.3\n");
   ReadOptions columns;
@@ -254,6 +260,7 @@ TEST(CurveReaders, EachFormatAnalysedThroughTheCommandLineGivesThePlainTextResul
   for (const std::string& f : fixtures) std::filesystem::copy_file(kFixtures + f, dir.path() / f);
   write_nxcansas((dir.path() / "sphere.h5").string(), plain_reference(), "1/nm", 10.0);
 
+  std::filesystem::copy_file(kFixtures + "sphere_nm.dat", dir.path() / "sphere_nm.dat");
   const RunResult run = run_command(dir, "sphere.txt sphere_semicolon.csv sphere.pdh sphere.ABS "
                                          "sphere.xml sphere.h5 --out o --no-figures");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -269,6 +276,13 @@ TEST(CurveReaders, EachFormatAnalysedThroughTheCommandLineGivesThePlainTextResul
     }
   }
   EXPECT_EQ(rows[5]["entry"], "sphere_nm");
+  // The four-column file with q in 1/nm, through --columns.
+  ASSERT_EQ(run_command(dir, "sphere_nm.dat --columns q,dq,I,sd --out nm --no-figures").status, 0);
+  std::ifstream nm_summary(dir.path() / "nm/summary.json");
+  const nlohmann::json nm_row = nlohmann::json::parse(nm_summary)["curves"][0];
+  for (const char* key : {"rg", "i0", "dmax", "chi2_per_point", "log_alpha", "log_evidence"}) {
+    EXPECT_EQ(nm_row[key], rows[0][key]) << key;
+  }
   std::ifstream results(dir.path() / "o/sphere_sphere_nm.pairdist/results.json");
   const nlohmann::json notes = nlohmann::json::parse(results)["notes"];
   ASSERT_EQ(notes.size(), 1u);

@@ -29,6 +29,8 @@ TextLine classify(const std::string& raw) {
   }
   const auto comment = text.find('#');
   if (comment != std::string::npos) text.erase(comment);
+  // In a semicolon-separated line a comma is a decimal comma ("0,01;1,5;0,1").
+  if (text.find(';') != std::string::npos) std::replace(text.begin(), text.end(), ',', '.');
   const std::vector<std::string> fields = split_fields(text);
   if (fields.empty()) {
     line.skipped = true;

@@ -7,7 +7,8 @@
 
 #include "curve_reader.h"
 
-// Plain text: blanks, tabs, commas or semicolons between numbers; comment lines
+// Plain text: blanks, tabs, commas or semicolons between numbers (in a line with
+// semicolons, commas are decimal commas); comment lines
 // starting with # or % (or ! ); any header lines, numeric ones included. The
 // data block is the longest run of numeric rows with the same number (>= 3) of
 // columns. A row lacking a value inside the data (two numbers, not three) joins
