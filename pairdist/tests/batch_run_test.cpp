@@ -164,6 +164,19 @@ TEST(BatchRun, AnalysesEachCurveInItsOwnFolderAndSummarisesItsResultFiles) {
   for (const char* key : kSummaryKeys) EXPECT_EQ(alone[key], rows[0][key]) << key;
 }
 
+TEST(BatchRun, OptionsReachTheRunThroughItsAnswersFile) {
+  ScratchDir dir;
+  write_curves(dir);
+  ASSERT_EQ(run_command(dir, "'my curves/sphere one.dat' --qmin 0.02 --qmax 0.3 --dmax =60 "
+                             "--log-alpha 15 --points 60 --extra 4 --out o --no-figures")
+                .status,
+            0);
+  // The run log's input values: qmin, qmax, dmax, eta, log(alpha), ratio, mode, points, ftol, extra.
+  const std::vector<std::string> log = lines_of(dir.read("o/sphere one.pairdist/out_mesphere_one.dat"));
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[1], "Input values:   0.0200 0.3000  60.00 0.0000   15.00  1.000 M  60  0.1000   4");
+}
+
 TEST(BatchRun, ExitStatusTellsAllOkStoppedOrUsageAndInputErrors) {
   ScratchDir dir;
   write_curves(dir);
