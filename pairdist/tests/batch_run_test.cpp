@@ -177,6 +177,35 @@ TEST(BatchRun, OptionsReachTheRunThroughItsAnswersFile) {
   EXPECT_EQ(log[1], "Input values:   0.0200 0.3000  60.00 0.0000   15.00  1.000 M  60  0.1000   4");
 }
 
+TEST(BatchRun, TakesTheResultsFromTheRunLogWhenParametersFileHoldsNone) {
+  ScratchDir dir;
+  write_curves(dir);
+  // Transformation S writes only a one-line parameters.d; the run log has the table.
+  ASSERT_EQ(run_command(dir, "'my curves/sphere one.dat' --transform S --background --out o "
+                             "--no-figures").status,
+            0);
+  const std::vector<std::string> log = lines_of(dir.read("o/sphere one.pairdist/out_mesphere_one.dat"));
+  ASSERT_GE(log.size(), 3u);
+  auto numbers = [](const std::string& row) {
+    std::istringstream in(row);
+    std::vector<double> v;
+    for (std::string item; in >> item;) v.push_back(std::stod(item));
+    return v;
+  };
+  // Rg, ratio, -background, chi², log(alpha), eta, d, I(0), -log evidence.
+  const std::vector<double> mean = numbers(log[log.size() - 2]);
+  const std::vector<double> spread = numbers(log[log.size() - 1]);
+  ASSERT_EQ(mean.size(), 9u);
+  const Json results = read_json(dir.path() / "o/sphere one.pairdist/results.json")["parameters"];
+  EXPECT_EQ(results["rg"]["value"].get<double>(), mean[0]);
+  EXPECT_EQ(results["rg"]["spread"].get<double>(), spread[0]);
+  EXPECT_EQ(results["background"]["value"].get<double>(), -mean[2]);
+  EXPECT_EQ(results["background"]["spread"].get<double>(), spread[2]);
+  EXPECT_EQ(results["log_alpha"]["value"].get<double>(), mean[4]);
+  EXPECT_EQ(results["i0"]["value"].get<double>(), mean[7]);
+  EXPECT_EQ(results["log_evidence"]["value"].get<double>(), -mean[8]);
+}
+
 TEST(BatchRun, ExitStatusTellsAllOkStoppedOrUsageAndInputErrors) {
   ScratchDir dir;
   write_curves(dir);

@@ -72,7 +72,7 @@ void read_parameters_file(const std::string& path, CurveResult& r) {
   }
 }
 
-// The last results table of the run log: a header line beginning " Rg  ax ratio",
+// The last results table of the run log: a header line beginning "Rg  ax ratio",
 // then the row of means and the row of spreads in fixed columns
 // f6.2 f5.2 e8.2 f7.3 f8.3 f6.3 f6.2 e8.3 f9.2, one blank between fields.
 void read_log_table(const std::string& path, CurveResult& r) {
@@ -81,7 +81,7 @@ void read_log_table(const std::string& path, CurveResult& r) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   std::size_t header = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].rfind(" Rg  ax ratio", 0) == 0) header = i;
+    if (trimmed(lines[i]).rfind("Rg  ax ratio", 0) == 0) header = i;
   }
   if (header + 2 >= lines.size()) return;
   const int widths[] = {6, 5, 8, 7, 8, 6, 6, 8, 9};
@@ -103,8 +103,13 @@ void read_log_table(const std::string& path, CurveResult& r) {
     targets[k]->value = mean[k];
     targets[k]->spread = spread[k];
   }
-  // The table holds minus the log evidence.
+  // The table holds minus the log evidence, and in its third column minus the
+  // background when one was fitted (header "backg"; otherwise -S, not reported).
   r.evidence.value = -r.evidence.value;
+  if (lines[header].find("backg") != std::string::npos) {
+    r.background.value = -mean[2];
+    r.background.spread = spread[2];
+  }
 }
 
 // deconout.d: diameter, chi-square, axial ratio … one free-format real a line.
