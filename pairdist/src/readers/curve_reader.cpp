@@ -51,7 +51,9 @@ std::string parse_columns(const std::string& text, ReadOptions& options) {
   int q = -1, i = -1, sd = -1;
   bool numbers = items.size() == 3;
   for (const std::string& s : items) {
-    numbers = numbers && !s.empty() && std::all_of(s.begin(), s.end(), ::isdigit);
+    numbers = numbers && !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) {
+                return std::isdigit(c) != 0;
+              });
   }
   if (numbers) {
     q = std::stoi(items[0]) - 1;
