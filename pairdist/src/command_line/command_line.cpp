@@ -89,7 +89,8 @@ void add_read_options(CLI::App& app, ReadOptions& read, std::string& columns) {
       ->type_name("LIST")->group(group);
   app.add_option_function<std::string>(
          "--q-unit", [&read](const std::string& v) { read.q_unit = v; },
-         "unit of q in files that do not state it (A: 1/Å, nm: 1/nm, m: 1/m); "
+         "unit of q (A: 1/Å, nm: 1/nm, m: 1/m) for files that do not state it, or "
+         "instead of the stated one; "
          "converted to 1/Å")
       ->transform(CLI::IsMember({"A", "nm", "m"}, CLI::ignore_case))
       ->type_name("UNIT")->group(group);
@@ -130,7 +131,10 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                "\"inputfile.d\" in the current folder.",
                "pairdist"};
   app.set_version_flag("--version", std::string("pairdist ") + pairdist_version());
-  app.footer("Exit status: 0 every curve analysed, 1 some analysis stopped (its stop word is "
+  app.footer("Curve files may be plain text, canSAS 1D XML, NXcanSAS HDF5, Anton Paar .pdh or "
+             "NIST .ABS; \"pairdist convert IN OUT\" writes one as plain q I sd text "
+             "(pairdist convert --help).\n"
+             "Exit status: 0 every curve analysed, 1 some analysis stopped (its stop word is "
              "in the summary), 2 usage or input errors.");
 
   std::string dmax, log_alpha, axial_ratio, shard;
