@@ -131,8 +131,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                "\"inputfile.d\" in the current folder.",
                "pairdist"};
   app.set_version_flag("--version", std::string("pairdist ") + pairdist_version());
-  app.footer("Curve files may be plain text, canSAS 1D XML, NXcanSAS HDF5, Anton Paar .pdh or "
-             "NIST .ABS; \"pairdist convert IN OUT\" writes one as plain q I sd text "
+  app.footer("Curve files may be plain text, canSAS 1D XML, NXcanSAS HDF5, .pdh or .ABS; "
+             "\"pairdist convert IN OUT\" writes one as plain q I sd text "
              "(pairdist convert --help).\n"
              "Exit status: 0 every curve analysed, 1 some analysis stopped (its stop word is "
              "in the summary), 2 usage or input errors.");
@@ -156,8 +156,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   app.add_option("--merge", cl.merge_dirs, "merge the summaries of these output folders "
                  "into the summary of --out (default: the current folder)")
       ->type_name("DIR")->expected(1, -1);
-  app.add_flag("--classic", cl.classic, "use the single-precision solver as specified for "
-               "the answers-file mode");
+  app.add_flag("--classic", cl.classic, "run the answers-file mode's original "
+               "single-precision solver (pairdist --classic)");
   bool no_figures = false;
   app.add_flag("--no-figures", no_figures, "skip fit.png/svg and pr.png/svg");
   add_analysis_options(app, cl.analysis, dmax, log_alpha, axial_ratio);

@@ -21,7 +21,7 @@ struct CommandLine {
   int shard_index = 1;                  // K of --shard K/N (1-based)
   int shard_count = 1;                  // N of --shard K/N
   bool sharded = false;                 // --shard given: the summary goes to OUT/shard-K-of-N
-  bool classic = false;                 // children run the specified solver
+  bool classic = false;                 // children run the original single-precision solver
   bool figures = true;                  // draw fit.png/svg and pr.png/svg
   AnalysisOptions analysis;             // the dialogue's answers
   ReadOptions read;                     // how curve files are read

@@ -1,6 +1,6 @@
 // Readers of scattering curves as instruments and reduction programs write them:
 // plain text (any separator, header and comment lines), canSAS 1D XML, NXcanSAS
-// HDF5, Anton Paar .pdh and the NIST .ABS text layout. Every reader gives q in
+// HDF5, the .pdh layout and the .ABS text layout. Every reader gives q in
 // 1/Å (converted from 1/nm or 1/m where the file says so), I and sd as stored.
 #pragma once
 

@@ -1,5 +1,5 @@
-// Readers of text curves: plain columns (also the NIST .ABS layout, whose
-// header lines name q's unit) and the Anton Paar .pdh layout.
+// Readers of text curves: plain columns (also the .ABS layout of reduced
+// neutron data, whose header lines name q's unit) and the .pdh layout.
 #pragma once
 
 #include <string>
@@ -17,6 +17,6 @@
 // header line that names q and its unit.
 std::vector<Curve> read_text_curve(const std::string& path, const ReadOptions& options);
 
-// Anton Paar .pdh: a title line, a keyword line, a line of eight integers (the
+// .pdh: a title line, a keyword line, a line of eight integers (the
 // first the number of points), two lines of five reals, then q, I, sd rows.
 std::vector<Curve> read_pdh_curve(const std::string& path, const ReadOptions& options);
