@@ -98,7 +98,8 @@ TEST(BatchRun, AnalysesEachCurveInItsOwnFolderAndSummarisesItsResultFiles) {
   write_curves(dir);
   const RunResult run = run_command(dir, kThreeCurves + " --out 'out dir' -j 3 --no-figures");
   EXPECT_EQ(run.status, 1) << run.err;  // the broken curve stopped
-  EXPECT_EQ(run.out, "");               // quiet when not on a terminal
+  EXPECT_EQ(run.out, "");               // quiet when not on a terminal:
+  EXPECT_EQ(run.err, "");               // no progress line either
 
   const std::vector<std::string> csv = lines_of(dir.read("out dir/summary.csv"));
   ASSERT_EQ(csv.size(), 4u);
