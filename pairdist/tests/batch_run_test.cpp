@@ -165,6 +165,22 @@ TEST(BatchRun, AnalysesEachCurveInItsOwnFolderAndSummarisesItsResultFiles) {
   for (const char* key : kSummaryKeys) EXPECT_EQ(alone[key], rows[0][key]) << key;
 }
 
+TEST(BatchRun, ShowsAProgressLineOnATerminal) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+  ScratchDir dir;
+  write_curves(dir);
+  // script(1) gives the program a terminal and records what it shows.
+  const std::string command = "cd '" + dir.path().string() + "' && script -qec \"'" PAIRDIST_BINARY
+                              "' 'my curves/sphere one.dat' 'my curves/broken.dat' --out o "
+                              "--no-figures -j 1\" /dev/null > shown.txt 2>&1";
+  std::system(command.c_str());
+  const std::string shown = dir.read("shown.txt");
+  EXPECT_NE(shown.find("pairdist: 1/2 curves done, 0 failed, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("pairdist: 2/2 curves done, 1 failed, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" elapsed, about "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("pairdist: 1 of 2 curves ok in "), std::string::npos) << shown;
+}
+
 TEST(BatchRun, OptionsReachTheRunThroughItsAnswersFile) {
   ScratchDir dir;
   write_curves(dir);
