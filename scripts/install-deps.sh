@@ -6,6 +6,8 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev   # pairdist tests and benchmarks
   gnuplot-nox                                             # draws pairdist's figure scripts
+  libcli11-dev nlohmann-json3-dev help2man                # pairdist command line, JSON, man page
+  libpugixml-dev libhdf5-dev                              # pairdist readers: canSAS XML, NXcanSAS HDF5
   qtbase5-dev libqt5sql5-sqlite qttools5-dev-tools        # vt_buoyancy: Qt 5, SQLite driver, lrelease
   libqwt-qt5-dev libeigen3-dev                            # vt_buoyancy: plots, least squares
   xvfb xauth                                              # vt_buoyancy window without a display

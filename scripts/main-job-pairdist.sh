@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Main job of pairdist: runs it on the bundled example curve (a simulated sphere of
-# radius 30 Å, answers in pairdist/examples/inputfile.d) in out/pairdist-example/.
+# radius 30 Å, answers in pairdist/examples/inputfile.d) in out/pairdist-example/,
+# then once more through the command line into out/pairdist-command-line/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 binary="$root/build/pairdist/pairdist"
@@ -21,3 +22,7 @@ if command -v gnuplot >/dev/null 2>&1; then
   for k in 1 2 3 4 5; do gnuplot "plot$k.pl"; done
   echo "pairdist figures fig1.gif … fig5.gif are in $work"
 fi
+
+# The same curve through the command line: result folder, summary, JSON and PNG/SVG figures.
+"$binary" "$root"/pairdist/examples/dev_sphere_R30.dat --out "$root/out/pairdist-command-line"
+echo "pairdist command-line results are in $root/out/pairdist-command-line (summary.csv, dev_sphere_R30.pairdist/)"

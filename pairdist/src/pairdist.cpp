@@ -2,7 +2,9 @@
 // scattering curve by Bayesian indirect Fourier transformation. The run in the
 // order it happens: dialogue, data, search, averaging, results, figure scripts.
 // Answers come from "inputfile.d"; every file is written in the working directory.
+// With options or curve files on the command line, the command line takes over.
 #include "averaging.h"
+#include "command_line/command_line.h"
 #include "data_input.h"
 #include "dialogue.h"
 #include "format.h"
@@ -12,7 +14,11 @@
 #include "search.h"
 #include "state.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // Options or curve files select the command line (command_line/); no argument
+  // keeps the answers-file run below.
+  if (wants_command_line(argc, argv)) return run_command_line(argc, argv);
+
   start_up();
   ask_questions_1_to_4();
   read_data();

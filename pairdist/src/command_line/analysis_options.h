@@ -1,0 +1,54 @@
+// The analysis settings of one curve as command-line options, and their
+// translation into the fourteen lines of an answers file "inputfile.d".
+// Defaults and limits are those of the dialogue; lengths in Å, q in 1/Å.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// A value the search may start from, or keep fixed ("--dmax =120").
+struct StartValue {
+  double value = 0.0;
+  bool fixed = false;
+};
+
+// Every answer of the dialogue except the data-file name. An empty optional is
+// the dialogue's empty answer: the value is estimated from the data.
+struct AnalysisOptions {
+  double qmin = 0.0001;                 // smallest q used; at most 0.0001 becomes 0.0001
+  double qmax = 1000.0;                 // largest q used
+  std::optional<StartValue> dmax;       // maximum diameter; default pi/(2 q1)
+  double volume_fraction = 0.0;         // start volume fraction; 0: no interparticle part
+  std::optional<StartValue> log_alpha;  // log(alpha); default: estimated on a grid
+  double smear = 0.0;                   // c_smear; negative: the steeper profile
+  StartValue axial_ratio{1.0, false};   // axial ratio of the prior
+  char fit_ratio = 'M';                 // E evidence, M moments, N none
+  int points = 50;                      // p(r) points, 20 … 500
+  int extra = 2;                        // extra solutions for the errors; 0: none
+  char transform = 'D';                 // D, B, C, S, N, K, M or Q
+  bool background = false;              // fit a flat background
+  char plot_size = 'S';                 // S or L
+};
+
+// The limits of the dialogue applied to the options, so that what is written
+// (and reported) is what the analysis uses: qmin at least 0.0001, 20 … 500 p(r)
+// points, the extra-solution count as question 12 takes it.
+AnalysisOptions with_dialogue_limits(AnalysisOptions options);
+
+// Whether the extra solutions are computed at all (question 12 answered 0).
+bool computes_errors(const AnalysisOptions& options);
+
+// The fourteen answer lines for the data file `data_name` (at most 48
+// characters). Numbers are written so that single precision reads them back
+// exactly; values left to the data are empty lines.
+std::vector<std::string> answers_file_lines(const AnalysisOptions& options,
+                                            const std::string& data_name);
+
+// Parses "120" or "=120" (fixed) for --dmax, --log-alpha and --axial-ratio;
+// an empty result for text that is not one number.
+std::optional<StartValue> parse_start_value(const std::string& text);
+
+// A number for an answer line: the shortest text that reads back as the same
+// single-precision value.
+std::string answer_number(double value);

@@ -1,0 +1,337 @@
+// Batch run (see batch_run.h): planning of the result folders, the worker
+// threads that each wait for one child process at a time, and the progress line.
+#include "batch_run.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "child_process.h"
+#include "publication_figures.h"
+#include "results_json.h"
+#include "run_outputs.h"
+#include "summary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFolderMarker = ".pairdist-result-folder";
+constexpr std::size_t kDataNameWidth = 48;
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Files the answers-file run writes by fixed names: a curve copy must not be one.
+bool is_reserved_name(const std::string& name) {
+  static const std::set<std::string> kReserved = {
+      "inputfile.d", "dummy.d", "datatot.d", "dummy2.d", "parameters.d", "deconout.d",
+      "prior.d", "fort.155", "p.bat", "screen.txt", "messages.txt", "results.json",
+      "figures.gp", "figures.log", "fit_figure.dat", "pr_figure.dat"};
+  if (kReserved.count(name) != 0) return true;
+  return name.rfind("plot", 0) == 0 || name.rfind("fig", 0) == 0;
+}
+
+// Prepares an empty result folder: creates it, or clears one made by an
+// earlier run (recognised by its marker file). Returns an error text or "".
+std::string prepare_folder(const std::string& folder) {
+  std::error_code ec;
+  const fs::path dir(folder);
+  if (fs::exists(dir, ec)) {
+    if (!fs::is_directory(dir, ec)) return folder + " exists and is not a folder";
+    const bool ours = fs::exists(dir / kFolderMarker, ec);
+    if (!ours && !fs::is_empty(dir, ec)) {
+      return folder + " exists and was not made by pairdist; remove it or choose --out";
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+      if (entry.is_regular_file(ec)) fs::remove(entry.path(), ec);
+    }
+  } else {
+    fs::create_directories(dir, ec);
+    if (ec) return "cannot create " + folder + ": " + ec.message();
+  }
+  std::ofstream marker(dir / kFolderMarker);
+  marker << "made by pairdist; its files are rewritten by the next run\n";
+  if (!marker) return "cannot write in " + folder;
+  return "";
+}
+
+bool write_lines(const std::string& path, const std::vector<std::string>& lines) {
+  std::ofstream out(path);
+  for (const std::string& line : lines) out << line << '\n';
+  return static_cast<bool>(out);
+}
+
+// The progress line on a terminal: curves done, failed, elapsed, time left.
+class Progress {
+ public:
+  explicit Progress(std::size_t total)
+      : total_(total), shown_(isatty(STDERR_FILENO) != 0), start_(Clock::now()) {}
+
+  void curve_done(bool ok) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++done_;
+    if (!ok) ++failed_;
+    if (!shown_) return;
+    const double elapsed = seconds_since(start_);
+    const double left = elapsed / static_cast<double>(done_) * static_cast<double>(total_ - done_);
+    std::fprintf(stderr, "\rpairdist: %zu/%zu curves done, %zu failed, %s elapsed, about %s left  ",
+                 done_, total_, failed_, clock_text(elapsed).c_str(), clock_text(left).c_str());
+    if (done_ == total_) std::fprintf(stderr, "\n");
+    std::fflush(stderr);
+  }
+
+  bool shown() const { return shown_; }
+  double elapsed() const { return seconds_since(start_); }
+
+ private:
+  static std::string clock_text(double seconds) {
+    const long s = static_cast<long>(seconds + 0.5);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    return text;
+  }
+
+  std::mutex mutex_;
+  std::size_t total_;
+  std::size_t done_ = 0;
+  std::size_t failed_ = 0;
+  bool shown_;
+  Clock::time_point start_;
+};
+
+}  // namespace
+
+namespace {
+
+// A name of plain characters (letters, digits, . _ - +), others replaced by _.
+std::string plain_characters(std::string name) {
+  for (char& c : name) {
+    const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' ||
+                       c == '-' || c == '+';
+    if (!plain) c = '_';
+  }
+  return name;
+}
+
+std::string stem_with_entry(const CurveSource& source) {
+  const std::string stem = fs::path(source.file).stem().string();
+  return source.entry.empty() ? stem : stem + "_" + plain_characters(source.entry);
+}
+
+}  // namespace
+
+std::string data_copy_name(const std::string& file, const std::string& entry) {
+  const std::string extension = ".dat";
+  std::string stem = plain_characters(stem_with_entry({file, entry}));
+  if (stem.empty() || stem[0] == '.' || is_reserved_name(stem + extension)) stem = "curve_" + stem;
+  if (stem.size() + extension.size() > kDataNameWidth) {
+    stem.resize(kDataNameWidth - extension.size());
+  }
+  return stem + extension;
+}
+
+std::vector<PlannedCurve> plan_curves(const std::vector<CurveSource>& sources,
+                                      const std::string& out_dir) {
+  std::vector<PlannedCurve> plan;
+  std::set<std::string> used;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const fs::path file(sources[i].file);
+    const fs::path base = out_dir.empty() ? file.parent_path() : fs::path(out_dir);
+    const std::string stem = stem_with_entry(sources[i]);
+    fs::path folder = base / (stem + ".pairdist");
+    for (int n = 2; used.count(fs::absolute(folder).lexically_normal().string()) != 0; ++n) {
+      folder = base / (stem + "-" + std::to_string(n) + ".pairdist");
+    }
+    used.insert(fs::absolute(folder).lexically_normal().string());
+    PlannedCurve planned;
+    planned.index = i;
+    planned.file = sources[i].file;
+    planned.entry = sources[i].entry;
+    planned.folder = folder.string();
+    planned.data_name = data_copy_name(sources[i].file, sources[i].entry);
+    plan.push_back(planned);
+  }
+  return plan;
+}
+
+std::vector<PlannedCurve> read_and_plan(const std::vector<std::string>& files,
+                                        const std::string& out_dir, const ReadOptions& read) {
+  std::vector<CurveSource> sources;
+  std::vector<std::shared_ptr<const Curve>> curves;
+  std::vector<std::string> errors;
+  for (const std::string& file : files) {
+    try {
+      const std::vector<Curve> found = read_curves(file, read);
+      for (const Curve& curve : found) {
+        sources.push_back({file, found.size() > 1 ? curve.name : ""});
+        curves.push_back(std::make_shared<const Curve>(curve));
+        errors.emplace_back();
+      }
+    } catch (const CurveReadError& e) {
+      sources.push_back({file, ""});
+      curves.push_back(nullptr);
+      errors.push_back(e.what());
+    }
+  }
+  std::vector<PlannedCurve> plan = plan_curves(sources, out_dir);
+  for (std::size_t k = 0; k < plan.size(); ++k) {
+    plan[k].curve = curves[k];
+    plan[k].read_error = errors[k];
+  }
+  return plan;
+}
+
+CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
+                          const std::string& program) {
+  const Clock::time_point start = Clock::now();
+  CurveResult r;
+  r.index = curve.index;
+  r.file = curve.file;
+  r.entry = curve.entry;
+  r.folder = curve.folder;
+  r.data_name = curve.data_name;
+  const std::vector<std::string> answers = answers_file_lines(cl.analysis, curve.data_name);
+  const char transform = with_dialogue_limits(cl.analysis).transform;
+
+  auto finish = [&](const std::string& status, const std::string& message) {
+    r.status = status;
+    r.message = message;
+    r.wall_seconds = seconds_since(start);
+    return r;
+  };
+  const std::string folder_error = prepare_folder(curve.folder);
+  if (!folder_error.empty()) return finish("input error", folder_error);
+  if (!curve.curve) {
+    finish("input error", curve.read_error);
+    if (!write_results_json(r, cl.analysis, answers, cl.classic)) {
+      r.warnings.push_back("cannot write results.json");
+    }
+    return r;
+  }
+  r.notes = curve.curve->notes;
+  r.notes.insert(r.notes.end(), curve.curve->assumptions.begin(), curve.curve->assumptions.end());
+  if (!write_plain_curve(curve.folder + "/" + curve.data_name, *curve.curve)) {
+    return finish("input error", "cannot write the curve into " + curve.folder);
+  }
+  if (!write_lines(curve.folder + "/inputfile.d", answers)) {
+    return finish("input error", "cannot write the answers file in " + curve.folder);
+  }
+
+  std::vector<std::string> argv = {program};
+  if (cl.classic) argv.push_back("--classic");
+  const ChildOutcome child = run_child(argv, curve.folder, "screen.txt", "messages.txt");
+  if (!child.started) return finish("input error", child.error);
+
+  const std::string screen = read_text_file(curve.folder + "/screen.txt");
+  const std::string errors = read_text_file(curve.folder + "/messages.txt");
+  for (const std::string& text : {screen, errors}) {
+    for (const std::string& w : warning_lines(text)) r.warnings.push_back(w);
+  }
+  const std::string word = stop_word_of(screen);
+  if (word == "end") {
+    r.status = "ok";
+    read_run_results(curve.folder, curve.data_name, r);
+    if (cl.figures) {
+      const std::string figure_error = draw_publication_figures(r, transform);
+      if (!figure_error.empty()) r.warnings.push_back(figure_error);
+    }
+  } else if (!word.empty()) {
+    r.status = word;
+    r.message = stop_word_meaning(word);
+  } else {
+    // No stop word: the run ended on a read error (or was killed).
+    std::string detail = errors;
+    while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
+    if (detail.empty()) {
+      detail = child.signal != 0 ? "ended by signal " + std::to_string(child.signal)
+                                 : "ended with status " + std::to_string(child.exit_status) +
+                                       " without a stop word";
+    }
+    r.status = "read error";
+    r.message = detail;
+  }
+  r.wall_seconds = seconds_since(start);
+  if (!write_results_json(r, cl.analysis, answers, cl.classic)) {
+    r.warnings.push_back("cannot write results.json");
+  }
+  return r;
+}
+
+int run_batch(const CommandLine& cl) {
+  for (const std::string& file : cl.files) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+      std::cerr << "pairdist: " << file << ": no such curve file\n";
+      return 2;
+    }
+  }
+  const std::string program = own_program_path();
+  if (program.empty()) {
+    std::cerr << "pairdist: cannot find this program's own path to start the analyses\n";
+    return 2;
+  }
+  std::vector<PlannedCurve> mine;
+  for (const PlannedCurve& c : read_and_plan(cl.files, cl.out_dir, cl.read)) {
+    if (static_cast<int>(c.index % static_cast<std::size_t>(cl.shard_count)) ==
+        cl.shard_index - 1) {
+      mine.push_back(c);
+    }
+  }
+
+  for (const PlannedCurve& c : mine) {
+    if (!c.curve) continue;
+    for (const std::string& note : c.curve->notes) {
+      std::cerr << "pairdist: " << c.file << (c.curve->name.empty() ? "" : " (" + c.curve->name + ")")
+                << ": " << note << '\n';
+    }
+  }
+
+  std::vector<CurveResult> results(mine.size());
+  Progress progress(mine.size());
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    for (std::size_t i = next++; i < mine.size(); i = next++) {
+      results[i] = analyse_curve(mine[i], cl, program);
+      progress.curve_done(results[i].status == "ok");
+    }
+  };
+  const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(cl.jobs),
+                                                    std::max<std::size_t>(mine.size(), 1));
+  std::vector<std::thread> threads;
+  for (std::size_t k = 0; k < workers; ++k) threads.emplace_back(worker);
+  for (std::thread& t : threads) t.join();
+
+  std::string summary_folder = cl.out_dir;
+  if (cl.sharded) {
+    summary_folder = (fs::path(cl.out_dir.empty() ? "." : cl.out_dir) /
+                      ("shard-" + std::to_string(cl.shard_index) + "-of-" +
+                       std::to_string(cl.shard_count))).string();
+  }
+  if (!write_summaries(summary_folder, results)) return 2;
+  for (const CurveResult& r : results) {
+    if (r.status == "read error" || r.status == "input error") {
+      std::cerr << "pairdist: " << r.file << ": " << r.status << ": " << r.message << '\n';
+    }
+  }
+  if (progress.shown()) {
+    int ok = 0;
+    for (const CurveResult& r : results) ok += r.status == "ok" ? 1 : 0;
+    std::fprintf(stderr, "pairdist: %d of %zu curves ok in %.1f s; summary in %s\n", ok,
+                 results.size(), progress.elapsed(),
+                 (fs::path(summary_folder.empty() ? "." : summary_folder) / "summary.csv")
+                     .string().c_str());
+  }
+  return exit_status_of(results);
+}

@@ -1,0 +1,53 @@
+// The batch run of the command line: every curve analysed by a separate
+// answers-file process in its own result folder, several at once, followed by
+// results.json, the figures and the summaries.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "curve_reader.h"
+
+#include "command_line.h"
+#include "curve_result.h"
+
+// One curve of the run: where its results go and under which name its copy is
+// analysed (at most 48 characters, no blanks, never a name the run writes).
+struct PlannedCurve {
+  std::size_t index = 0;   // place in the list of all curves of all files
+  std::string file;        // as given
+  std::string entry;       // entry of a file holding several curves, else empty
+  std::string folder;      // result folder
+  std::string data_name;   // name of the plain-text copy inside the folder
+  std::shared_ptr<const Curve> curve;  // the curve as read, or null …
+  std::string read_error;              // … with the reason it could not be read
+};
+
+// One curve to analyse: a file, and the entry when the file holds several.
+struct CurveSource {
+  std::string file;
+  std::string entry;
+};
+
+// Result folders for the curves: NAME.pairdist (NAME_ENTRY.pairdist) beside
+// each file, or under `out_dir` when given; a name used twice gets -2, -3 ….
+std::vector<PlannedCurve> plan_curves(const std::vector<CurveSource>& sources,
+                                      const std::string& out_dir);
+
+// Reads every file and plans one curve per curve found (one with the reason
+// when a file cannot be read).
+std::vector<PlannedCurve> read_and_plan(const std::vector<std::string>& files,
+                                        const std::string& out_dir, const ReadOptions& read);
+
+// The name of the curve's plain-text copy in its result folder: the file's
+// stem (and entry), plain characters only, at most 48 characters, ".dat".
+std::string data_copy_name(const std::string& file, const std::string& entry = "");
+
+// Analyses one curve (the calling thread waits for its process); `program` is
+// this program's path, started again in answers-file mode.
+CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
+                          const std::string& program);
+
+// Runs the whole command line; returns the exit status.
+int run_batch(const CommandLine& cl);

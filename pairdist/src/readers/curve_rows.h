@@ -1,0 +1,34 @@
+// What every reader hands on: the rows it found, each with its place in the
+// file, and the q unit the file states. finish_curve checks the rows (refusing
+// or dropping bad ones) and converts q to 1/Å.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "curve_reader.h"
+
+struct RawRow {
+  double q = 0.0;
+  double intensity = 0.0;
+  double sd = 0.0;
+  bool has_sd = true;     // false: the file gives no sd for this point
+  std::string where;      // "line 12", "entry s1, point 3", …
+};
+
+// Checks, converts and names the rows of one curve of `path`. `stated_unit` is
+// the unit of q the file states ("A", "nm", "m" or ""). Throws CurveReadError
+// for a bad row (unless dropping them) and for a curve without points.
+Curve finish_curve(const std::string& path, const std::string& name, std::vector<RawRow> rows,
+                   const std::string& stated_unit, const ReadOptions& options);
+
+// One number from a text, Fortran D exponents and surrounding blanks allowed;
+// nan and inf are numbers here (finish_curve refuses them with a reason).
+bool parse_number_text(std::string text, double& value);
+
+// The lines of a file (line ends CR LF or LF); throws CurveReadError when the
+// file cannot be opened.
+std::vector<std::string> read_lines(const std::string& path);
+
+// Splits a text line at blanks, tabs, commas and semicolons.
+std::vector<std::string> split_fields(const std::string& line);
