@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs pairdist with default answers on simulated curves with known answers and prints
-Rg, I(0), Dmax, chi-square per point, the last screen word, whether gnuplot draws all five
+Rg, I(0), Dmax, chi-square per point (and what the noise-free curve scores against the
+points the run used), the last screen word, whether gnuplot draws all five
 figures, and the run time, next to the truth.
 
     python3 pairdist/bench/acceptance.py BINARY DATA_DIR [--classic] [--seed N ...]
@@ -10,6 +11,7 @@ realisation of the same noise model (sd^2 = (I_true + 2B)/(k q/q_max), I = I_tru
 drawn with Python's generator from that seed, instead of the file's own.
 """
 import argparse
+import bisect
 import glob
 import json
 import math
@@ -33,6 +35,35 @@ def fresh_realisation(truth, seed):
         sd = math.sqrt((ii + 2.0 * noise["B"]) / (noise["k"] * qi / q_max))
         lines.append(f" {qi:.7f} {ii + sd * rng.gauss(0.0, 1.0):.6e} {sd:.6e}\n")
     return "".join(lines)
+
+
+def true_chi2_of_points_used(work, truth):
+    """chi2/N of the noise-free curve against the points the run used, the noise-free
+    intensities averaged over the same groups as the rebinning (a first group of the
+    remainder, then groups of equal size)."""
+    path = os.path.join(work, "in_mecurve.dat")
+    if not os.path.exists(path):
+        return float("nan")
+    used = [list(map(float, line.split()[:3])) for line in open(path) if line.strip()]
+    i_true = truth["noise_free"]["I_true"]
+    n_raw = len(i_true)
+    group = truth.get("rebin_rule_80_160", {}).get("group_size", 1)
+    groups = []
+    rest = n_raw - (n_raw // group) * group
+    start = 0
+    if rest > 0:
+        groups.append((0, rest))
+        start = rest
+    while start < n_raw:
+        groups.append((start, start + group))
+        start += group
+    if len(groups) != len(used):
+        return float("nan")
+    total = 0.0
+    for (lo, hi), (q, i, sd) in zip(groups, used):
+        model = sum(i_true[lo:hi]) / (hi - lo)
+        total += ((i - model) / sd) ** 2
+    return total / len(used)
 
 
 def value(text, label):
@@ -74,7 +105,7 @@ def run_curve(binary, data_path, truth, extra, seed):
             "chi2": value(params, "Chi-square for solution    :"),
             "alpha": value(params, "Log(alpha) (smoothness)    :"),
             "last": last, "status": run.returncode, "drawn": drawn, "seconds": seconds,
-            "solver": solver,
+            "solver": solver, "true_chi2": true_chi2_of_points_used(work, truth),
         }
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -90,7 +121,7 @@ def main():
     extra = ["--classic"] if args.classic else []
     seeds = args.seed or [None]
     print(f"{'curve':24s} {'seed':>5s} {'Rg':>7s} {'dRg%':>6s} {'I(0)':>9s} {'dI0%':>6s} "
-          f"{'Dmax':>7s} {'true':>6s} {'dD%':>6s} {'chi2/N':>6s} {'lnA':>6s} {'end':>5s} {'figs':>4s} {'s':>5s}")
+          f"{'Dmax':>7s} {'true':>6s} {'dD%':>6s} {'chi2/N':>6s} {'true':>5s} {'lnA':>6s} {'end':>5s} {'figs':>4s} {'s':>5s}")
     for data_path in sorted(glob.glob(os.path.join(args.data_dir, "*.dat"))):
         name = os.path.basename(data_path)[:-4]
         truth = json.load(open(data_path[:-4] + ".truth.json"))
@@ -100,7 +131,7 @@ def main():
             print(f"{name:24s} {str(seed if seed is not None else '-'):>5s} {r['rg']:7.2f} "
                   f"{rel(r['rg'], truth['Rg_true']):6.2f} {r['i0']:9.4g} {rel(r['i0'], truth['I0_true']):6.2f} "
                   f"{r['dmax']:7.1f} {truth['Dmax_true']:6.1f} {rel(r['dmax'], truth['Dmax_true']):6.1f} "
-                  f"{r['chi2']:6.2f} {r['alpha']:6.2f} {r['last']:>5s} {r['drawn']:4d} {r['seconds']:5.1f}")
+                  f"{r['chi2']:6.2f} {r['true_chi2']:5.2f} {r['alpha']:6.2f} {r['last']:>5s} {r['drawn']:4d} {r['seconds']:5.1f}")
 
 
 if __name__ == "__main__":

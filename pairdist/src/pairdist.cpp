@@ -8,10 +8,12 @@
 #include "format.h"
 #include "report.h"
 #include "result_files.h"
+#include "run_options.h"
 #include "search.h"
 #include "state.h"
 
-int main() {
+int main(int argc, char* argv[]) {
+  apply_solver_argument(argc, argv, run_options());
   start_up();
   ask_questions_1_to_4();
   read_data();
@@ -20,6 +22,7 @@ int main() {
   condition_data();
 
   begin_run_log();
+  announce_solver(run_options().solver);
   SearchResult search{};
   stop_on_failure(hyperparameter_search(search));
 
