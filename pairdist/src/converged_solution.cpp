@@ -13,6 +13,8 @@ namespace {
 
 constexpr double kWeightFloor = 1e-10;  // added to |m| in W, as the sweeps do
 constexpr double kReflect = 1e-10;      // a non-positive p(r) value f becomes 1e-10 − f
+constexpr double kProgress = 0.99;      // a step makes progress when it shrinks the change
+constexpr int kStallSteps = 10;         // steps without progress before giving up
 
 // P of the current step over the solved unknowns (index i ↔ unknown first + i): the
 // neighbour average with its end rules, or the ellipsoid shape times Σ|f| (linearised
@@ -89,6 +91,8 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
   Eigen::VectorXd f_hat(n);
   work.steps = 0;
   work.settled = false;
+  double best_change = HUGE_VAL;
+  int steps_since_best = 0;
 
   while (work.steps < p.max_steps) {
     ++work.steps;
@@ -120,6 +124,14 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
       f = f_hat;
       work.m.noalias() = work.prior_map * f;
       work.settled = true;
+      break;
+    }
+    // A step that does not shrink the change is no progress; reflected negative values can
+    // hold the steps in a cycle that no number of steps settles.
+    if (change < kProgress * best_change) {
+      best_change = change;
+      steps_since_best = 0;
+    } else if (++steps_since_best >= kStallSteps) {
       break;
     }
   }

@@ -41,8 +41,10 @@ struct FixedPointWork {
 
 // Solves the fixed point from the start in work.f. Each step reflects non-positive p(r)
 // values (positivity on), builds m = P·f and W = |m| + 1e-10 from the current f, solves the
-// linear system for f̂ and relaxes f := ½·f + ½·f̂ (the background takes f̂). On settling,
-// f is the last f̂, m = P·f and W the weights it was solved with. Returns work.settled.
+// linear system for f̂ and relaxes f := ½·f + ½·f̂ (the background takes f̂). Stops
+// unsettled after max_steps, or after 10 steps in a row that do not shrink the change
+// (reflections of negative values can cycle). On settling, f is the last f̂, m = P·f and
+// W the weights it was solved with. Returns work.settled.
 bool solve_fixed_point(const FixedPointProblem& problem, FixedPointWork& work);
 
 // Regulariser value and gradient cosine of a solution, in double precision.
