@@ -119,7 +119,9 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
       f(i) = relaxed;
     }
     if (first == 0) f(0) = f_hat(0);
-    if (change <= p.tolerance * scale) {
+    // Relative to max|f|, but never below the reflection's own size: a solution that is
+    // zero throughout (no signal) settles as well.
+    if (change <= p.tolerance * std::max(scale, kReflect)) {
       // The last linear solution is the fixed point with the weights it was solved with.
       f = f_hat;
       work.m.noalias() = work.prior_map * f;
