@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Runs pairdist with default answers on simulated curves with known answers and prints
-Rg, I(0), Dmax, chi-square per point (and what the noise-free curve scores against the
+Rg, I(0) (as reported, and as the area under the mean p(r)), Dmax, chi-square per point (and what the noise-free curve scores against the
 points the run used), the last screen word, whether gnuplot draws all five
 figures, and the run time, next to the truth.
 
@@ -66,6 +66,15 @@ def true_chi2_of_points_used(work, truth):
     return total / len(used)
 
 
+def area_of_pr(work):
+    """I(0) as the area under the mean p(r) of "mecurve.dat" (more digits than the report)."""
+    path = os.path.join(work, "mecurve.dat")
+    if not os.path.exists(path):
+        return float("nan")
+    pr = [list(map(float, line.split()[:2])) for line in open(path) if line.strip()]
+    return sum((b[0] - a[0]) * (a[1] + b[1]) / 2.0 for a, b in zip(pr, pr[1:]))
+
+
 def value(text, label):
     m = re.search(re.escape(label) + r"\s*([-+0-9.Ee]+)", text)
     return float(m.group(1)) if m else float("nan")
@@ -101,6 +110,7 @@ def run_curve(binary, data_path, truth, extra, seed):
         return {
             "rg": value(params, "Radius of gyration         :"),
             "i0": value(params, "I(0) estimated             :"),
+            "i0_pr": area_of_pr(work),
             "dmax": value(params, "Maximum diameter           :"),
             "chi2": value(params, "Chi-square for solution    :"),
             "alpha": value(params, "Log(alpha) (smoothness)    :"),
@@ -120,7 +130,7 @@ def main():
     args = parser.parse_args()
     extra = ["--classic"] if args.classic else []
     seeds = args.seed or [None]
-    print(f"{'curve':24s} {'seed':>5s} {'Rg':>7s} {'dRg%':>6s} {'I(0)':>9s} {'dI0%':>6s} "
+    print(f"{'curve':24s} {'seed':>5s} {'Rg':>7s} {'dRg%':>6s} {'I(0)':>9s} {'dI0%':>6s} {'dI0pr%':>6s} "
           f"{'Dmax':>7s} {'true':>6s} {'dD%':>6s} {'chi2/N':>6s} {'true':>5s} {'lnA':>6s} {'end':>5s} {'figs':>4s} {'s':>5s}")
     for data_path in sorted(glob.glob(os.path.join(args.data_dir, "*.dat"))):
         name = os.path.basename(data_path)[:-4]
@@ -129,7 +139,7 @@ def main():
             r = run_curve(os.path.abspath(args.binary), data_path, truth, extra, seed)
             rel = lambda a, b: 100.0 * (a - b) / b
             print(f"{name:24s} {str(seed if seed is not None else '-'):>5s} {r['rg']:7.2f} "
-                  f"{rel(r['rg'], truth['Rg_true']):6.2f} {r['i0']:9.4g} {rel(r['i0'], truth['I0_true']):6.2f} "
+                  f"{rel(r['rg'], truth['Rg_true']):6.2f} {r['i0']:9.4g} {rel(r['i0'], truth['I0_true']):6.2f} {rel(r['i0_pr'], truth['I0_true']):6.2f} "
                   f"{r['dmax']:7.1f} {truth['Dmax_true']:6.1f} {rel(r['dmax'], truth['Dmax_true']):6.1f} "
                   f"{r['chi2']:6.2f} {r['true_chi2']:5.2f} {r['alpha']:6.2f} {r['last']:>5s} {r['drawn']:4d} {r['seconds']:5.1f}")
 
