@@ -143,6 +143,64 @@ void evidence_log_det(real alpha, const real m[]) {
   }
 }
 
+// The same log determinant and number of good parameters in double precision, for a
+// solution of the converged solver (work.fixed_point holds f, m and b over first … M).
+// One symmetric eigen-decomposition of G gives both: the eigenvalues of I + G/α are
+// 1 + λ/α, and each good-parameter term λ/(α + λ) pairs the two of one eigenvector.
+double evidence_log_det_double(double alpha, int first) {
+  AnalysisState& s = state();
+  Data3& d3 = s.data3;
+  const int n_pr = d3.n_pr;
+  const char mode = s.cputime.prior_mode;
+  const FixedPointWork& fp = g_work.fixed_point;
+  const int pr0 = 1 - first;  // index of p(r) point 1 in the solver's vectors
+
+  Eigen::VectorXd g(n_pr);
+  for (int j = 0; j < n_pr; ++j) {
+    if (s.data15.transform == 'N') {
+      g(j) = 1.0;
+    } else if (mode == 'M' || mode == 'Q') {
+      g(j) = std::sqrt(std::fabs(fp.m(pr0 + j)));
+    } else {
+      g(j) = std::sqrt(std::fabs(fp.f(pr0 + j)));
+    }
+  }
+  // G(j, i) = g(j)·g(i)·b(j, i)
+  const Eigen::MatrixXd gram =
+      g.asDiagonal() * fp.b.block(pr0, pr0, n_pr, n_pr) * g.asDiagonal();
+  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(gram, Eigen::EigenvaluesOnly);
+  double log_det = 0.0;
+  double good = 0.0;
+  for (int i = 0; i < n_pr; ++i) {
+    const double lambda = eigen.eigenvalues()(i);
+    const double w = std::fabs(1.0 + lambda / alpha);
+    log_det += std::log(w);
+    good += std::fabs(lambda) / (alpha * w);
+  }
+  s.data2.log_det = static_cast<real>(log_det);
+  if (s.data1.eta <= 1e-4f && d3.n_sol > 0) {
+    d3.solutions[d3.n_sol][row::kGoodParams] = static_cast<real>(good);
+  }
+  return log_det;
+}
+
+// Log evidence of a trial solved by the converged solver, every term in double precision:
+// E = α·S − χ²/2 − ½·log det − ln d − ln α, with the terms of the cosine kernel, the volume
+// fraction and the axial-ratio mode as in the single-precision form.
+double log_evidence_double(double ln_alpha, const RegularisedResult& sol) {
+  const AnalysisState& s = state();
+  const double alpha = std::exp(ln_alpha);
+  const double log_det = evidence_log_det_double(alpha, sol.first);
+  double e = alpha * sol.S_double - 0.5 * sol.chi2_double - 0.5 * log_det -
+             std::log(std::fabs(static_cast<double>(s.data1.d_max))) - ln_alpha;
+  if (s.data15.transform == 'C') e += 20.0 * alpha * sol.S_double;
+  const double eta = s.data1.eta;
+  if (eta > 1e-5) e -= std::log(std::fabs(eta));
+  const double ratio = s.data5.axratio;
+  if (s.data8.ratio_mode == 'E') e += std::log(std::fmax(ratio, 1.0 / ratio));
+  return e;
+}
+
 // Reads the trial vector by the number of fitted hyperparameters into the
 // state (d_trial, eta, axratio) and ln α. With nfit 3 and no volume fraction
 // the ratio x[1] is clamped to 0.05 … 20 in place. False for a count without
@@ -331,18 +389,27 @@ real func(real x[], bool& stop) {
     return end == RegularisedEnd::gradient_guard ? sol.guard_value : kImpossibleDiameter;
   }
 
-  evidence_log_det(alpha, m);
+  real alpha_s;
+  real e;
+  if (sol.in_double) {
+    // converged solver: every term in double precision at its solution
+    alpha_s = static_cast<real>(std::exp(static_cast<double>(ln_alpha)) * sol.S_double);
+    e = static_cast<real>(log_evidence_double(ln_alpha, sol));
+    if (d1.eta > 1e-5f) print_line(FreeLine().text("eta > 0.00001"));
+  } else {
+    evidence_log_det(alpha, m);
 
-  // E = α·S − χ²/2 − ½·log det − ln d − ln α
-  const real alpha_s = alpha * sol.S;
-  real e = alpha_s - static_cast<real>(s.data4.n_data) * (s.data2.chi2_red * 0.5f) -
-           0.5f * s.data2.log_det - std::log(std::fabs(d1.d_max)) - std::log(alpha);
-  if (s.data15.transform == 'C') e += 20.0f * alpha * sol.S;
-  if (d1.eta > 1e-5f) {
-    e -= std::log(std::fabs(d1.eta));
-    print_line(FreeLine().text("eta > 0.00001"));
+    // E = α·S − χ²/2 − ½·log det − ln d − ln α
+    alpha_s = alpha * sol.S;
+    e = alpha_s - static_cast<real>(s.data4.n_data) * (s.data2.chi2_red * 0.5f) -
+        0.5f * s.data2.log_det - std::log(std::fabs(d1.d_max)) - std::log(alpha);
+    if (s.data15.transform == 'C') e += 20.0f * alpha * sol.S;
+    if (d1.eta > 1e-5f) {
+      e -= std::log(std::fabs(d1.eta));
+      print_line(FreeLine().text("eta > 0.00001"));
+    }
+    if (s.data8.ratio_mode == 'E') e += std::log(std::fmax(axratio, 1.0f / axratio));
   }
-  if (s.data8.ratio_mode == 'E') e += std::log(std::fmax(axratio, 1.0f / axratio));
   const real check = s.data10.check;
   const real conv_threshold = s.data10.conv_threshold;
   if (conv_threshold > check) e = unconverged_log_evidence(e);

@@ -11,14 +11,16 @@
 #include "report.h"
 #include "result_checks.h"
 #include "result_files.h"
+#include "run_options.h"
 #include "search.h"
 #include "state.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char* argv[]) {
   // Options or curve files select the command line (command_line/); no argument
   // keeps the answers-file run below.
   if (wants_command_line(argc, argv)) return run_command_line(argc, argv);
 
+  apply_solver_argument(argc, argv, run_options());
   start_up();
   ask_questions_1_to_4();
   read_data();
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
   condition_data();
 
   begin_run_log();
+  announce_solver(run_options().solver);
   SearchResult search{};
   stop_on_failure(hyperparameter_search(search));
 

@@ -22,6 +22,8 @@ constexpr real kGuardHigh = 1e30f;
 constexpr real kGuardLow = 1e-30f;
 constexpr real kNonFiniteGuardValue = 1e30f;  // guard value in place of infinity or NaN
 constexpr int kRefreshSweeps = 64;             // sweeps between fresh b·f sums
+constexpr double kFixedPointTolerance = 1e-7;  // settled: max|Δf| ≤ 1e-7·max|f|
+constexpr int kFixedPointMaxSteps = 200;       // fixed-point steps before the sweeps take over
 
 // The sweep is also compiled for 256-bit vectors, chosen at load time where the processor
 // has them. Its column updates are element-wise without fused multiply-add, so both
@@ -113,6 +115,12 @@ bool prepare(const RegularisedProblem& p, RegularisedWork& work, real* f, real* 
   res.first = p.background ? 0 : 1;
   res.n_unknowns = p.n_pr + p.n_extra;
   res.d_trial = 0.0f;
+  res.in_double = false;
+  res.settled = false;
+  res.fixed_point_steps = 0;
+  res.S_double = 0.0;
+  res.chi2_double = 0.0;
+  res.check_double = 0.0;
   if (!valid(p)) return false;
 
   const int n_pr = p.n_pr;
@@ -366,12 +374,128 @@ RegularisedEnd iterate(const RegularisedProblem& p, RegularisedWork& work, real*
   return res.end;
 }
 
+// The trials the fixed point covers: no interparticle unknowns and the quadratic
+// regulariser (smoothness or ellipsoid prior; the entropy form has no linear fixed point).
+bool fixed_point_applies(const RegularisedProblem& p) {
+  return p.solver == SolverMode::converged && p.n_extra == 0 &&
+         (p.prior_mode == 'O' || p.prior_mode == 'M');
+}
+
+// χ² in double precision over all data points.
+double chi_square_double(const RegularisedProblem& p, const RegularisedWork& work,
+                         const Eigen::VectorXd& f, int first) {
+  Eigen::VectorXd model = Eigen::VectorXd::Zero(p.n_data);
+  for (int i = 0; i < static_cast<int>(f.size()); ++i) {
+    const real* col = work.a[first + i];
+    const double fi = f(i);
+    for (int k = 0; k < p.n_data; ++k) model(k) += static_cast<double>(col[k]) * fi;
+  }
+  double chi2 = 0.0;
+  for (int k = 1; k <= p.n_data; ++k) {
+    const double res = static_cast<double>(p.y[k]) - model(k - 1);
+    chi2 += res * res / static_cast<double>(p.var[k]);
+  }
+  return chi2;
+}
+
+// The measures of the sweeps' stage 4 in double precision at the solution held in
+// work.fixed_point, with the same gradient guards.
+RegularisedEnd measure_in_double(const RegularisedProblem& p, RegularisedWork& work,
+                                 RegularisedResult& res) {
+  FixedPointWork& fp = work.fixed_point;
+  const SolutionMeasures mm = solution_measures(fp.b, fp.v, fp.f, fp.m, fp.w);
+  res.in_double = true;
+  res.S_double = mm.S;
+  res.S = static_cast<real>(mm.S);
+  res.chi2_double = chi_square_double(p, work, fp.f, res.first);
+  res.chi2 = static_cast<real>(res.chi2_double);
+  res.chi2_red = static_cast<real>(res.chi2_double / p.n_data);
+  const double high = kGuardHigh;
+  const double low = kGuardLow;
+  if (!std::isfinite(mm.cc) || !std::isfinite(mm.ss)) {
+    res.end = RegularisedEnd::gradient_guard;
+    res.guard_value = kNonFiniteGuardValue;
+  } else if (mm.cc >= high || mm.ss >= high) {
+    res.end = RegularisedEnd::gradient_guard;
+    res.guard_value = static_cast<real>(std::sqrt(mm.ss) + std::sqrt(mm.cc));
+  } else if (mm.cc <= low || mm.ss <= low) {
+    res.end = RegularisedEnd::gradient_guard;
+    const real value = static_cast<real>(1.0 / std::sqrt(mm.ss) + 1.0 / std::sqrt(mm.cc));
+    res.guard_value = std::isfinite(value) ? value : kNonFiniteGuardValue;
+  } else {
+    res.check_double = mm.check;
+    res.check = static_cast<real>(mm.check);
+  }
+  return res.end;
+}
+
+// Converged solution: the fixed point from the prepared start; when it does not settle,
+// the sweeps continue from where it stopped. The measures are then taken in double.
+RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& work, real* f,
+                                 real* m, real* w, const real* r, RegularisedResult& res) {
+  const int first = res.first;
+  const int n_pr = p.n_pr;
+  const int n = n_pr - first + 1;
+  FixedPointWork& fp = work.fixed_point;
+  fp.b.resize(n, n);
+  fp.v.resize(n);
+  fp.f.resize(n);
+  fp.shape = Eigen::VectorXd::Zero(n);
+  double shape_sum = 0.0;
+  for (int k = 1; k <= n_pr; ++k) shape_sum += std::fabs(static_cast<double>(m[k]));
+  for (int i = 0; i < n; ++i) {
+    const int k = first + i;
+    for (int j = 0; j < n; ++j) fp.b(i, j) = static_cast<double>(work.b[k][first + j]);
+    fp.v(i) = static_cast<double>(work.v[k]);
+    fp.f(i) = static_cast<double>(f[k]);
+    if (k >= 1) fp.shape(i) = std::fabs(static_cast<double>(m[k])) / shape_sum;
+  }
+
+  FixedPointProblem fpp{};
+  fpp.first = first;
+  fpp.n_pr = n_pr;
+  fpp.alpha = static_cast<double>(p.alpha);
+  fpp.prior_mode = p.prior_mode;
+  fpp.positive = positivity_on(p.transform);
+  fpp.cosine_end = p.transform == 'C';
+  fpp.tolerance = kFixedPointTolerance;
+  fpp.max_steps = kFixedPointMaxSteps;
+  const bool settled = solve_fixed_point(fpp, fp);
+  res.settled = settled;
+  res.fixed_point_steps = fp.steps;
+
+  const bool finite = fp.f.allFinite() && fp.m.allFinite() && fp.w.allFinite();
+  for (int i = 0; i < n; ++i) {
+    const int k = first + i;
+    f[k] = finite ? static_cast<real>(fp.f(i)) : f[k];
+    m[k] = finite ? static_cast<real>(fp.m(i)) : m[k];
+    w[k] = finite ? static_cast<real>(fp.w(i)) : w[k];
+  }
+  res.end = RegularisedEnd::normal;
+  if (settled) {
+    res.n_it = fp.steps;
+  } else {
+    // Not settled: the sweeps take over from the last step (or from the start).
+    const RegularisedEnd end = iterate<false>(p, work, f, m, w, r, res);
+    res.n_it += fp.steps;
+    if (end != RegularisedEnd::normal) return end;
+    for (int i = 0; i < n; ++i) {
+      const int k = first + i;
+      fp.f(i) = static_cast<double>(f[k]);
+      fp.m(i) = static_cast<double>(m[k]);
+      fp.w(i) = static_cast<double>(w[k]);
+    }
+  }
+  return measure_in_double(p, work, res);
+}
+
 }  // namespace
 
 RegularisedEnd regularised_solution(const RegularisedProblem& problem, RegularisedWork& work,
                                     real* f, real* m, real* w, real* r,
                                     RegularisedResult& result) {
   if (!prepare(problem, work, f, m, w, r, result)) return RegularisedEnd::bad_input;
+  if (fixed_point_applies(problem)) return converged_iterate(problem, work, f, m, w, r, result);
   return iterate<false>(problem, work, f, m, w, r, result);
 }
 
@@ -404,6 +528,7 @@ RegularisedEnd regularised_solution(real alpha, RegularisedWork& work, real* m,
   problem.var = st.data3.sd;
   problem.c_smear = st.data25.c_smear;
   problem.smear_power = st.data25.smear_power;
+  problem.solver = run_options().solver;
 
   const RegularisedEnd end = regularised_solution(problem, work, st.data7.f, m,
                                                   st.data3.reg_weight, st.data3.r, result);

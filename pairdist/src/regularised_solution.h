@@ -4,6 +4,8 @@
 // gradients of χ² and of the regulariser. Unknowns f(0 … M), M = n_pr + n_extra.
 #pragma once
 
+#include "converged_solution.h"
+#include "run_options.h"
 #include "state.h"
 
 // Row stride of the normal matrix: 1001 unknowns, padded for aligned vector loads.
@@ -20,6 +22,9 @@ struct RegularisedWork {
   alignas(32) real rows[cap::kMaxData][kNormalStride];
   alignas(32) real v[kNormalStride];   // projected data v(j) = Σ_i y(i)·a(i, j)/σ²(i)
   alignas(32) real bf[kNormalStride];  // b·f, kept up to date through the sweeps
+  // The converged solver's double-precision copy of b and v, its solution, prior, weights
+  // and the factorised fixed-point system of the last trial it solved.
+  FixedPointWork fixed_point;
 };
 
 // Inputs of one trial.
@@ -43,6 +48,9 @@ struct RegularisedProblem {
   const real* var;   // variances σ²(1 … n_data) (> 0), 1-based
   real c_smear;      // slit-smearing width, 0 = none
   real smear_power;  // smearing profile code, 2.0 or 6.0
+  SolverMode solver;  // classic: the sweeps alone; converged: the fixed point where it
+                      // applies (η = 0, smoothness or ellipsoid prior), then the sweeps
+                      // from there if it does not settle
 };
 
 // How the iteration ended.
@@ -56,7 +64,8 @@ enum class RegularisedEnd {
 struct RegularisedResult {
   RegularisedEnd end;
   real guard_value;     // value to return from the evidence after a gradient guard
-  int n_it;             // final sweep counter (first sweep runs with 2)
+  int n_it;             // final sweep counter (first sweep runs with 2); converged solver:
+                        // fixed-point steps plus any sweeps after them
   int first;            // first solved unknown: 0 with background, else 1
   int n_unknowns;       // M = n_pr + n_extra
   real S;               // regulariser value Σ s(k) (≤ 0 for the quadratic regulariser)
@@ -65,6 +74,14 @@ struct RegularisedResult {
   real check;           // cosine between the gradients of χ² and S after the last sweep
   real conv_threshold;  // 0.999, or 0.99 with an ellipsoid prior
   real d_trial;         // n_pr·Δ, the diameter the grid spans
+  // Converged solver only (in_double true): the measures in double precision at the
+  // final solution, whose double copy is work.fixed_point.f, .m, .w (first … M).
+  bool in_double;
+  bool settled;          // the fixed point settled (no sweeps were needed)
+  int fixed_point_steps; // fixed-point steps taken (included in n_it)
+  double S_double;
+  double chi2_double;
+  double check_double;
 };
 
 // Solves one trial.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "evidence_fixture.h"
+#include "run_options.h"
 
 namespace {
 
@@ -57,9 +58,15 @@ std::vector<std::string> evaluate(real x[4], real& value, bool& stop) {
   return lines_of(testing::internal::GetCapturedStdout());
 }
 
+// The rows of the independent model come from the relaxed sweeps: these cases
+// run the classic solver.
 class Func : public testing::Test {
  protected:
-  void SetUp() override { load_curve("dev_sphere_R30.dat"); }
+  void SetUp() override {
+    load_curve("dev_sphere_R30.dat");
+    run_options().solver = SolverMode::classic;
+  }
+  void TearDown() override { run_options().solver = SolverMode::converged; }
 };
 
 TEST_F(Func, MatchesAnIndependentModelAtFixedHyperparameters) {

@@ -358,21 +358,30 @@ TEST(RegularisedSolution, StateFormReadsAndWritesTheAnalysisState) {
   st.data9.maxit_steps = 0;
   st.data7.f[1001] = 0.0f;
 
-  static real m[cap::kMaxUnknown + 1];
-  RegularisedResult res{};
-  ASSERT_EQ(regularised_solution(std::exp(17.0f), g_work, m, res), RegularisedEnd::normal);
-  EXPECT_EQ(st.data2.chi2_red, res.chi2_red);
-  EXPECT_EQ(st.data10.check, res.check);
-  EXPECT_EQ(st.data10.conv_threshold, 0.999f);
-  EXPECT_EQ(st.data1.extra_step, 3);
-  EXPECT_FLOAT_EQ(st.data1.d_trial, 60.0f);
-  EXPECT_FLOAT_EQ(st.data3.r[50], 60.0f);
+  // The state form takes its solver from the run options.
+  for (const SolverMode mode : {SolverMode::classic, SolverMode::converged}) {
+    SCOPED_TRACE(mode == SolverMode::classic ? "classic" : "converged");
+    run_options().solver = mode;
+    static real m[cap::kMaxUnknown + 1];
+    RegularisedResult res{};
+    ASSERT_EQ(regularised_solution(std::exp(17.0f), g_work, m, res), RegularisedEnd::normal);
+    EXPECT_EQ(st.data2.chi2_red, res.chi2_red);
+    EXPECT_EQ(st.data10.check, res.check);
+    EXPECT_EQ(st.data10.conv_threshold, 0.999f);
+    EXPECT_EQ(st.data1.extra_step, 3);
+    EXPECT_FLOAT_EQ(st.data1.d_trial, 60.0f);
+    EXPECT_FLOAT_EQ(st.data3.r[50], 60.0f);
+    EXPECT_EQ(res.in_double, mode == SolverMode::converged);
 
-  ASSERT_EQ(solve(sphere_problem(c, 60.0f, 17.0f)), RegularisedEnd::normal);
-  for (int j = 0; j <= 50; ++j) {
-    EXPECT_EQ(st.data7.f[j], g_run.f[j]) << j;
-    EXPECT_EQ(st.data3.reg_weight[j], g_run.w[j]) << j;
+    RegularisedProblem p = sphere_problem(c, 60.0f, 17.0f);
+    p.solver = mode;
+    ASSERT_EQ(solve(p), RegularisedEnd::normal);
+    for (int j = 0; j <= 50; ++j) {
+      EXPECT_EQ(st.data7.f[j], g_run.f[j]) << j;
+      EXPECT_EQ(st.data3.reg_weight[j], g_run.w[j]) << j;
+    }
   }
+  run_options().solver = SolverMode::converged;
 }
 
 TEST(GoodParameters, PairsEigenvaluesOfTheEvidenceMatricesOnRealCases) {
@@ -422,4 +431,87 @@ TEST(GoodParameters, PairsEigenvaluesOfTheEvidenceMatricesOnRealCases) {
     }
   }
   EXPECT_GT(order_differs, 0) << "no case shows the order difference";
+}
+
+// The converged solver on the same curve: cases of prior and background, each solved at a
+// fixed diameter and log(alpha) where the sweeps run into their limit.
+TEST(ConvergedSolution, SettlesWithCheckAboveTheThresholdWhereTheSweepsStopAtTheirLimit) {
+  const Curve c = load_curve();
+  struct Case {
+    const char* name;
+    char prior_mode;
+    bool background;
+  };
+  const Case cases[] = {{"smoothness", 'O', false},
+                        {"smoothness, background", 'O', true},
+                        {"ellipsoid", 'M', false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    RegularisedProblem p = sphere_problem(c, 60.0f, 14.0f);
+    p.prior_mode = k.prior_mode;
+    p.background = k.background;
+    if (k.prior_mode == 'O') {
+      // The sweeps stop at their limit L = 1000 short of the threshold.
+      p.solver = SolverMode::classic;
+      ASSERT_EQ(solve(p), RegularisedEnd::normal);
+      EXPECT_EQ(g_run.result.n_it, 1000);
+      EXPECT_LT(g_run.result.check, g_run.result.conv_threshold);
+    }
+    p.solver = SolverMode::converged;
+    ASSERT_EQ(solve(p), RegularisedEnd::normal);
+    const RegularisedResult& res = g_run.result;
+    EXPECT_TRUE(res.in_double);
+    EXPECT_TRUE(res.settled);
+    EXPECT_EQ(res.n_it, res.fixed_point_steps);
+    EXPECT_LT(res.n_it, 100);
+    EXPECT_GE(res.check, res.conv_threshold);
+    EXPECT_GT(res.check_double, 1.0 - 1e-6);
+    EXPECT_NEAR(res.chi2_double / c.n_data(), res.chi2_red, 1e-6 * res.chi2_red);
+    // The single-precision solution handed on is the double one, rounded.
+    const FixedPointWork& fp = g_work.fixed_point;
+    const int first = res.first;
+    double largest = 0.0;
+    for (int j = 1; j <= p.n_pr; ++j) largest = std::max(largest, std::fabs(fp.f(j - first)));
+    for (int j = 1; j <= p.n_pr; ++j) {
+      const double fixed = fp.f(j - first);
+      EXPECT_NEAR(g_run.f[j], fixed, 1e-7 * largest) << j;
+    }
+  }
+}
+
+TEST(ConvergedSolution, BackgroundUnknownRecoversAKnownFlatBackground) {
+  // A noise-free sphere curve (R = 30, I(0) = 0.17734) plus a flat background, out to
+  // q = 2 where the background outweighs the particle (a shorter range lets p(r) near r = 0
+  // stand in for much of it), with sd of 1 % plus a constant.
+  Curve c;
+  const double radius = 30.0;
+  const double i0 = 0.17734;
+  const double flat = 2e-4;
+  for (int i = 1; i <= 200; ++i) {
+    const double q = 0.01 * i;
+    const double x = q * radius;
+    const double amplitude = 3.0 * (std::sin(x) - x * std::cos(x)) / (x * x * x);
+    const double intensity = i0 * amplitude * amplitude + flat;
+    const double sd = 0.01 * intensity + 2e-5;
+    c.q.push_back(static_cast<real>(q));
+    c.y.push_back(static_cast<real>(intensity));
+    c.var.push_back(static_cast<real>(sd * sd));
+  }
+  // The background column of the transformation holds 0.1·Δr: the level is 0.1·Δr·f(0).
+  auto level = [] { return 0.1 * (g_run.r[2] - g_run.r[1]) * g_run.f[0]; };
+  RegularisedProblem p = sphere_problem(c, 60.0f, 12.0f);
+  p.background = true;
+  p.maxit_steps = 30;
+  p.solver = SolverMode::converged;
+  ASSERT_EQ(solve(p), RegularisedEnd::normal);
+  ASSERT_TRUE(g_run.result.settled);
+  EXPECT_LT(g_run.result.chi2_red, 0.05);
+  EXPECT_NEAR(level(), flat, 0.1 * flat);
+  const double converged_level = level();
+
+  // The sweeps, which settle here within their limit, reach the same background.
+  p.solver = SolverMode::classic;
+  ASSERT_EQ(solve(p), RegularisedEnd::normal);
+  ASSERT_GE(g_run.result.check, g_run.result.conv_threshold);
+  EXPECT_NEAR(converged_level, level(), 0.01 * flat);
 }

@@ -24,11 +24,13 @@ const std::string kGoldenDir = kTestData + "/golden_sphere_R30";
 
 std::string data_file(const std::string& name) { return read_file(kTestData + "/" + name); }
 
-// A run with default answers on `curve`, stored in the scratch directory as `as`.
-RunResult run_defaults(const ScratchDir& dir, const std::string& curve, const std::string& as) {
+// A run with default answers on `curve`, stored in the scratch directory as `as`;
+// `args` are the command-line arguments.
+RunResult run_defaults(const ScratchDir& dir, const std::string& curve, const std::string& as,
+                       const std::string& args = "") {
   dir.write(as, data_file(curve));
   dir.write("inputfile.d", answers_file({as == "data.d" ? "" : as}));
-  return run_pairdist(dir);
+  return run_pairdist(dir, args);
 }
 
 // A line split into the numbers it holds and the text between them.
@@ -104,8 +106,9 @@ TEST(GoldenCompare, NumbersMayDifferInTheirLastDigitsOnly) {
 }
 
 TEST(CompleteRun, ResultFilesMatchTheGoldenCopy) {
+  // The golden copy holds a run of the classic solver.
   ScratchDir dir;
-  const RunResult run = run_defaults(dir, "dev_sphere_R30.dat", "dev_sphere_R30.dat");
+  const RunResult run = run_defaults(dir, "dev_sphere_R30.dat", "dev_sphere_R30.dat", "--classic");
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> files = {
       "medev_sphere_R30.dat", "trans_medev_sphere_R30.dat", "st_medev_sphere_R30.dat",
@@ -168,16 +171,18 @@ TEST(CompleteRun, RunLogKeepsEveryRun) {
   const std::string first_fit = dir.read("trans_medata.d");
   ASSERT_EQ(run_defaults(dir, "dev_sphere_R30.dat", "data.d").status, 0);
   const auto log = lines_of(dir.read("out_medata.d"));
-  int separators = 0, inputs = 0, headers = 0;
+  int separators = 0, inputs = 0, headers = 0, solvers = 0;
   for (const std::string& l : log) {
     separators += l == std::string(41, '-') + std::string(10, ' ') + std::string(35, '-');
     inputs += l.rfind("Input values:   0.0001 ****** ", 0) == 0;
     headers += l == "  Rg  ax ratio  -K     chi^2  log(alpha)  eta   dmax    I(0)  evidence";
+    solvers += l == " Solver: converged fixed point in double precision (default)";
   }
   EXPECT_EQ(separators, 2);
   EXPECT_EQ(inputs, 2);
   EXPECT_EQ(headers, 2);
-  EXPECT_EQ(log.size(), 2u * 6u);
+  EXPECT_EQ(solvers, 2);
+  EXPECT_EQ(log.size(), 2u * 7u);
   // Every other file holds the second run only.
   EXPECT_EQ(dir.read("trans_medata.d"), first_fit);
 }

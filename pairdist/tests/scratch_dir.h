@@ -54,10 +54,11 @@ struct RunResult {
   std::string err;  // standard error
 };
 
-// Runs the pairdist binary in `dir` (which must hold any answers file needed).
-inline RunResult run_pairdist(const ScratchDir& dir) {
+// Runs the pairdist binary in `dir` (which must hold any answers file needed),
+// with the command-line arguments `args` (for example "--classic").
+inline RunResult run_pairdist(const ScratchDir& dir, const std::string& args = "") {
   const std::string command = "cd '" + dir.path().string() + "' && timeout 120 '" PAIRDIST_BINARY
-                              "' >stdout.txt 2>stderr.txt";
+                              "' " + args + " >stdout.txt 2>stderr.txt";
   const int raw = std::system(command.c_str());
   RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.read("stdout.txt"),
                    dir.read("stderr.txt")};

@@ -1,0 +1,66 @@
+// Converged regularised solution of one trial, in double precision: the fixed point of the
+// relaxed sweeps solved directly instead of approached sweep by sweep. For each unknown k
+//   Σ_j b(k, j)·f(j) + (α/W(k))·(f(k) − m(k)) = v(k),
+// with the prior m a linear map of f (the neighbour average with its end rules, or the
+// ellipsoid shape rescaled to Σ|f|) and W(k) = |m(k)| + 1e-10 taken from the previous step.
+// The background f(0), when fitted, is one more unknown with no regulariser. Unknowns are
+// indexed 0 … M as in the sweeps; the vectors and matrices here hold first … M only.
+#pragma once
+
+#include <Eigen/Dense>
+
+// Settings of one fixed-point solve.
+struct FixedPointProblem {
+  int first;          // first solved unknown: 0 with background, else 1
+  int n_pr;           // p(r) points (unknowns 1 … n_pr); M = n_pr (no interparticle part)
+  double alpha;       // regularisation weight α (> 0)
+  char prior_mode;    // 'O' smoothness (neighbour average) or 'M' ellipsoid shape
+  bool positive;      // positivity: non-positive p(r) values are reflected, W = |m| + 1e-10
+  bool cosine_end;    // smoothness prior with m(1) = f(2) instead of f(2)/2
+  double tolerance;   // settled when max|Δf| ≤ tolerance·max|f| over the p(r) points
+  int max_steps;      // bound on the fixed-point steps
+};
+
+// Work and results of the fixed-point solve; sized n = M − first + 1 (index i ↔ unknown
+// first + i). After a settled solve `system` and `lu` hold the fixed-point matrix of the
+// last step and its factorisation: f solves system·f = rhs exactly.
+struct FixedPointWork {
+  Eigen::MatrixXd b;            // in: normal matrix b(j, k) of the solved unknowns
+  Eigen::VectorXd v;            // in: projected data v(k)
+  Eigen::VectorXd shape;        // in, 'M' only: ellipsoid prior shape s(k) (p(r) block)
+  Eigen::VectorXd f;            // in: start; out: the solution
+  Eigen::VectorXd m;            // out: the prior at the solution
+  Eigen::VectorXd w;            // out: the weights W used in the last step
+  Eigen::MatrixXd prior_map;    // out: P of the last step, m = P·f
+  Eigen::MatrixXd system;       // out: diag(W)·b + α·(I − P), rows of the p(r) block scaled
+  Eigen::VectorXd rhs;          // out: diag(W)·v
+  Eigen::PartialPivLU<Eigen::MatrixXd> lu;  // factorisation of `system`
+  int steps = 0;                // fixed-point steps taken
+  bool settled = false;         // true when the relative change fell below the tolerance
+};
+
+// Solves the fixed point from the start in work.f. Each step reflects non-positive p(r)
+// values (positivity on), builds m = P·f and W = |m| + 1e-10 from the current f, solves the
+// linear system for f̂ and relaxes f := ½·f + ½·f̂ (the background takes f̂). Stops
+// unsettled after max_steps, or after 10 steps in a row that do not shrink the change
+// (reflections of negative values can cycle). On settling, f is the last f̂, m = P·f and
+// W the weights it was solved with. Returns work.settled.
+bool solve_fixed_point(const FixedPointProblem& problem, FixedPointWork& work);
+
+// Regulariser value and gradient cosine of a solution, in double precision.
+struct SolutionMeasures {
+  double S;      // Σ s(k), s(k) = −(f(k) − m(k))²/W(k)
+  double check;  // cosine between ∇χ² = 2·(b·f − v) and ∇S = −2·(f − m)/W
+  double ss;     // Σ ∇S(k)²
+  double cc;     // Σ ∇χ²(k)²
+};
+
+// Measures over the solved unknowns for f, m, W of equal length n and b, v of order n.
+SolutionMeasures solution_measures(const Eigen::MatrixXd& b, const Eigen::VectorXd& v,
+                                   const Eigen::VectorXd& f, const Eigen::VectorXd& m,
+                                   const Eigen::VectorXd& w);
+
+// Hessian of χ²/2 + α·Σ(f − P·f)²/W (minus the exponent α·S − χ²/2 of the evidence) at the
+// last solution of solve_fixed_point, W held fixed: b + 2α·(I − P)ᵀ·diag(1/W)·(I − P) over
+// the solved unknowns; the background row of I − P is zero. Needs W > 0 on the p(r) block.
+Eigen::MatrixXd objective_hessian(const FixedPointProblem& problem, const FixedPointWork& work);

@@ -1,0 +1,29 @@
+// Run options chosen on the command line, in one place: which solver computes the
+// regularised solution of each trial. Read by the evidence evaluation; set once by main.
+#pragma once
+
+#include <string>
+
+// How each trial of the hyperparameters is solved.
+enum class SolverMode {
+  classic,    // the relaxed Gauss–Seidel sweeps, stopped at the sweep limit
+  converged,  // the fixed point of those sweeps solved directly in double precision
+};
+
+struct RunOptions {
+  SolverMode solver = SolverMode::converged;  // `--classic` selects the sweeps
+};
+
+// The options of this run (process-wide, set before the dialogue starts).
+RunOptions& run_options();
+
+// Applies the arguments main receives: "--classic" selects the classic solver; other
+// arguments are left to the caller.
+void apply_solver_argument(int argc, const char* const argv[], RunOptions& options);
+
+// The line that names the solver on the screen and in the run log.
+std::string solver_line(SolverMode mode);
+
+// Prints the solver line on the screen; in the converged mode also writes it to the open
+// run log (the classic run log stays exactly as the sweeps have always written it).
+void announce_solver(SolverMode mode);
