@@ -6,25 +6,24 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
+#include "evaluation_workspace.h"
 #include "format.h"
 #include "regularised_solution.h"
 #include "run_clock.h"
 #include "svd.h"
+#include "trials_ahead.h"
 
 namespace {
 
 // Trials whose minus log evidence is at least this large are not kept as best.
 constexpr real kBestLimit = 1e6f;
 
-// Matrices of the regularised solution, kept between calls (static storage).
-RegularisedWork g_work;
-// Evidence matrices (column-major, leading dimension = their order) and V.
-real g_evidence[cap::kMaxUnknown * cap::kMaxUnknown];
-real g_gram[cap::kMaxUnknown * cap::kMaxUnknown];
-real g_v[cap::kMaxUnknown * cap::kMaxUnknown];
-real g_w[cap::kMaxUnknown];
-real g_w_gram[cap::kMaxUnknown];
+// Bit pattern of the outcome arrays' slots that the computation leaves alone: a
+// signalling NaN with a payload no arithmetic produces.
+constexpr std::uint32_t kUntouched = 0x7fa5a5a5u;
 
 // Seconds elapsed when the budget ran out, for the stop line.
 real g_elapsed_at_stop = 0.0f;
@@ -37,11 +36,11 @@ real elapsed_seconds() {
   return static_cast<real>(now - start) * 0.001f;
 }
 
-// Σ ln|w(i)| over the singular values of the n × n matrix in g_evidence.
-real log_det_of_evidence(int n) {
-  svdcmp(g_evidence, n, n, n, n, g_w, g_v);
+// Σ ln|w(i)| over the singular values of the n × n matrix in ws.evidence.
+real log_det_of_evidence(EvaluationWorkspace& ws, int n) {
+  singular_values(ws.evidence, n, n, n, ws.w);
   real sum = 0.0f;
-  for (int i = 0; i < n; ++i) sum += std::log(std::fabs(g_w[i]));
+  for (int i = 0; i < n; ++i) sum += std::log(std::fabs(ws.w[i]));
   return sum;
 }
 
@@ -89,18 +88,19 @@ void clamp_ratio(real& ratio) {
 // above 1e-5 plus the same for the structure block (always with f), which
 // counts as independent of the p(r) block. With η ≤ 1e-4 also the number of
 // good parameters of the recorded solution, from the singular values of G.
-void evidence_log_det(real alpha, const real m[]) {
-  AnalysisState& s = state();
-  Data3& d3 = s.data3;
-  const int n_pr = d3.n_pr;
-  const int n_extra = s.data1.n_extra;
-  const real eta = s.data1.eta;
-  const real* f = s.data7.f;
-  const char mode = s.cputime.prior_mode;
+void evidence_log_det(const TrialSetup& t, EvaluationWorkspace& ws, TrialOutcome& out) {
+  const int n_pr = t.n_pr;
+  const int n_extra = t.n_extra;
+  const real eta = t.eta;
+  const real alpha = t.alpha;
+  const real* f = out.f;
+  const real* m = ws.m;
+  const char mode = t.prior_mode;
+  const RegularisedWork& work = ws.regularised;
 
-  static real g[cap::kMaxUnknown + 1];
+  real* g = ws.g;
   for (int j = 1; j <= n_pr; ++j) {
-    if (s.data15.transform == 'N') {
+    if (t.transform == 'N') {
       g[j] = 1.0f;
     } else if (mode == 'M' || mode == 'Q') {
       g[j] = std::sqrt(std::fabs(m[j]));
@@ -110,36 +110,36 @@ void evidence_log_det(real alpha, const real m[]) {
   }
   for (int i = 1; i <= n_pr; ++i) {
     for (int j = 1; j <= n_pr; ++j) {
-      const real gji = g[j] * g[i] * g_work.b[i][j];
+      const real gji = g[j] * g[i] * work.b[i][j];
       const int at = (i - 1) * n_pr + (j - 1);
-      g_gram[at] = gji;
-      g_evidence[at] = gji / alpha + (i == j ? 1.0f : 0.0f);
+      ws.gram[at] = gji;
+      ws.evidence[at] = gji / alpha + (i == j ? 1.0f : 0.0f);
     }
   }
-  s.data2.log_det = log_det_of_evidence(n_pr);
+  out.log_det = log_det_of_evidence(ws, n_pr);
 
   if (eta <= 1e-4f) {
-    svdcmp(g_gram, n_pr, n_pr, n_pr, n_pr, g_w_gram, g_v);
-    if (d3.n_sol > 0) {
-      d3.solutions[d3.n_sol][row::kGoodParams] = good_parameters(g_w_gram, g_w, n_pr, alpha);
-    }
+    singular_values(ws.gram, n_pr, n_pr, n_pr, ws.w_gram);
+    out.has_good = true;
+    out.good = good_parameters(ws.w_gram, ws.w, n_pr, alpha);
   }
 
   if (eta > 1e-5f) {
     const int h = n_extra / 2;
-    s.data2.n_half = h;
+    out.has_n_half = true;
+    out.n_half = h;
     const int first = n_pr + h + 1;  // structure unknowns first … n_pr + n_extra
     const int n = n_extra - h;
     for (int i = 0; i < n; ++i) {
       for (int j = 0; j < n; ++j) {
         const real fj = f[first + j];
         const real fi = f[first + i];
-        g_evidence[i * n + j] =
-            std::sqrt(std::fabs(fj * fi)) * g_work.b[first + i][first + j] / alpha +
+        ws.evidence[i * n + j] =
+            std::sqrt(std::fabs(fj * fi)) * work.b[first + i][first + j] / alpha +
             (i == j ? 1.0f : 0.0f);
       }
     }
-    if (n > 0) s.data2.log_det += log_det_of_evidence(n);
+    if (n > 0) out.log_det += log_det_of_evidence(ws, n);
   }
 }
 
@@ -147,17 +147,16 @@ void evidence_log_det(real alpha, const real m[]) {
 // solution of the converged solver (work.fixed_point holds f, m and b over first … M).
 // One symmetric eigen-decomposition of G gives both: the eigenvalues of I + G/α are
 // 1 + λ/α, and each good-parameter term λ/(α + λ) pairs the two of one eigenvector.
-double evidence_log_det_double(double alpha, int first) {
-  AnalysisState& s = state();
-  Data3& d3 = s.data3;
-  const int n_pr = d3.n_pr;
-  const char mode = s.cputime.prior_mode;
-  const FixedPointWork& fp = g_work.fixed_point;
+double evidence_log_det_double(const TrialSetup& t, EvaluationWorkspace& ws, double alpha,
+                              int first, TrialOutcome& out) {
+  const int n_pr = t.n_pr;
+  const char mode = t.prior_mode;
+  const FixedPointWork& fp = ws.regularised.fixed_point;
   const int pr0 = 1 - first;  // index of p(r) point 1 in the solver's vectors
 
   Eigen::VectorXd g(n_pr);
   for (int j = 0; j < n_pr; ++j) {
-    if (s.data15.transform == 'N') {
+    if (t.transform == 'N') {
       g(j) = 1.0;
     } else if (mode == 'M' || mode == 'Q') {
       g(j) = std::sqrt(std::fabs(fp.m(pr0 + j)));
@@ -177,67 +176,81 @@ double evidence_log_det_double(double alpha, int first) {
     log_det += std::log(w);
     good += std::fabs(lambda) / (alpha * w);
   }
-  s.data2.log_det = static_cast<real>(log_det);
-  if (s.data1.eta <= 1e-4f && d3.n_sol > 0) {
-    d3.solutions[d3.n_sol][row::kGoodParams] = static_cast<real>(good);
+  out.log_det = static_cast<real>(log_det);
+  if (t.eta <= 1e-4f) {
+    out.has_good = true;
+    out.good = static_cast<real>(good);
   }
   return log_det;
 }
 
 // Log evidence of a trial solved by the converged solver, every term in double precision:
-// E = α·S − χ²/2 − ½·log det − ln d − ln α, with the terms of the cosine kernel, the volume
-// fraction and the axial-ratio mode as in the single-precision form.
-double log_evidence_double(double ln_alpha, const RegularisedResult& sol) {
-  const AnalysisState& s = state();
+// E = α·S − χ²/2 − ½·log det − ln d − ln α, with the terms of the cosine kernel and the
+// volume fraction as in the single-precision form. The axial-ratio term of the evidence
+// mode is added when the outcome is taken over (it reads the ratio of that moment).
+double log_evidence_double(const TrialSetup& t, EvaluationWorkspace& ws, TrialOutcome& out) {
+  const RegularisedResult& sol = out.sol;
+  const double ln_alpha = t.ln_alpha;
   const double alpha = std::exp(ln_alpha);
-  const double log_det = evidence_log_det_double(alpha, sol.first);
+  const double log_det = evidence_log_det_double(t, ws, alpha, sol.first, out);
   double e = alpha * sol.S_double - 0.5 * sol.chi2_double - 0.5 * log_det -
-             std::log(std::fabs(static_cast<double>(s.data1.d_max))) - ln_alpha;
-  if (s.data15.transform == 'C') e += 20.0 * alpha * sol.S_double;
-  const double eta = s.data1.eta;
+             std::log(std::fabs(static_cast<double>(t.d))) - ln_alpha;
+  if (t.transform == 'C') e += 20.0 * alpha * sol.S_double;
+  const double eta = t.eta;
   if (eta > 1e-5) e -= std::log(std::fabs(eta));
-  const double ratio = s.data5.axratio;
-  if (s.data8.ratio_mode == 'E') e += std::log(std::fmax(ratio, 1.0 / ratio));
   return e;
 }
 
 // Reads the trial vector by the number of fitted hyperparameters into the
-// state (d_trial, eta, axratio) and ln α. With nfit 3 and no volume fraction
-// the ratio x[1] is clamped to 0.05 … 20 in place. False for a count without
-// a layout.
-bool decode_trial(real x[], real& ln_alpha) {
-  AnalysisState& s = state();
-  Data1& d1 = s.data1;
+// trial's scalars (d_trial, eta, axratio) and ln α. With nfit 3 and no volume
+// fraction the ratio x[1] is clamped to 0.05 … 20 in place. False for a count
+// without a layout.
+bool decode_trial(real x[], TrialScalars& sc, real& ln_alpha) {
+  const AnalysisState& s = state();
   switch (s.data8.nfit) {
     case 4:
-      d1.eta = x[0];
-      d1.d_trial = x[1];
-      s.data5.axratio = x[2];
+      sc.eta = x[0];
+      sc.d_trial = x[1];
+      sc.axratio = x[2];
       ln_alpha = x[3];
       return true;
     case 3:
       // Any non-zero volume-fraction estimate is fitted, as the search lays
       // the vector out and the weight estimate fills it.
       if (s.data6.eta_est != 0.0f) {
-        d1.eta = x[0];
-        d1.d_trial = x[1];
+        sc.eta = x[0];
+        sc.d_trial = x[1];
         ln_alpha = x[2];
         return true;
       }
       if (x[1] <= 0.05f) x[1] = 0.05f;
       if (x[1] >= 20.0f) x[1] = 20.0f;
-      d1.d_trial = x[0];
-      s.data5.axratio = x[1];
+      sc.d_trial = x[0];
+      sc.axratio = x[1];
       ln_alpha = x[2];
-      d1.eta = 1e-8f;
+      sc.eta = 1e-8f;
       return true;
     case 2:
-      d1.d_trial = x[0];
+      sc.d_trial = x[0];
       ln_alpha = x[1];
-      d1.eta = 1e-8f;
+      sc.eta = 1e-8f;
       return true;
     default:
       return false;
+  }
+}
+
+// Fills the outcome arrays with the untouched mark.
+void mark_untouched(real* a, int n) {
+  for (int i = 0; i < n; ++i) std::memcpy(&a[i], &kUntouched, sizeof(real));
+}
+
+// Copies the slots the computation wrote from `from` to `to`.
+void copy_touched(const real* from, real* to, int n) {
+  for (int i = 0; i < n; ++i) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &from[i], sizeof(bits));
+    if (bits != kUntouched) to[i] = from[i];
   }
 }
 
@@ -342,24 +355,207 @@ std::string budget_stop_line() {
       .str();
 }
 
-real func(real x[], bool& stop) {
+TrialScalars trial_scalars() {
+  const AnalysisState& s = state();
+  return {s.data1.n_extra, s.data1.d_trial, s.data1.eta, s.data5.axratio, s.data1.d_max};
+}
+
+void set_trial_scalars(const TrialScalars& sc) {
+  AnalysisState& s = state();
+  s.data1.n_extra = sc.n_extra;
+  s.data1.d_trial = sc.d_trial;
+  s.data1.eta = sc.eta;
+  s.data5.axratio = sc.axratio;
+  s.data1.d_max = sc.d_max;
+}
+
+TrialStart start_trial(real x[], TrialScalars& sc, real& ln_alpha) {
+  const AnalysisState& s = state();
+  if (s.data6.eta_est == 0.0f) sc.n_extra = 0;
+  ln_alpha = 0.0f;
+  if (!decode_trial(x, sc, ln_alpha)) return TrialStart::no_layout;
+  if (!diameter_possible(sc.d_trial)) return TrialStart::impossible_diameter;
+  // Soft limits: reflect a negative η, and fold values beyond 0.5 and ratios
+  // beyond 0.05 … 20 back just inside.
+  if (sc.eta <= 0.0f) sc.eta = -sc.eta;
+  if (sc.eta >= 0.5f) sc.eta = sc.eta / 1000.0f + 0.45f;
+  if (sc.axratio <= 0.05f) sc.axratio = sc.axratio / 1000.0f + 0.05f;
+  if (sc.axratio >= 20.0f) sc.axratio = 20.0f - sc.axratio / 1000.0f;
+  sc.d_max = sc.d_trial;
+  return TrialStart::ready;
+}
+
+TrialSetup trial_setup(const TrialScalars& sc, real ln_alpha) {
+  const AnalysisState& st = state();
+  TrialSetup t{};  // value-initialised: padding is zero, so setups compare bytewise
+  t.d = sc.d_trial;
+  t.ln_alpha = ln_alpha;
+  t.alpha = std::exp(ln_alpha);
+  t.eta = sc.eta;
+  t.n_pr = st.data3.n_pr;
+  t.n_extra = sc.n_extra;
+  t.prior_mode = st.cputime.prior_mode;
+  // The ratio shapes only the ellipsoid prior and the interparticle priors; elsewhere
+  // any value gives the same solution, so trials that differ only there are the same.
+  t.axratio = (t.prior_mode == 'M' || t.prior_mode == 'Q' || t.n_extra > 0) ? sc.axratio : 1.0f;
+  t.transform = st.data15.transform;
+  t.nfit = st.data8.nfit;
+  t.maxit_steps = st.data9.maxit_steps;
+  t.background = st.data7.f[1001] != 0.0f;
+  t.n_data = st.data4.n_data;
+  t.n_added = st.data1.n_added;
+  t.q = st.data3.q;
+  t.y = st.data3.iq;
+  t.var = st.data3.sd;
+  t.c_smear = st.data25.c_smear;
+  t.smear_power = st.data25.smear_power;
+  t.solver = run_options().solver;
+  return t;
+}
+
+bool same_setup(const TrialSetup& a, const TrialSetup& b) {
+  return std::memcmp(&a, &b, sizeof(TrialSetup)) == 0;
+}
+
+void compute_trial(const TrialSetup& t, EvaluationWorkspace& ws, TrialOutcome& out) {
+  mark_untouched(out.f, cap::kMaxUnknown + 1);
+  mark_untouched(out.w, cap::kMaxUnknown + 1);
+  mark_untouched(out.r, cap::kMaxUnknown + 1);
+  out.has_good = false;
+  out.has_n_half = false;
+  out.log_det = 0.0f;
+  out.alpha_s = 0.0f;
+  out.e_float = 0.0f;
+  out.e_double = 0.0;
+
+  RegularisedProblem problem{};
+  problem.d = t.d;
+  problem.alpha = t.alpha;
+  problem.eta = t.eta;
+  problem.axratio = t.axratio;
+  problem.n_pr = t.n_pr;
+  problem.n_extra = t.n_extra;
+  problem.transform = t.transform;
+  problem.prior_mode = t.prior_mode;
+  problem.nfit = t.nfit;
+  problem.maxit_steps = t.maxit_steps;
+  problem.background = t.background;
+  problem.n_data = t.n_data;
+  problem.n_added = t.n_added;
+  problem.q = t.q;
+  problem.y = t.y;
+  problem.var = t.var;
+  problem.c_smear = t.c_smear;
+  problem.smear_power = t.smear_power;
+  problem.solver = t.solver;
+  out.sol = RegularisedResult{};
+  out.end = regularised_solution(problem, ws.regularised, out.f, ws.m, out.w, out.r, out.sol);
+  if (out.end != RegularisedEnd::normal) return;
+
+  const RegularisedResult& sol = out.sol;
+  if (sol.in_double) {
+    // converged solver: every term in double precision at its solution
+    out.alpha_s = static_cast<real>(std::exp(static_cast<double>(t.ln_alpha)) * sol.S_double);
+    out.e_double = log_evidence_double(t, ws, out);
+    return;
+  }
+  evidence_log_det(t, ws, out);
+  // E = α·S − χ²/2 − ½·log det − ln d − ln α
+  const real alpha = t.alpha;
+  out.alpha_s = alpha * sol.S;
+  real e = out.alpha_s - static_cast<real>(t.n_data) * (sol.chi2_red * 0.5f) -
+           0.5f * out.log_det - std::log(std::fabs(t.d)) - std::log(alpha);
+  if (t.transform == 'C') e += 20.0f * alpha * sol.S;
+  if (t.eta > 1e-5f) e -= std::log(std::fabs(t.eta));
+  out.e_float = e;
+}
+
+namespace {
+
+// The evaluation's effects on the analysis state, the screen and the budget, from the
+// outcome of its setup, in the order of the method.
+real finish_trial(real x[], real ln_alpha, const TrialOutcome& out, bool& stop) {
   AnalysisState& s = state();
   Data1& d1 = s.data1;
   Data3& d3 = s.data3;
-  real& axratio = s.data5.axratio;
   const int nfit = s.data8.nfit;
 
-  if (s.data6.eta_est == 0.0f) d1.n_extra = 0;
+  // What the regularised solution leaves in the state.
+  copy_touched(out.f, s.data7.f, cap::kMaxUnknown + 1);
+  copy_touched(out.w, d3.reg_weight, cap::kMaxUnknown + 1);
+  copy_touched(out.r, d3.r, cap::kMaxUnknown + 1);
+  const RegularisedResult& sol = out.sol;
+  if (out.end != RegularisedEnd::bad_input) {
+    d1.d_trial = sol.d_trial;
+    d1.extra_step = 3;
+    s.data2.chi2_red = sol.chi2_red;
+    s.data10.conv_threshold = sol.conv_threshold;
+    s.data10.check = sol.check;
+  }
+  if (out.end != RegularisedEnd::normal) {
+    if (d3.n_sol > 0) d3.log_ev[d3.n_sol] = 0.0f;
+    return out.end == RegularisedEnd::gradient_guard ? sol.guard_value : kImpossibleDiameter;
+  }
 
+  s.data2.log_det = out.log_det;
+  if (out.has_n_half) s.data2.n_half = out.n_half;
+  if (out.has_good && d3.n_sol > 0) d3.solutions[d3.n_sol][row::kGoodParams] = out.good;
+  const real alpha_s = out.alpha_s;
+  real e;
+  if (sol.in_double) {
+    double e_double = out.e_double;
+    if (s.data8.ratio_mode == 'E') {
+      const double ratio = s.data5.axratio;
+      e_double += std::log(std::fmax(ratio, 1.0 / ratio));
+    }
+    e = static_cast<real>(e_double);
+    if (d1.eta > 1e-5f) print_line(FreeLine().text("eta > 0.00001"));
+  } else {
+    e = out.e_float;
+    if (d1.eta > 1e-5f) print_line(FreeLine().text("eta > 0.00001"));
+    const real axratio = s.data5.axratio;
+    if (s.data8.ratio_mode == 'E') e += std::log(std::fmax(axratio, 1.0f / axratio));
+  }
+  const real check = s.data10.check;
+  const real conv_threshold = s.data10.conv_threshold;
+  if (conv_threshold > check) e = unconverged_log_evidence(e);
+  const real result = -e;
+
+  print_table_row(sol.n_it, ln_alpha, alpha_s, result);
+
+  // Budget of inner iterations and elapsed time, read now.
+  s.data11.iter_total += sol.n_it;
+  const real elapsed = elapsed_seconds();
+  if (s.data11.iter_total >= s.data11.iter_limit || elapsed >= s.cputime.max_seconds) {
+    g_elapsed_at_stop = elapsed;
+    stop = true;
+    return result;
+  }
+
+  if (d3.n_sol > 0) record_solution(x, sol, ln_alpha, e, result);
+
+  axial_ratio_step(nfit, result);
+  return result;
+}
+
+}  // namespace
+
+real func(real x[], bool& stop, TrialsAhead* ahead) {
+  AnalysisState& s = state();
+  Data1& d1 = s.data1;
+  Data3& d3 = s.data3;
+  const int nfit = s.data8.nfit;
+
+  TrialScalars sc = trial_scalars();
   real ln_alpha = 0.0f;
-  if (!decode_trial(x, ln_alpha)) {
+  const TrialStart start = start_trial(x, sc, ln_alpha);
+  set_trial_scalars(sc);
+  if (start == TrialStart::no_layout) {
     // No layout for this count: the trial cannot be scored.
     if (d3.n_sol > 0) d3.log_ev[d3.n_sol] = 0.0f;
     return kImpossibleDiameter;
   }
-  const real alpha = std::exp(ln_alpha);
-
-  if (!diameter_possible(d1.d_trial)) {
+  if (start == TrialStart::impossible_diameter) {
     print_line(FreeLine()
                    .text("Problem!! Diameter = ")
                    .real(d1.d_trial)
@@ -373,61 +569,17 @@ real func(real x[], bool& stop) {
     return kImpossibleDiameter;
   }
 
-  // Soft limits: reflect a negative η, and fold values beyond 0.5 and ratios
-  // beyond 0.05 … 20 back just inside.
-  if (d1.eta <= 0.0f) d1.eta = -d1.eta;
-  if (d1.eta >= 0.5f) d1.eta = d1.eta / 1000.0f + 0.45f;
-  if (axratio <= 0.05f) axratio = axratio / 1000.0f + 0.05f;
-  if (axratio >= 20.0f) axratio = 20.0f - axratio / 1000.0f;
-
-  d1.d_max = d1.d_trial;
-  static real m[cap::kMaxUnknown + 1];
-  RegularisedResult sol{};
-  const RegularisedEnd end = regularised_solution(alpha, g_work, m, sol);
-  if (end != RegularisedEnd::normal) {
-    if (d3.n_sol > 0) d3.log_ev[d3.n_sol] = 0.0f;
-    return end == RegularisedEnd::gradient_guard ? sol.guard_value : kImpossibleDiameter;
+  const TrialSetup setup = trial_setup(sc, ln_alpha);
+  const TrialOutcome* outcome = ahead != nullptr ? ahead->take(setup) : nullptr;
+  if (outcome == nullptr) {
+    static std::unique_ptr<TrialOutcome> own = std::make_unique<TrialOutcome>();
+    compute_trial(setup, driver_workspace(), *own);
+    outcome = own.get();
   }
+  return finish_trial(x, ln_alpha, *outcome, stop);
+}
 
-  real alpha_s;
-  real e;
-  if (sol.in_double) {
-    // converged solver: every term in double precision at its solution
-    alpha_s = static_cast<real>(std::exp(static_cast<double>(ln_alpha)) * sol.S_double);
-    e = static_cast<real>(log_evidence_double(ln_alpha, sol));
-    if (d1.eta > 1e-5f) print_line(FreeLine().text("eta > 0.00001"));
-  } else {
-    evidence_log_det(alpha, m);
-
-    // E = α·S − χ²/2 − ½·log det − ln d − ln α
-    alpha_s = alpha * sol.S;
-    e = alpha_s - static_cast<real>(s.data4.n_data) * (s.data2.chi2_red * 0.5f) -
-        0.5f * s.data2.log_det - std::log(std::fabs(d1.d_max)) - std::log(alpha);
-    if (s.data15.transform == 'C') e += 20.0f * alpha * sol.S;
-    if (d1.eta > 1e-5f) {
-      e -= std::log(std::fabs(d1.eta));
-      print_line(FreeLine().text("eta > 0.00001"));
-    }
-    if (s.data8.ratio_mode == 'E') e += std::log(std::fmax(axratio, 1.0f / axratio));
-  }
-  const real check = s.data10.check;
-  const real conv_threshold = s.data10.conv_threshold;
-  if (conv_threshold > check) e = unconverged_log_evidence(e);
-  const real result = -e;
-
-  print_table_row(sol.n_it, ln_alpha, alpha_s, result);
-
-  // Budget of inner iterations and elapsed time.
-  s.data11.iter_total += sol.n_it;
-  const real elapsed = elapsed_seconds();
-  if (s.data11.iter_total >= s.data11.iter_limit || elapsed >= s.cputime.max_seconds) {
-    g_elapsed_at_stop = elapsed;
-    stop = true;
-    return result;
-  }
-
-  if (d3.n_sol > 0) record_solution(x, sol, ln_alpha, e, result);
-
-  axial_ratio_step(nfit, result);
-  return result;
+EvaluationWorkspace& driver_workspace() {
+  static std::unique_ptr<EvaluationWorkspace> workspace = std::make_unique<EvaluationWorkspace>();
+  return *workspace;
 }

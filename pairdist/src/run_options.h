@@ -12,6 +12,7 @@ enum class SolverMode {
 
 struct RunOptions {
   SolverMode solver = SolverMode::converged;  // `--classic` selects the sweeps
+  int threads = 0;  // threads computing trials ahead (-j N); 0: PAIRDIST_THREADS or cores
 };
 
 // The options of this run (process-wide, set before the dialogue starts).

@@ -20,10 +20,13 @@ real hypotenuse(real a, real b) { return std::sqrt(a * a + b * b); }
 // |a| with the sign of b (+|a| for b = ±0).
 real with_sign(real a, real b) { return b >= 0.0f ? std::fabs(a) : -std::fabs(a); }
 
-}  // namespace
-
-SvdStatus svdcmp(real* a, int m, int n, int mp, int np, real* w, real* v) {
-  if (m < 1 || n < 1 || m > cap::kMaxUnknown || n > cap::kMaxUnknown || m > mp || n > np) {
+// The decomposition; kVectors false leaves out everything that only builds U and V (their
+// accumulation and the rotations applied to them). The singular values never depend on U
+// or V, so both forms give them bit for bit alike.
+template <bool kVectors>
+SvdStatus decompose(real* a, int m, int n, int mp, int np, real* w, real* v) {
+  if (m < 1 || n < 1 || m > cap::kMaxUnknown || n > cap::kMaxUnknown || m > mp ||
+      (kVectors && n > np)) {
     return SvdStatus::bad_size;
   }
   auto A = [a, mp](int i, int j) -> real& { return a[static_cast<long>(j) * mp + i]; };
@@ -96,7 +99,7 @@ SvdStatus svdcmp(real* a, int m, int n, int mp, int np, real* w, real* v) {
   }
 
   // Accumulation of the right-hand transformations into V.
-  for (int i = n - 1; i >= 0; --i) {
+  for (int i = n - 1; kVectors && i >= 0; --i) {
     if (i < n - 1) {
       if (g != 0.0f) {
         // Double division avoids a possible underflow.
@@ -118,7 +121,7 @@ SvdStatus svdcmp(real* a, int m, int n, int mp, int np, real* w, real* v) {
   }
 
   // Accumulation of the left-hand transformations into U (in a).
-  for (int i = std::min(m, n) - 1; i >= 0; --i) {
+  for (int i = std::min(m, n) - 1; kVectors && i >= 0; --i) {
     l = i + 1;
     g = w[i];
     for (int j = l; j < n; ++j) A(i, j) = 0.0f;
@@ -165,7 +168,7 @@ SvdStatus svdcmp(real* a, int m, int n, int mp, int np, real* w, real* v) {
           h = 1.0f / h;
           c = g * h;
           s = -f * h;
-          for (int j = 0; j < m; ++j) {
+          for (int j = 0; kVectors && j < m; ++j) {
             const real y = A(j, nm);
             const real z = A(j, i);
             A(j, nm) = y * c + z * s;
@@ -178,7 +181,7 @@ SvdStatus svdcmp(real* a, int m, int n, int mp, int np, real* w, real* v) {
         // Converged: make the singular value non-negative.
         if (z < 0.0f) {
           w[k] = -z;
-          for (int j = 0; j < n; ++j) V(j, k) = -V(j, k);
+          for (int j = 0; kVectors && j < n; ++j) V(j, k) = -V(j, k);
         }
         break;
       }
@@ -211,7 +214,7 @@ SvdStatus svdcmp(real* a, int m, int n, int mp, int np, real* w, real* v) {
         g = g * c - x * s;
         h = y * s;
         y *= c;
-        for (int jj = 0; jj < n; ++jj) {
+        for (int jj = 0; kVectors && jj < n; ++jj) {
           x = V(jj, j);
           z = V(jj, i);
           V(jj, j) = x * c + z * s;
@@ -226,7 +229,7 @@ SvdStatus svdcmp(real* a, int m, int n, int mp, int np, real* w, real* v) {
         }
         f = c * g + s * y;
         x = c * y - s * g;
-        for (int jj = 0; jj < m; ++jj) {
+        for (int jj = 0; kVectors && jj < m; ++jj) {
           y = A(jj, j);
           z = A(jj, i);
           A(jj, j) = y * c + z * s;
@@ -239,6 +242,16 @@ SvdStatus svdcmp(real* a, int m, int n, int mp, int np, real* w, real* v) {
     }
   }
   return SvdStatus::converged;
+}
+
+}  // namespace
+
+SvdStatus svdcmp(real* a, int m, int n, int mp, int np, real* w, real* v) {
+  return decompose<true>(a, m, n, mp, np, w, v);
+}
+
+SvdStatus singular_values(real* a, int m, int n, int mp, real* w) {
+  return decompose<false>(a, m, n, mp, 0, w, nullptr);
 }
 
 real good_parameters(const real* w_g, const real* w_reg, int n, real alpha) {

@@ -20,6 +20,10 @@ enum class SvdStatus {
 // so NaN or infinity ends with not_converged instead of looping.
 SvdStatus svdcmp(real* a, int m, int n, int mp, int np, real* w, real* v);
 
+// The singular values alone, bit for bit those of svdcmp (U and V are never built, which
+// saves most of the work). a is overwritten with intermediate values; w as above.
+SvdStatus singular_values(real* a, int m, int n, int mp, real* w);
+
 // Number of good parameters Σ λ_i/(α + λ_i) from the singular values of G (w_g) and of
 // I + G/α (w_reg), both symmetric with the same eigenvectors: the i-th largest value of one
 // belongs to the i-th largest of the other, so both are paired in descending order rather

@@ -1,0 +1,154 @@
+// Trials of the evidence computed ahead: a persistent pool of worker threads, each with its
+// own evaluation workspace, and the in-order hand-over of their outcomes.
+#include "trials_ahead.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "evaluation_workspace.h"
+#include "run_options.h"
+
+namespace {
+
+// Worker threads fed from one queue. Created on first use and kept for the run; never
+// destroyed (the process ends with it), so no thread is joined during the exit of a run
+// that stops early.
+class TrialPool {
+ public:
+  explicit TrialPool(int n) {
+    for (int i = 0; i < n; ++i) threads_.emplace_back([this] { work(); });
+  }
+  void submit(std::function<void(EvaluationWorkspace&)> task) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queue_.push_back(std::move(task));
+    }
+    ready_.notify_one();
+  }
+
+ private:
+  void work() {
+    const std::unique_ptr<EvaluationWorkspace> ws = std::make_unique<EvaluationWorkspace>();
+    for (;;) {
+      std::function<void(EvaluationWorkspace&)> task;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [this] { return !queue_.empty(); });
+        task = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      task(*ws);
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void(EvaluationWorkspace&)>> queue_;
+  std::vector<std::thread> threads_;
+};
+
+TrialPool& pool() {
+  static TrialPool* const p = new TrialPool(evaluation_threads());
+  return *p;
+}
+
+enum SlotState : int { kQueued, kRunning, kDone, kDropped };
+
+}  // namespace
+
+int evaluation_threads() {
+  if (const char* env = std::getenv("PAIRDIST_THREADS")) {
+    const int n = std::atoi(env);
+    if (n > 0) return std::min(n, 256);
+  }
+  if (run_options().threads > 0) return std::min(run_options().threads, 256);
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+struct TrialsAhead::Batch {
+  struct Slot {
+    bool predicted = false;  // a setup could be predicted (the trial computes a solution)
+    TrialSetup setup{};
+    std::atomic<int> state{kQueued};
+    std::unique_ptr<TrialOutcome> outcome;
+  };
+  std::vector<Slot> slots;
+  std::mutex mutex;
+  std::condition_variable done;
+  explicit Batch(std::size_t n) : slots(n) {}
+};
+
+TrialsAhead::TrialsAhead(const std::vector<std::array<real, 4>>& xs) {
+  const int threads = evaluation_threads();
+  if (threads <= 1 || xs.empty()) return;
+  batch_ = std::make_shared<Batch>(xs.size());
+  // The state each trial starts from, as it would be if no trial changed it but through
+  // its own start (decoding, soft limits).
+  TrialScalars sc = trial_scalars();
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    real x[4] = {xs[i][0], xs[i][1], xs[i][2], xs[i][3]};
+    real ln_alpha = 0.0f;
+    Batch::Slot& slot = batch_->slots[i];
+    if (start_trial(x, sc, ln_alpha) == TrialStart::ready) {
+      slot.predicted = true;
+      slot.setup = trial_setup(sc, ln_alpha);
+    }
+  }
+  window_ = 3 * threads;
+  submit_up_to(window_);
+}
+
+void TrialsAhead::submit_up_to(int end) {
+  const int n = static_cast<int>(batch_->slots.size());
+  for (; submitted_ < end && submitted_ < n; ++submitted_) {
+    const int i = submitted_;
+    if (!batch_->slots[i].predicted) continue;
+    std::shared_ptr<Batch> batch = batch_;
+    pool().submit([batch, i](EvaluationWorkspace& ws) {
+      Batch::Slot& slot = batch->slots[i];
+      int expected = kQueued;
+      if (!slot.state.compare_exchange_strong(expected, kRunning)) return;
+      auto outcome = std::make_unique<TrialOutcome>();
+      compute_trial(slot.setup, ws, *outcome);
+      {
+        std::lock_guard<std::mutex> lock(batch->mutex);
+        slot.outcome = std::move(outcome);
+        slot.state = kDone;
+      }
+      batch->done.notify_all();
+    });
+  }
+}
+
+const TrialOutcome* TrialsAhead::take(const TrialSetup& actual) {
+  if (!batch_) return nullptr;
+  const int n = static_cast<int>(batch_->slots.size());
+  if (next_ >= n) return nullptr;
+  const int i = next_++;
+  submit_up_to(next_ + window_);
+  Batch::Slot& slot = batch_->slots[i];
+  if (!slot.predicted) return nullptr;
+  // Not started yet, or not the trial that is due: the driver computes it itself.
+  int expected = kQueued;
+  if (slot.state.compare_exchange_strong(expected, kDropped)) return nullptr;
+  std::unique_lock<std::mutex> lock(batch_->mutex);
+  batch_->done.wait(lock, [&slot] { return slot.state == kDone; });
+  if (!same_setup(slot.setup, actual)) return nullptr;
+  return slot.outcome.get();
+}
+
+TrialsAhead::~TrialsAhead() {
+  if (!batch_) return;
+  for (Batch::Slot& slot : batch_->slots) {
+    int expected = kQueued;
+    slot.state.compare_exchange_strong(expected, kDropped);
+  }
+  std::unique_lock<std::mutex> lock(batch_->mutex);
+  for (Batch::Slot& slot : batch_->slots) {
+    batch_->done.wait(lock, [&slot] { return slot.state != kRunning; });
+  }
+}
