@@ -2,8 +2,12 @@
 // maximum diameter for the best converged evidence.
 #include "alpha_estimate.h"
 
+#include <array>
+#include <vector>
+
 #include "evidence.h"
 #include "format.h"
+#include "trials_ahead.h"
 
 namespace {
 
@@ -33,6 +37,18 @@ AlphaEstimateStatus alpha_e(real x[], int& flag) {
   const int first_factor = flag == 1 ? kGivenDiameterFactor : 1;
   const int last_factor = flag == 1 ? kGivenDiameterFactor : kDiameterFactors;
 
+  // Every grid trial is known now: they are computed ahead, and taken over in order.
+  std::vector<std::array<real, 4>> grid;
+  for (int ln_alpha = kLnAlphaFirst; ln_alpha <= kLnAlphaLast; ln_alpha += kLnAlphaStep) {
+    for (int c = first_factor; c <= last_factor; ++c) {
+      std::array<real, 4> trial = {x[0], x[1], x[2], x[3]};
+      trial[d_pos] = static_cast<real>(c) * dmax_est * 0.125f;
+      trial[nfit - 1] = static_cast<real>(ln_alpha);
+      grid.push_back(trial);
+    }
+  }
+  TrialsAhead ahead(grid);
+
   real best = kNoneYet;
   real best_d = 0.0f;
   real best_ln_alpha = 0.0f;
@@ -42,7 +58,7 @@ AlphaEstimateStatus alpha_e(real x[], int& flag) {
       x[d_pos] = d;
       x[nfit - 1] = static_cast<real>(ln_alpha);
       bool stop = false;
-      const real v = func(x, stop);
+      const real v = func(x, stop, &ahead);
       if (stop) return AlphaEstimateStatus::kBudgetExhausted;
       // Only converged solutions count; ties go to the later grid point. A
       // diameter that func rejects computes no solution, so the check left

@@ -3,8 +3,11 @@
 #include "averaging.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <ostream>
+#include <vector>
 
 #include "data_input.h"
 #include "dialogue.h"
@@ -13,6 +16,7 @@
 #include "random.h"
 #include "result_files.h"
 #include "trans.h"
+#include "trials_ahead.h"
 
 namespace {
 
@@ -46,10 +50,10 @@ bool log_evidence_cleared(int k) {
 
 // Evaluates the trial on a copy (the evaluation may clamp a component) and
 // notes whether it recorded a solution and whether the recording wrapped.
-real evaluate(const real hyper[4], bool& stop, bool& wrapped) {
+real evaluate(const real hyper[4], bool& stop, bool& wrapped, TrialsAhead* ahead) {
   real x[4] = {hyper[0], hyper[1], hyper[2], hyper[3]};
   const int before = state().data3.n_sol;
-  const real v = func(x, stop);
+  const real v = func(x, stop, ahead);
   if (state().data3.n_sol < before) wrapped = true;
   return v;
 }
@@ -107,6 +111,59 @@ void interpolate(const real* col, int first, int last, real h, const real* x, in
   }
 }
 
+// Relative spreads s(1 … 4) of the random solutions (fixed components keep 0) and s5.
+void random_spreads(const ErrorPhaseSetup& setup, real spread[4], real& s5) {
+  for (int c = 0; c < 4; ++c) spread[c] = 0.1f;
+  if (setup.d_step_factor <= 0.5f) spread[setup.d_position - 1] = 0.0f;
+  if (setup.alpha_step_factor <= 0.5f) spread[setup.alpha_position - 1] = 0.0f;
+  if (setup.ratio_fixed && ratio_position() > 0) spread[ratio_position() - 1] = 0.0f;
+  s5 = fifth_draw_spread(spread, setup.alpha_position);
+}
+
+// One random trial around p*: hyper(c) := (u − 0.5)·p*(c)·s(c)·xmult + p*(c) for
+// c = 1 … 4, then the fifth draw re-draws hyper(nfit).
+void random_trial(const real p_star[4], const real spread[4], real s5, real xmult, int nfit,
+                  int& idum, Ran1State* own, real hyper[4]) {
+  for (int c = 0; c < 4; ++c) {
+    const real u = own != nullptr ? ran1(idum, *own) : ran1(idum);
+    hyper[c] = (u - 0.5f) * p_star[c] * spread[c] * xmult + p_star[c];
+  }
+  const real u = own != nullptr ? ran1(idum, *own) : ran1(idum);
+  hyper[nfit - 1] = (u - 0.5f) * p_star[nfit - 1] * s5 * xmult + p_star[nfit - 1];
+}
+
+// The trials of the error phase as they will come when no random draw fails (xmult stays
+// 3): the optimum, the four 3 % steps, the n_err random solutions; computed ahead.
+std::unique_ptr<TrialsAhead> trials_ahead(const real p_star[4], const ErrorPhaseSetup& setup,
+                                          int n_err, int n_search) {
+  if (evaluation_threads() <= 1) return nullptr;
+  std::vector<std::array<real, 4>> trials;
+  trials.push_back({p_star[0], p_star[1], p_star[2], p_star[3]});
+  for (int c = 0; c < 4; ++c) {
+    std::array<real, 4> step = {p_star[0], p_star[1], p_star[2], p_star[3]};
+    step[c] = p_star[c] * 1.03f;
+    trials.push_back(step);
+  }
+  if (n_err + n_search > kMaxAveraged) n_err = kMaxAveraged - n_search;
+  // The seed comes from the volume fraction the optimum's evaluation leaves.
+  real x[4] = {p_star[0], p_star[1], p_star[2], p_star[3]};
+  TrialScalars sc = trial_scalars();
+  real ln_alpha = 0.0f;
+  start_trial(x, sc, ln_alpha);
+  int idum = seed_from_volume_fraction(sc.eta);
+  Ran1State sequence{};
+  real spread[4];
+  real s5 = 0.0f;
+  random_spreads(setup, spread, s5);
+  const int nfit = state().data8.nfit;
+  for (int draw = 0; draw < n_err; ++draw) {
+    real hyper[4];
+    random_trial(p_star, spread, s5, 3.0f, nfit, idum, &sequence, hyper);
+    trials.push_back({hyper[0], hyper[1], hyper[2], hyper[3]});
+  }
+  return std::make_unique<TrialsAhead>(trials);
+}
+
 }  // namespace
 
 ErrorPhaseSetup error_phase_setup(const SearchResult& search) {
@@ -145,7 +202,8 @@ ExtraSolutions extra_solutions(const ErrorPhaseSetup& setup) {
   real hyper[4] = {setup.hyper[0], setup.hyper[1], setup.hyper[2], setup.hyper[3]};
   // A higher inner iteration limit for the extra solutions.
   st.data9.maxit_steps += 5;
-  evaluate(hyper, out.stop, wrapped);
+  std::unique_ptr<TrialsAhead> ahead = trials_ahead(hyper, setup, n_err, n_search);
+  evaluate(hyper, out.stop, wrapped, ahead.get());
   if (out.stop) return out;
 
   int total = n_err + n_search;
@@ -164,28 +222,20 @@ ExtraSolutions extra_solutions(const ErrorPhaseSetup& setup) {
   for (int c = 0; c < 4; ++c) {
     real step[4] = {p_star[0], p_star[1], p_star[2], p_star[3]};
     step[c] = p_star[c] * 1.03f;
-    evaluate(step, out.stop, wrapped);
+    evaluate(step, out.stop, wrapped, ahead.get());
     if (out.stop) return out;
   }
 
   // Relative spreads of the random solutions; fixed components keep theirs.
-  real spread[4] = {0.1f, 0.1f, 0.1f, 0.1f};
-  if (setup.d_step_factor <= 0.5f) spread[setup.d_position - 1] = 0.0f;
-  if (setup.alpha_step_factor <= 0.5f) spread[setup.alpha_position - 1] = 0.0f;
-  if (setup.ratio_fixed && ratio_position() > 0) spread[ratio_position() - 1] = 0.0f;
-  const real s5 = fifth_draw_spread(spread, setup.alpha_position);
+  real spread[4];
+  real s5 = 0.0f;
+  random_spreads(setup, spread, s5);
   const int nfit = st.data8.nfit;
   real xmult = 3.0f;
 
   for (int draw = 0; draw < n_err; ++draw) {
-    // hyper(c) := (u − 0.5)·p*(c)·s(c)·xmult + p*(c)
-    for (int c = 0; c < 4; ++c) {
-      const real u = ran1(idum);
-      hyper[c] = (u - 0.5f) * p_star[c] * spread[c] * xmult + p_star[c];
-    }
-    const real u = ran1(idum);
-    hyper[nfit - 1] = (u - 0.5f) * p_star[nfit - 1] * s5 * xmult + p_star[nfit - 1];
-    const real v = evaluate(hyper, out.stop, wrapped);
+    random_trial(p_star, spread, s5, xmult, nfit, idum, nullptr, hyper);
+    const real v = evaluate(hyper, out.stop, wrapped, ahead.get());
     if (out.stop) return out;
     if (v >= 9.0e8f) {
       xmult = 0.5f * xmult;

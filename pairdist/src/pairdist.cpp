@@ -21,6 +21,7 @@ int main(int argc, char* argv[]) {
   if (wants_command_line(argc, argv)) return run_command_line(argc, argv);
 
   apply_solver_argument(argc, argv, run_options());
+  apply_thread_argument(argc, argv, run_options());
   start_up();
   ask_questions_1_to_4();
   read_data();

@@ -22,6 +22,14 @@ RunOptions& run_options();
 // arguments are left to the caller.
 void apply_solver_argument(int argc, const char* const argv[], RunOptions& options);
 
+// Answers-file mode: "-j N", "-jN", "--jobs N" or "--jobs=N" sets the threads that compute
+// trials ahead (N ≥ 1). Returns the number of arguments it used.
+int apply_thread_argument(int argc, const char* const argv[], RunOptions& options);
+
+// True when the arguments hold nothing but "--classic" and one thread count as above: the
+// run reads its answers file.
+bool answers_file_arguments(int argc, const char* const argv[]);
+
 // The line that names the solver on the screen and in the run log.
 std::string solver_line(SolverMode mode);
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "batch_run.h"
+#include "run_options.h"
 #include "summary.h"
 
 #ifndef PAIRDIST_VERSION
@@ -116,8 +117,7 @@ bool parse_shard(const std::string& text, int& k, int& n) {
 }  // namespace
 
 bool wants_command_line(int argc, const char* const* argv) {
-  if (argc <= 1) return false;
-  return !(argc == 2 && std::strcmp(argv[1], "--classic") == 0);
+  return !answers_file_arguments(argc, argv);
 }
 
 ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
