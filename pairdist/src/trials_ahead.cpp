@@ -61,11 +61,11 @@ enum SlotState : int { kQueued, kRunning, kDone, kDropped };
 }  // namespace
 
 int evaluation_threads() {
+  if (run_options().threads > 0) return std::min(run_options().threads, 256);
   if (const char* env = std::getenv("PAIRDIST_THREADS")) {
     const int n = std::atoi(env);
     if (n > 0) return std::min(n, 256);
   }
-  if (run_options().threads > 0) return std::min(run_options().threads, 256);
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 

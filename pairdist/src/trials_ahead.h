@@ -15,8 +15,8 @@
 
 #include "evidence.h"
 
-// Threads that compute trials: PAIRDIST_THREADS when set to a positive number, else the
-// count set by the run options (-j in the answers-file mode), else the number of cores.
+// Threads that compute trials: the count of the run options (-j N in the answers-file
+// mode), else PAIRDIST_THREADS when set to a positive number, else the number of cores.
 // 1 computes everything on the driver's thread.
 int evaluation_threads();
 

@@ -1,0 +1,90 @@
+// Trials computed ahead on several threads change no output: a short answers-file run on
+// one and on four threads leaves byte-identical files and screen (apart from the elapsed
+// time), in the default and the classic mode; and the command line's children run on one
+// thread unless the user says otherwise.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "gnuplot_check.h"
+#include "scratch_dir.h"
+
+namespace {
+
+const std::string kExamples = PAIRDIST_EXAMPLES;
+
+// Every output of one run (the screen as "screen"), without the elapsed-time lines.
+std::map<std::string, std::string> run_outputs(const std::vector<std::string>& answers,
+                                               const std::string& args) {
+  ScratchDir dir;
+  dir.write("curve.dat", read_file(kExamples + "/dev_sphere_R30.dat"));
+  std::vector<std::string> all = {"curve.dat"};
+  all.insert(all.end(), answers.begin(), answers.end());
+  dir.write("inputfile.d", answers_file(all));
+  const RunResult run = run_pairdist(dir, args);
+  auto without_time = [](const std::string& text) {
+    std::string kept;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(" Cpu time used", 0) != 0) kept += line + "\n";
+    }
+    return kept;
+  };
+  std::map<std::string, std::string> outputs;
+  outputs["status"] = std::to_string(run.status);
+  outputs["screen"] = without_time(run.out);
+  outputs["stderr"] = run.err;
+  const std::set<std::string> skip = {"curve.dat", "inputfile.d", "stdout.txt", "stderr.txt"};
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (skip.count(name) == 0) outputs[name] = without_time(dir.read(name));
+  }
+  return outputs;
+}
+
+struct ThreadCase {
+  const char* name;
+  std::vector<std::string> answers;  // questions 2, 3, 5 … 15
+};
+
+TEST(ThreadCount, OneAndFourThreadsGiveTheSameFilesInBothModes) {
+  // 20 p(r) points keep the runs short; 12 extra solutions exercise the error phase. The
+  // second case adds a volume fraction (interparticle unknowns, nfit 3) and a background.
+  const std::vector<ThreadCase> cases = {
+      {"default", {"", "", "", "", "", "", "", "", "20", "12"}},
+      {"volume_fraction_background",
+       {"", "", "", "0.02", "", "", "", "", "20", "12", "", "Y"}},
+  };
+  for (const char* mode : {"", "--classic"}) {
+    for (const ThreadCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " " + mode);
+      const auto one = run_outputs(c.answers, std::string(mode) + " -j 1");
+      const auto four = run_outputs(c.answers, std::string(mode) + " -j 4");
+      ASSERT_EQ(one.at("status"), "0") << one.at("stderr");
+      ASSERT_GT(one.size(), 10u);  // the result files were written
+      EXPECT_NE(one.at("screen").find("end"), std::string::npos);
+      ASSERT_EQ(one.size(), four.size());
+      for (const auto& [name, text] : one) {
+        ASSERT_TRUE(four.count(name) > 0) << name;
+        EXPECT_TRUE(four.at(name) == text) << name << " differs between 1 and 4 threads";
+      }
+    }
+  }
+}
+
+TEST(ThreadCount, CommandLineChildrenRunOnOneThreadUnlessTheUserSetsIt) {
+  const std::vector<std::string> parent = {"PATH=/usr/bin", "HOME=/root"};
+  std::vector<std::string> expected = parent;
+  expected.push_back("PAIRDIST_THREADS=1");
+  EXPECT_EQ(child_environment(parent), expected);
+  const std::vector<std::string> chosen = {"PAIRDIST_THREADS=3", "PATH=/usr/bin"};
+  EXPECT_EQ(child_environment(chosen), chosen);
+}
+
+}  // namespace
