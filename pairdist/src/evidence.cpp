@@ -472,6 +472,39 @@ void compute_trial(const TrialSetup& t, EvaluationWorkspace& ws, TrialOutcome& o
 
 namespace {
 
+// Outcomes of the last trials computed on the driver's thread, by setup. The minimiser
+// comes back to points it has already evaluated (the optimum of a line search is
+// evaluated again as the start of the next, the final evaluation repeats the optimum); an
+// equal setup gives an equal outcome, so these are taken over instead of solved again.
+class RecentTrials {
+ public:
+  const TrialOutcome& outcome_of(const TrialSetup& setup) {
+    for (Entry& e : entries_) {
+      if (e.outcome && same_setup(e.setup, setup)) return *e.outcome;
+    }
+    Entry& e = entries_[next_];
+    next_ = (next_ + 1) % kKept;
+    if (!e.outcome) e.outcome = std::make_unique<TrialOutcome>();
+    e.setup = setup;
+    compute_trial(setup, driver_workspace(), *e.outcome);
+    return *e.outcome;
+  }
+
+ private:
+  static constexpr int kKept = 8;
+  struct Entry {
+    TrialSetup setup{};
+    std::unique_ptr<TrialOutcome> outcome;
+  };
+  Entry entries_[kKept];
+  int next_ = 0;
+};
+
+RecentTrials& recent_trials() {
+  static RecentTrials recent;
+  return recent;
+}
+
 // The evaluation's effects on the analysis state, the screen and the budget, from the
 // outcome of its setup, in the order of the method.
 real finish_trial(real x[], real ln_alpha, const TrialOutcome& out, bool& stop) {
@@ -571,11 +604,7 @@ real func(real x[], bool& stop, TrialsAhead* ahead) {
 
   const TrialSetup setup = trial_setup(sc, ln_alpha);
   const TrialOutcome* outcome = ahead != nullptr ? ahead->take(setup) : nullptr;
-  if (outcome == nullptr) {
-    static std::unique_ptr<TrialOutcome> own = std::make_unique<TrialOutcome>();
-    compute_trial(setup, driver_workspace(), *own);
-    outcome = own.get();
-  }
+  if (outcome == nullptr) outcome = &recent_trials().outcome_of(setup);
   return finish_trial(x, ln_alpha, *outcome, stop);
 }
 
