@@ -85,6 +85,9 @@ void runAndCheckPairdist(const PairdistInput& input, double seconds)
     // A sanitizer report of the program becomes a signal the parent sees.
     ::setenv("ASAN_OPTIONS", "abort_on_error=1:detect_leaks=0", 1);
     ::setenv("UBSAN_OPTIONS", "halt_on_error=1:abort_on_error=1:print_stacktrace=1", 1);
+    // One evaluating thread, as several fuzz runs go on side by side (unless the caller
+    // chose a count).
+    ::setenv("PAIRDIST_THREADS", "1", 0);
     if (::chdir(folder.c_str()) != 0 || !std::freopen(screen.c_str(), "w", stdout)
         || !std::freopen(errors.c_str(), "w", stderr))
       ::_exit(127);
