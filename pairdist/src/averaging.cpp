@@ -415,7 +415,8 @@ void fitted_intensities(AveragedResults& out) {
 void weighted_means(int total, const real* i0, AveragedResults& out, std::ostream* diagnostic) {
   AnalysisState& st = state();
   const real* w = st.data3.log_ev;
-  static real scratch[cap::kMaxSolutions + 1];
+  std::vector<real> scratch_column(cap::kMaxSolutions + 1);
+  real* scratch = scratch_column.data();
   out.i0 = weighted(total, w, i0);
   out.d = weighted_row(total, w, row::kDmax, scratch);
   st.data1.d_max = out.d.mean;
@@ -453,7 +454,8 @@ void average_solutions(const ExtraSolutions& extra, AveragedResults& out) {
   st.data3.n_pr = n;
   st.data1.n_extra = n;
 
-  static real i0[cap::kMaxSolutions + 1];
+  std::vector<real> i0_column(cap::kMaxSolutions + 1);
+  real* i0 = i0_column.data();
   per_solution_values(total, i0);
   fitted_intensities(out);
   write_fit_files(out);

@@ -3,6 +3,8 @@
 // order it happens: dialogue, data, search, averaging, results, figure scripts.
 // Answers come from "inputfile.d"; every file is written in the working directory.
 // With options or curve files on the command line, the command line takes over.
+#include <memory>
+
 #include "averaging.h"
 #include "command_line/command_line.h"
 #include "data_input.h"
@@ -37,7 +39,9 @@ int main(int argc, char* argv[]) {
   // Extra solutions around the optimum, then the evidence-weighted averages.
   const ExtraSolutions extra = extra_solutions(error_phase_setup(search));
   if (extra.stop) stop_on_failure(SearchStatus::kBudgetExhausted);
-  static AveragedResults results{};
+  // The results of the averaging (about 12 kB), owned here and handed down.
+  const std::unique_ptr<AveragedResults> averaged = std::make_unique<AveragedResults>();
+  AveragedResults& results = *averaged;
   average_solutions(extra, results);
   stop_unless_results_are_usable(results, state().data3.n_pr);
   const real dr_common = state().data3.r[2] - state().data3.r[1];

@@ -3,6 +3,7 @@
 #include "result_files.h"
 
 #include <cmath>
+#include <vector>
 
 #include "data_input.h"
 #include "dialogue.h"
@@ -116,7 +117,8 @@ void write_prior_profile(const AveragedResults& res) {
   // The p(r) file was written on the common grid; keep its spacing.
   const real dr_c = st.data3.r[2] - st.data3.r[1];
   st.data5.axratio = res.axratio.mean;
-  static real m[cap::kMaxUnknown + 1];
+  std::vector<real> prior_column(cap::kMaxUnknown + 1);
+  real* m = prior_column.data();
   real step = res.d.mean / static_cast<real>(n);
   prior(m, n, st.data3.r, step);
   const real* r = st.data3.r;
