@@ -1,15 +1,81 @@
-// Program entry: the application object, the translators of the system locale, and the
-// automatic buoyancy window.
+// Program entry: the application object, the translators of the system locale, the
+// command line, and the automatic buoyancy window (or the manual one). With
+// --run FOLDER the automatic window opens on that run folder without the loader dialog;
+// with --report FILE as well, every triple is analysed, the report written to FILE and
+// the program ends without showing a window.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QTimer>
 #include <QTranslator>
+
+#include <cstring>
 
 #include "vt_buoyancy.h"
 
+#ifndef VT_BUOYANCY_VERSION
+#define VT_BUOYANCY_VERSION "1.0"
+#endif
+
+namespace {
+// Exit status of a command line that cannot be carried out as given.
+constexpr int kUsageError = 2;
+// Exit status of a run that was refused or a report that could not be written.
+constexpr int kRunError = 1;
+
+// A report run needs no display: without one chosen, the offscreen platform serves.
+void use_offscreen_platform_for_reports(int argc, char* argv[])
+{
+   for (int i = 1; i < argc; ++i)
+      if (std::strcmp(argv[i], "--report") == 0 || std::strncmp(argv[i], "--report=", 9) == 0)
+      {
+         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+         return;
+      }
+}
+
+// Analyses every triple of the run in `folder` and writes the report to `report_file`.
+int write_report(const QString& folder, const QString& report_file)
+{
+   QTextStream err(stderr);
+   VT_Buoyancy window("AUTO");
+   window.set_batch_mode(true);
+   const bool loaded = window.open_run(folder);
+   if (loaded)
+      window.wait_for_fits();
+   for (const QString& problem : window.problems())
+      err << "vt_buoyancy: " << problem << "\n";
+   if (!loaded)
+   {
+      err << "vt_buoyancy: the run in " << folder << " was not analysed; no report written\n";
+      return kRunError;
+   }
+   QSaveFile file(report_file);
+   if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+   {
+      err << "vt_buoyancy: cannot write " << report_file << ": " << file.errorString() << "\n";
+      return kRunError;
+   }
+   file.write(window.report_text().toUtf8());
+   if (!file.commit())
+   {
+      err << "vt_buoyancy: cannot write " << report_file << ": " << file.errorString() << "\n";
+      return kRunError;
+   }
+   return 0;
+}
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+   use_offscreen_platform_for_reports(argc, argv);
    QApplication application(argc, argv);
+   QCoreApplication::setApplicationName("vt_buoyancy");
+   QCoreApplication::setApplicationVersion(VT_BUOYANCY_VERSION);
 
    const QString locale = QLocale::system().name();
    // Everything from the first "/" to the last goes, leaving the program's file name.
@@ -31,7 +97,55 @@ int main(int argc, char* argv[])
    db_translator.load("vt_db_" + locale);
    application.installTranslator(&db_translator);
 
+   QCommandLineParser parser;
+   parser.setApplicationDescription(
+         "Buoyant density equilibrium analysis of analytical-ultracentrifuge runs.\n"
+         "Without options the automatic window opens; \"Load Data\" chooses a run.");
+   parser.addHelpOption();
+   parser.addVersionOption();
+   const QCommandLineOption manual("manual", "Open the manual window (peaks picked on the plot).");
+   const QCommandLineOption run("run", "Open the automatic window on the run in FOLDER.", "FOLDER");
+   const QCommandLineOption report(
+         "report",
+         "With --run: analyse every triple, write the report to FILE and end without a window.",
+         "FILE");
+   parser.addOptions({manual, run, report});
+   parser.process(application);
+
+   QTextStream err(stderr);
+   if (!parser.positionalArguments().isEmpty())
+   {
+      err << "vt_buoyancy: unexpected argument " << parser.positionalArguments().first() << "\n";
+      return kUsageError;
+   }
+   if (parser.isSet(report) && !parser.isSet(run))
+   {
+      err << "vt_buoyancy: --report needs --run FOLDER\n";
+      return kUsageError;
+   }
+   if (parser.isSet(manual) && parser.isSet(run))
+   {
+      err << "vt_buoyancy: --run opens the automatic window; it cannot go with --manual\n";
+      return kUsageError;
+   }
+
+   if (parser.isSet(report))
+      return write_report(parser.value(run), parser.value(report));
+
+   if (parser.isSet(manual))
+   {
+      VT_Buoyancy window;
+      window.show();
+      return application.exec();
+   }
+
    VT_Buoyancy window("AUTO");
    window.show();
+   if (parser.isSet(run))
+   {
+      const QString folder = parser.value(run);
+      // Loaded once the window is on screen, so that its messages have a parent to show on.
+      QTimer::singleShot(0, &window, [&window, folder]() { window.open_run(folder); });
+   }
    return application.exec();
 }

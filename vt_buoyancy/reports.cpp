@@ -11,15 +11,25 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <cmath>
+
+#include "buoyant_density.h"
 #include "vt_editor.h"
 
 namespace {
-// Report numbers: 'g', 6 like printf %g, trailing zeros dropped.
+// Report numbers: 'g', 6 like printf %g, trailing zeros dropped; "n/a" for a value
+// that is missing (not a finite number).
 QString g(double value)
 {
-   QString text;
-   text.setNum(value, 'g', 6);
-   return text;
+   return number_text(value);
+}
+
+// " ± <error> <unit>" after a result whose standard error is known, else nothing.
+QString plus_minus(double error, const QString& unit)
+{
+   if (!std::isfinite(error))
+      return QString();
+   return QString::fromUtf8(" \u00b1 ") + g(error) + unit;
 }
 
 // Appends `text` as new paragraphs of plain text in `format`. Names and descriptions
@@ -56,8 +66,10 @@ QStringList report_paragraphs(const DataPoint& point, int number)
       tr("Sample description:\t") + point.description,
       tr("Rotor speed:\t") + g(point.speed) + tr(" rpm, (Rotor stretch: ") + g(point.stretch)
             + tr(" cm)"),
-      tr("Peak position:\t") + g(point.peakPosition) + tr(" cm"),
-      tr("Peak density:\t") + g(point.peakDensity) + tr(" g/ml"),
+      tr("Peak position:\t") + g(point.peakPosition) + tr(" cm")
+            + plus_minus(point.peakPositionError, tr(" cm (standard error)")),
+      tr("Peak density:\t") + g(point.peakDensity) + tr(" g/ml")
+            + plus_minus(point.peakDensityError, tr(" g/ml (standard error)")),
       tr("Peak vbar:\t\t") + g(point.peakVbar) + tr(" ml/g"),
       tr("Buffer density:\t") + g(point.bufferDensity) + tr(" g/ml"),
       tr("Meniscus position:\t") + g(point.meniscus) + tr(" cm"),
@@ -72,7 +84,28 @@ QStringList report_paragraphs(const DataPoint& point, int number)
    };
 }
 
-VT_Editor* show_report(const QVector<DataPoint>& points)
+QStringList triple_note_paragraphs(const QString& triple, const QString& failure)
+{
+   const auto tr = [](const char* text) { return VT_Buoyancy::tr(text); };
+   QStringList paragraphs{tr("Sample location:\t") + triple};
+   if (failure.isEmpty())
+      paragraphs << tr("The band fit found no band in this sample; no peak was saved.");
+   else
+      paragraphs << tr("The band fit of this sample failed: ") + failure
+                          + tr(". No peak was saved.");
+   paragraphs << "\n";
+   return paragraphs;
+}
+
+QStringList report_body(const QVector<DataPoint>& points, const QStringList& closing)
+{
+   QStringList paragraphs;
+   for (int i = 0; i < points.size(); ++i)
+      paragraphs << report_paragraphs(points[i], i + 1);
+   return paragraphs + closing;
+}
+
+VT_Editor* show_report(const QVector<DataPoint>& points, const QStringList& closing)
 {
    VT_Editor* editor = new VT_Editor(VT_Editor::Full, false, "results/*.rpt*");
 
@@ -83,9 +116,8 @@ VT_Editor* show_report(const QVector<DataPoint>& points)
    format.setFontPointSize(kTitlePointSize);
    append_plain(text, report_title(), format);
    format.setFontPointSize(kBodyPointSize);
-   for (int i = 0; i < points.size(); ++i)
-      for (const QString& paragraph : report_paragraphs(points[i], i + 1))
-         append_plain(text, paragraph, format);
+   for (const QString& paragraph : report_body(points, closing))
+      append_plain(text, paragraph, format);
    text->moveCursor(QTextCursor::End);
    text->setCurrentCharFormat(format);
 
