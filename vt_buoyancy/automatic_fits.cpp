@@ -87,6 +87,7 @@ void VT_Buoyancy::fit_triple(const QString& triple, double radius_min, double ra
    fits_requested.insert(triple);
    fit_queue.enqueue(request);
    start_next_fit();
+   show_fit_progress();
 }
 
 void VT_Buoyancy::start_next_fit()
@@ -97,7 +98,7 @@ void VT_Buoyancy::start_next_fit()
       connect(fit_watcher, &QFutureWatcher<BandFitOutcome>::finished, this,
               &VT_Buoyancy::fit_finished, Qt::QueuedConnection);
    }
-   if (fit_watcher->isRunning() || fit_queue.isEmpty())
+   if (fit_running || fit_queue.isEmpty())
       return;
    if (!busy_cursor)
    {
@@ -105,14 +106,16 @@ void VT_Buoyancy::start_next_fit()
       busy_cursor = true;
    }
    const BandFitRequest request = fit_queue.dequeue();
+   fit_running = true;
    fit_watcher->setFuture(QtConcurrent::run(analyse_bands, request));
    show_fit_progress();
 }
 
 void VT_Buoyancy::fit_finished()
 {
-   if (fit_watcher == nullptr || fit_watcher->isRunning())
+   if (fit_watcher == nullptr || !fit_running || fit_watcher->isRunning())
       return;
+   fit_running = false;
    const QFuture<BandFitOutcome> future = fit_watcher->future();
    if (future.resultCount() > 0)
    {
@@ -123,7 +126,7 @@ void VT_Buoyancy::fit_finished()
    // A new QFuture detaches the watcher from the one just read.
    fit_watcher->setFuture(QFuture<BandFitOutcome>());
    start_next_fit();
-   if (fit_queue.isEmpty() && !fit_watcher->isRunning())
+   if (fit_queue.isEmpty() && !fit_running)
    {
       if (busy_cursor)
       {
@@ -180,7 +183,7 @@ void VT_Buoyancy::cancel_fits()
    fits_requested.clear();
    ++fit_generation;
    fits_delivered = 0;
-   if (busy_cursor && (fit_watcher == nullptr || !fit_watcher->isRunning()))
+   if (busy_cursor && !fit_running)
    {
       QApplication::restoreOverrideCursor();
       busy_cursor = false;
@@ -193,7 +196,7 @@ void VT_Buoyancy::show_fit_progress()
 {
    if (fit_progress_line == nullptr)
       return;
-   const int waiting = fit_queue.size() + (fit_watcher && fit_watcher->isRunning() ? 1 : 0);
+   const int waiting = fit_queue.size() + (fit_running ? 1 : 0);
    const int total = fits_delivered + waiting;
    if (waiting > 0)
    {
@@ -214,7 +217,7 @@ void VT_Buoyancy::show_fit_progress()
 
 void VT_Buoyancy::wait_for_fits()
 {
-   while (fit_watcher && (fit_watcher->isRunning() || !fit_queue.isEmpty()))
+   while (fit_running || !fit_queue.isEmpty())
    {
       QEventLoop loop;
       fit_wait_loop = &loop;

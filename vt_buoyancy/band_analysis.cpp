@@ -349,12 +349,15 @@ BandFitOutcome analyse_bands(const BandFitRequest& request)
 
       criteria.residual_rms = final_fit->residual_rms();
       const QVector<double> errors = centre_standard_errors(*final_fit, scans);
+      double highest = 0.0;
+      for (int k = 0; k < selected.size(); ++k)
+         highest = std::max(highest, final_fit->amplitude(k));
       for (int k = 0; k < selected.size(); ++k)
       {
          const FittedBand band{final_fit->amplitude(k), final_fit->centre(k),
                                final_fit->width(k)};
          // A band the data do not locate within its own width is not taken.
-         if (!is_narrow_and_inside(band, criteria) || !is_significant(band, criteria)
+         if (!is_narrow_and_inside(band, criteria) || !is_significant(band, criteria, highest)
              || !(errors.value(k) < band.width))
             continue;
          outcome.peaks << PeakEstimate{band.centre, errors.value(k), band.amplitude, band.width};

@@ -10,9 +10,12 @@ bool is_narrow_and_inside(const FittedBand& band, const BandCriteria& criteria)
           && band.centre > criteria.meniscus && band.centre < criteria.bottom;
 }
 
-bool is_significant(const FittedBand& band, const BandCriteria& criteria)
+bool is_significant(const FittedBand& band, const BandCriteria& criteria,
+                    double highest_amplitude)
 {
-   return band.amplitude > 0.0 && band.amplitude >= criteria.significance * criteria.residual_rms;
+   return band.amplitude > 0.0
+          && band.amplitude >= criteria.significance * criteria.residual_rms
+          && band.amplitude >= criteria.smallest_share * highest_amplitude;
 }
 
 QVector<FittedBand> merge_close_bands(QVector<FittedBand> bands)
@@ -62,9 +65,13 @@ QVector<FittedBand> select_bands(const QVector<FittedBand>& fitted, const BandCr
    for (const FittedBand& band : fitted)
       if (is_narrow_and_inside(band, criteria))
          candidates << band;
+   const QVector<FittedBand> merged = merge_close_bands(candidates);
+   double highest = 0.0;
+   for (const FittedBand& band : merged)
+      highest = std::max(highest, band.amplitude);
    QVector<FittedBand> selected;
-   for (const FittedBand& band : merge_close_bands(candidates))
-      if (is_significant(band, criteria) && is_narrow_and_inside(band, criteria))
+   for (const FittedBand& band : merged)
+      if (is_significant(band, criteria, highest) && is_narrow_and_inside(band, criteria))
          selected << band;
    return selected;
 }

@@ -22,13 +22,18 @@ struct BandCriteria
    double residual_rms = 0.0;     // root mean square residual of the fit, data unit
    double significance = 5.0;     // a band's amplitude is at least this many residual RMS
    double widest_band = 0.1;      // cm; a broader band is baseline shape, not material
+   // A band also reaches this share of the highest band: on nearly noise-free readings
+   // the residual RMS alone would admit the fit's leftovers.
+   double smallest_share = 0.01;
 };
 
 // The band is narrow and its centre lies strictly between meniscus and bottom.
 bool is_narrow_and_inside(const FittedBand& band, const BandCriteria& criteria);
 
-// The amplitude reaches `significance` × residual RMS (and is positive).
-bool is_significant(const FittedBand& band, const BandCriteria& criteria);
+// The amplitude is positive and reaches `significance` × residual RMS and
+// `smallest_share` × `highest_amplitude`.
+bool is_significant(const FittedBand& band, const BandCriteria& criteria,
+                    double highest_amplitude);
 
 // Bands sorted by centre, each run of bands whose centre lies within the width of the
 // growing merged band joined into one: area-weighted centre and width (second moment),
@@ -36,7 +41,7 @@ bool is_significant(const FittedBand& band, const BandCriteria& criteria);
 QVector<FittedBand> merge_close_bands(QVector<FittedBand> bands);
 
 // The material bands of a fit, sorted by centre: narrow bands inside the column are
-// merged, then the significant ones kept.
+// merged, then the significant ones kept (measured against the highest merged band).
 QVector<FittedBand> select_bands(const QVector<FittedBand>& fitted, const BandCriteria& criteria);
 
 #endif

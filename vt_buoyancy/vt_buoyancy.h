@@ -162,6 +162,7 @@ private:
    QSet<QString> fits_requested;                        // queued, running or delivered
    QQueue<BandFitRequest> fit_queue;                    // fits waiting, in request order
    QFutureWatcher<BandFitOutcome>* fit_watcher = nullptr;  // the fit running off the GUI thread
+   bool fit_running = false;                            // started and not yet delivered
    quint64 fit_generation = 0;                          // raised by reset: older results are dropped
    int fits_delivered = 0;                              // since the last load, for the progress line
    QSharedPointer<VT_ExtinctFitter> fitter_owner;       // keeps `fitter` alive
