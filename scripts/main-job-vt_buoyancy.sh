@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Main job of vt_buoyancy: generates a demo buoyant density run, imports it into the run
-# database, and starts the analysis window on it when a display is available (otherwise
-# prints how to start it). Everything lives in out/vt_buoyancy-demo/, with its own
+# database, writes its report with the automatic analysis, and starts the analysis window
+# on it when a display is available (otherwise prints how to start it). Everything lives in out/vt_buoyancy-demo/, with its own
 # settings file, so the user's own settings and database are not touched.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,12 +37,19 @@ location=$work/runs.sqlite
 EOF
 
 rm -rf "${work:?}/runs/$run_id"
-"$tools/vt_make_demo_run" --output "$work/runs" --run-id "$run_id" --seed 1
+# Three bands in every cell, at radii the analysis has to find in the data.
+"$tools/vt_make_demo_run" --output "$work/runs" --run-id "$run_id" --seed 1 \
+  --band 6.30:0.018:0.6 --band 6.58:0.016:0.45 --band 6.95:0.018:0.5
 "$tools/vt_import_run" --investigator 1 --investigator-name "Demo Investigator" --replace \
   "$work/runs/$run_id"
 
 start_hint="VT_SETTINGS_FILE=$settings $program"
 echo "vt_buoyancy demo run: $work/runs/$run_id (also in the database $work/runs.sqlite)"
+
+# The automatic analysis without a window: every triple fitted, the report written.
+report="$work/$run_id.rpt"
+"$program" --run "$work/runs/$run_id" --report "$report"
+echo "vt_buoyancy report of the demo run: $report"
 
 has_display=""
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

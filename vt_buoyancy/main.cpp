@@ -38,9 +38,22 @@ void use_offscreen_platform_for_reports(int argc, char* argv[])
       }
 }
 
+// A report run keeps standard error for what went wrong: the window's debug lines and
+// notes are dropped, warnings and worse pass on.
+QtMessageHandler previous_message_handler = nullptr;
+
+void keep_warnings_only(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+   if (type == QtDebugMsg || type == QtInfoMsg)
+      return;
+   if (previous_message_handler)
+      previous_message_handler(type, context, text);
+}
+
 // Analyses every triple of the run in `folder` and writes the report to `report_file`.
 int write_report(const QString& folder, const QString& report_file)
 {
+   previous_message_handler = qInstallMessageHandler(keep_warnings_only);
    QTextStream err(stderr);
    VT_Buoyancy window("AUTO");
    window.set_batch_mode(true);
