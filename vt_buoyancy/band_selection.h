@@ -2,7 +2,8 @@
 // fitted band is a Gaussian (amplitude in the data's unit, centre and width σ in cm).
 // A band counts when its amplitude stands clear of the fit's residual noise, it is
 // narrow (a broad band only follows the gradient's sloping baseline) and its centre lies
-// inside the solution column; bands closer than a band width are one band.
+// inside the solution column; close bands that show as one peak are one band (a band
+// split in two by the fit, or a band over a broad pedestal).
 #ifndef BAND_SELECTION_H
 #define BAND_SELECTION_H
 
@@ -35,9 +36,11 @@ bool is_narrow_and_inside(const FittedBand& band, const BandCriteria& criteria);
 bool is_significant(const FittedBand& band, const BandCriteria& criteria,
                     double highest_amplitude);
 
-// Bands sorted by centre, each run of bands whose centre lies within the width of the
-// growing merged band joined into one: area-weighted centre and width (second moment),
-// the summed area kept.
+// Bands sorted by centre, each run of bands joined into one when a band's centre lies
+// within two of the wider of its own width and the growing merged band's, and their summed
+// profile shows a single peak between the two centres (no dip): area-weighted centre,
+// width from the second moment, amplitude the height of the summed profile there.
+// Bands of no area are left out.
 QVector<FittedBand> merge_close_bands(QVector<FittedBand> bands);
 
 // The material bands of a fit, sorted by centre: narrow bands inside the column are
