@@ -2,7 +2,6 @@
 // thread: the band fitter on the readings inside the solution column, the choice of the
 // material bands, a second fit with those bands alone, and each band centre's standard
 // error from that fit's covariance. Radii in cm, readings in the data's unit.
-// `scans_fitted` of centre_standard_errors are the scans the fitter was given.
 #ifndef BAND_ANALYSIS_H
 #define BAND_ANALYSIS_H
 
@@ -79,9 +78,9 @@ LinearBaseline lower_baseline(const WavelengthScan& scan);
 // The scan with `line` taken off every reading.
 WavelengthScan without_baseline(const WavelengthScan& scan, const LinearBaseline& line);
 
-// Standard errors of the band centres of a converged band fit, from its covariance
-// σ² (JᵀJ)⁺ with σ² = residual sum of squares / (readings − parameters). Not a number
-// for a centre the data do not determine.
+// Standard errors of the band centres of a converged band fit on `scans_fitted` (the
+// scans the fitter was given), from its covariance σ² (JᵀJ)⁺ with σ² = residual sum of
+// squares / (readings − parameters). Not a number for a centre the data do not determine.
 QVector<double> centre_standard_errors(const VT_ExtinctFitter& fitter,
                                        const QVector<WavelengthScan>& scans_fitted);
 

@@ -26,11 +26,15 @@ constexpr int kUsageError = 2;
 // Exit status of a run that was refused or a report that could not be written.
 constexpr int kRunError = 1;
 
-// A report run needs no display: without one chosen, the offscreen platform serves.
-void use_offscreen_platform_for_reports(int argc, char* argv[])
+// A report run, help and version show no window and need no display: without one
+// chosen, the offscreen platform serves.
+void use_offscreen_platform_without_window(int argc, char* argv[])
 {
    for (int i = 1; i < argc; ++i)
-      if (std::strcmp(argv[i], "--report") == 0 || std::strncmp(argv[i], "--report=", 9) == 0)
+      if (std::strcmp(argv[i], "--report") == 0 || std::strncmp(argv[i], "--report=", 9) == 0
+          || std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0
+          || std::strcmp(argv[i], "--help-all") == 0 || std::strcmp(argv[i], "--version") == 0
+          || std::strcmp(argv[i], "-v") == 0)
       {
          if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -85,7 +89,7 @@ int write_report(const QString& folder, const QString& report_file)
 
 int main(int argc, char* argv[])
 {
-   use_offscreen_platform_for_reports(argc, argv);
+   use_offscreen_platform_without_window(argc, argv);
    QApplication application(argc, argv);
    QCoreApplication::setApplicationName("vt_buoyancy");
    QCoreApplication::setApplicationVersion(VT_BUOYANCY_VERSION);
