@@ -52,7 +52,7 @@ QString peak_name(int index)
    return QString("Peak #%1").arg(index + 1);
 }
 
-void VT_Buoyancy::create_automatic_controls(QGridLayout* grid, int& row)
+void VT_Buoyancy::create_peak_error_rows(QGridLayout* grid, int& row)
 {
    auto label = [](const QString& text) { return vt_label(text, -1, 75); };
    peak_position_error_field = vt_lineedit("", -1, true);
@@ -61,7 +61,10 @@ void VT_Buoyancy::create_automatic_controls(QGridLayout* grid, int& row)
    peak_density_error_field = vt_lineedit("", -1, true);
    grid->addWidget(label(tr("Density std. error (g/ml):")), row, 0, 1, 2);
    grid->addWidget(peak_density_error_field, row++, 2, 1, 2);
+}
 
+void VT_Buoyancy::create_fit_status_rows(QGridLayout* grid, int& row)
+{
    fit_progress_line = vt_label("", -1, 50);
    fit_progress_line->setWordWrap(true);
    grid->addWidget(fit_progress_line, row++, 0, 1, 4);
@@ -202,13 +205,14 @@ void VT_Buoyancy::new_peak(int index)
    const QString triple = triple_selector->itemText(current_triple);
    const QStringList texts =
          peak_results.value(triple).value(peak_selector->itemText(index));
-   if (texts.size() < 5)
+   if (texts.size() < 3)
       return;
    peak_density_field->setText(texts[0]);
    peak_vbar_field->setText(texts[1]);
    peak_position_field->setText(texts[2]);
-   peak_position_error_field->setText(texts[3]);
-   peak_density_error_field->setText(texts[4]);
+   // The standard errors, when the results carry them.
+   peak_position_error_field->setText(texts.value(3));
+   peak_density_error_field->setText(texts.value(4));
 }
 
 GradientConditions VT_Buoyancy::current_conditions_for(const DataPoint& point) const

@@ -239,10 +239,11 @@ QGridLayout* VT_Buoyancy::create_control_grid()
 
    if (auto_mode)
    {
+      create_peak_error_rows(grid, row);
       view_reports_button = vt_pushbutton(tr("View Reports"), false, 0);
       connect(view_reports_button, SIGNAL(clicked()), this, SLOT(write_auto()));
       grid->addWidget(view_reports_button, row++, 0, 1, 4);
-      create_automatic_controls(grid, row);
+      create_fit_status_rows(grid, row);
       // The manual controls stay in the automatic window below "View Reports": hidden
       // there when the window runs in "AUTO" mode, usable otherwise.
       grid->addLayout(meniscus_box, row, 0, 1, 2);

@@ -244,8 +244,10 @@ private:
    // A refused run leaves the window empty as after reset, with no triple to select.
    void refuse_run();
 
-   // automatic window: the rows below "View Reports" (automatic.cpp)
-   void create_automatic_controls(QGridLayout* grid, int& row);
+   // automatic window (automatic.cpp): the standard-error rows above "View Reports",
+   // the progress line, the saved-parameters notice and "Re-evaluate" below it
+   void create_peak_error_rows(QGridLayout* grid, int& row);
+   void create_fit_status_rows(QGridLayout* grid, int& row);
 
    // The automatic step of the scan display: queues the band fit of the triple's last
    // drawn scan held in v_wavelength, once per triple. radius_min and radius_max span
