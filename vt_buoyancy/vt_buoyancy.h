@@ -51,7 +51,9 @@ class VT_Plot;
 class VT_PlotPicker;
 
 // One saved peak result: where the peak lies, its density and vbar, and every parameter
-// that went into the calculation. A plain value record; saving appends a copy.
+// that went into the calculation. A plain value record; saving appends a copy. A number
+// that could not be computed (a density or vbar where the formula has no value) is a
+// quiet NaN: missing, written "n/a" (number_text) and never as 0.
 struct DataPoint
 {
    QString name;               // peak name or label
