@@ -528,8 +528,9 @@ void AutomaticTest::close_during_a_fit_ends_cleanly()
    QVERIFY(QApplication::overrideCursor());
    QVERIFY(w->probe.fit_progress_line()->text().startsWith("Band fit 1 of 2 running"));
    w->window.close();
-   // Neither result is taken after the close, and the busy cursor goes.
-   QTRY_VERIFY(!QApplication::overrideCursor());
+   // Neither result is taken after the close, and the busy cursor goes when the running
+   // fit has ended (a minute allows for slow sanitizer builds).
+   QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor(), 60000);
    QTest::qWait(50);
    QVERIFY(w->probe.dpoints().isEmpty());
    QVERIFY(!w->probe.triple_fitted()[w->tripleText(1)]);
