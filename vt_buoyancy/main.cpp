@@ -1,8 +1,9 @@
 // Program entry: the application object, the translators of the system locale, the
 // command line, and the automatic buoyancy window (or the manual one). With
 // --run FOLDER the automatic window opens on that run folder without the loader dialog;
-// with --report FILE as well, every triple is analysed, the report written to FILE and
-// the program ends without showing a window.
+// with --report FILE and/or --csv FILE as well, every triple is analysed, the report
+// and/or the table of all data points written, and the program ends without showing a
+// window.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLocale>
@@ -12,6 +13,7 @@
 #include <cstring>
 
 #include "catalogues.h"
+#include "data_points_csv.h"
 #include "program_version.h"
 #include "vt_atomic_write.h"
 #include "vt_buoyancy.h"
@@ -19,15 +21,16 @@
 namespace {
 // Exit status of a command line that cannot be carried out as given.
 constexpr int kUsageError = 2;
-// Exit status of a run that was refused or a report that could not be written.
+// Exit status of a run that was refused or a file that could not be written.
 constexpr int kRunError = 1;
 
-// A report run, help and version show no window and need no display: without one
+// A batch run, help and version show no window and need no display: without one
 // chosen, the offscreen platform serves.
 void use_offscreen_platform_without_window(int argc, char* argv[])
 {
    for (int i = 1; i < argc; ++i)
       if (std::strcmp(argv[i], "--report") == 0 || std::strncmp(argv[i], "--report=", 9) == 0
+          || std::strcmp(argv[i], "--csv") == 0 || std::strncmp(argv[i], "--csv=", 6) == 0
           || std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0
           || std::strcmp(argv[i], "--help-all") == 0 || std::strcmp(argv[i], "--version") == 0
           || std::strcmp(argv[i], "-v") == 0)
@@ -38,7 +41,7 @@ void use_offscreen_platform_without_window(int argc, char* argv[])
       }
 }
 
-// A report run keeps standard error for what went wrong: the window's debug lines and
+// A batch run keeps standard error for what went wrong: the window's debug lines and
 // notes are dropped, warnings and worse pass on.
 QtMessageHandler previous_message_handler = nullptr;
 
@@ -50,9 +53,10 @@ void keep_warnings_only(QtMsgType type, const QMessageLogContext& context, const
       previous_message_handler(type, context, text);
 }
 
-// Analyses every triple of the run in `folder` and writes the report to `report_file`,
-// complete or not at all.
-int write_report(const QString& folder, const QString& report_file)
+// Analyses every triple of the run in `folder` and writes the report to `report_file`
+// and the data points to `csv_file` (either may be empty: not written). Each file
+// appears complete or not at all.
+int run_batch(const QString& folder, const QString& report_file, const QString& csv_file)
 {
    previous_message_handler = qInstallMessageHandler(keep_warnings_only);
    QTextStream err(stderr);
@@ -65,16 +69,24 @@ int write_report(const QString& folder, const QString& report_file)
       err << "vt_buoyancy: " << problem << "\n";
    if (!loaded)
    {
-      err << "vt_buoyancy: the run in " << folder << " was not analysed; no report written\n";
+      err << "vt_buoyancy: the run in " << folder << " was not analysed; nothing written\n";
       return kRunError;
    }
+   int status = 0;
    QString error;
-   if (!vt_write_file_atomically(report_file, window.report_text().toUtf8(), error))
+   if (!report_file.isEmpty()
+       && !vt_write_file_atomically(report_file, window.report_text().toUtf8(), error))
    {
       err << "vt_buoyancy: the report was not written: " << error << "\n";
-      return kRunError;
+      status = kRunError;
    }
-   return 0;
+   if (!csv_file.isEmpty() && !write_data_points_csv(window.data_points(), csv_file, &error))
+   {
+      err << "vt_buoyancy: the data points were not written to " << csv_file << ": " << error
+          << "\n";
+      status = kRunError;
+   }
+   return status;
 }
 }  // namespace
 
@@ -100,7 +112,12 @@ int main(int argc, char* argv[])
          "report",
          "With --run: analyse every triple, write the report to FILE and end without a window.",
          "FILE");
-   parser.addOptions({manual, run, report});
+   const QCommandLineOption csv(
+         "csv",
+         "With --run: analyse every triple, write all data points as a CSV table to FILE and "
+         "end without a window (alone or with --report).",
+         "FILE");
+   parser.addOptions({manual, run, report, csv});
    parser.process(application);
 
    QTextStream err(stderr);
@@ -109,24 +126,26 @@ int main(int argc, char* argv[])
       err << "vt_buoyancy: unexpected argument " << parser.positionalArguments().first() << "\n";
       return kUsageError;
    }
-   if (parser.isSet(report) && !parser.isSet(run))
+   if ((parser.isSet(report) || parser.isSet(csv)) && !parser.isSet(run))
    {
-      err << "vt_buoyancy: --report needs --run FOLDER\n";
+      err << "vt_buoyancy: " << (parser.isSet(report) ? "--report" : "--csv")
+          << " needs --run FOLDER\n";
       return kUsageError;
    }
-   if (parser.isSet(report) && parser.value(report).isEmpty())
-   {
-      err << "vt_buoyancy: --report needs a file name\n";
-      return kUsageError;
-   }
+   for (const QCommandLineOption* option : {&report, &csv})
+      if (parser.isSet(*option) && parser.value(*option).isEmpty())
+      {
+         err << "vt_buoyancy: --" << option->names().first() << " needs a file name\n";
+         return kUsageError;
+      }
    if (parser.isSet(manual) && parser.isSet(run))
    {
       err << "vt_buoyancy: --run opens the automatic window; it cannot go with --manual\n";
       return kUsageError;
    }
 
-   if (parser.isSet(report))
-      return write_report(parser.value(run), parser.value(report));
+   if (parser.isSet(report) || parser.isSet(csv))
+      return run_batch(parser.value(run), parser.value(report), parser.value(csv));
 
    if (parser.isSet(manual))
    {

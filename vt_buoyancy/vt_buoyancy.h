@@ -91,6 +91,8 @@ public:
    // The report of all saved points and of the triples without peaks, as plain text,
    // under a header made now.
    QString report_text() const;
+   // The saved data points, save order.
+   QVector<DataPoint> data_points() const { return dpoints; }
 
 protected:
    // Closing asks before it discards data points that are in no saved report or export;

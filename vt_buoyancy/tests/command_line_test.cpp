@@ -1,13 +1,16 @@
 // The program's command line: --run FOLDER with --report FILE analyses a run without a
-// window and writes the same report the window shows; refused runs and wrong command
-// lines end with a non-zero status and the reason on standard error; --help and
+// window and writes the same report the window shows, and --csv FILE (with the report or
+// alone) the table of the same data points; refused runs, unwritable files and wrong
+// command lines end with a non-zero status and the reason on standard error; --help and
 // --version answer. The program is run as a separate process, without a display.
 #include <QComboBox>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QtTest>
 
+#include "data_points_csv.h"
 #include "program_version.h"
 #include "run_fixture.h"
 #include "window_probe.h"
@@ -72,6 +75,7 @@ class CommandLineTest : public QObject
 
 private slots:
    void report_run_writes_the_report_the_window_shows();
+   void csv_run_writes_the_points_of_the_report();
    void refused_runs_and_wrong_command_lines_say_why_data();
    void refused_runs_and_wrong_command_lines_say_why();
    void help_and_version_answer();
@@ -103,6 +107,54 @@ void CommandLineTest::report_run_writes_the_report_the_window_shows()
    QVERIFY(file_text(report).contains("Peak 4 (Peak #2 from experiment \"cli_run\"):"));
 }
 
+void CommandLineTest::csv_run_writes_the_points_of_the_report()
+{
+   RunFolder folder;
+   const QString run = folder.make_run(two_band_run("csv_run"));
+   QVERIFY(!run.isEmpty());
+   const QString report = folder.dir.filePath("csv_run.rpt");
+   const QString csv = folder.dir.filePath("csv_run.csv");
+   const Finished both = run_program(folder, {"--run", run, "--report", report, "--csv", csv});
+   QVERIFY2(both.status == 0, qPrintable(both.err));
+   QVERIFY2(!both.err.contains("vt_buoyancy:"), qPrintable(both.err));
+
+   // Header, then one row per point in report order (the texts hold no line break).
+   const QStringList rows = file_text(csv).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+   QCOMPARE(rows.size(), 1 + 4);
+   const QStringList header = data_points_csv_header();
+   QCOMPARE(csv_cells(rows[0]), header);
+   const int position = header.indexOf("peakPosition (cm)");
+   const int density = header.indexOf("peakDensity (g/ml)");
+   const int position_error = header.indexOf("peakPositionError (cm)");
+   const int density_error = header.indexOf("peakDensityError (g/ml)");
+   const QString text = file_text(report);
+   for (int i = 1; i < rows.size(); ++i)
+   {
+      const QStringList cells = csv_cells(rows[i]);
+      QCOMPARE(cells.size(), header.size());
+      // The report's lines of this point, written from the values the table holds.
+      auto g = [&cells](int column) { return QString::number(cells[column].toDouble(), 'g', 6); };
+      const QString peak = QString("Peak %1 (%2 from experiment \"csv_run\"):\n").arg(i).arg(cells[0]);
+      const int start = text.indexOf(peak);
+      QVERIFY2(start >= 0, qPrintable(peak));
+      const QString lines = text.mid(start, text.indexOf("\n\n", start) - start);
+      QVERIFY2(lines.contains("\nSample location:\t" + cells[3] + "\n"), qPrintable(lines));
+      QVERIFY2(lines.contains("\nPeak position:\t" + g(position) + QString::fromUtf8(" cm \u00b1 ")
+                              + g(position_error) + " cm (standard error)\n"),
+               qPrintable(lines));
+      QVERIFY2(lines.contains("\nPeak density:\t" + g(density) + QString::fromUtf8(" g/ml \u00b1 ")
+                              + g(density_error) + " g/ml (standard error)\n"),
+               qPrintable(lines));
+   }
+
+   // Alone, --csv writes the same table and no report.
+   const QString alone = folder.dir.filePath("alone.csv");
+   const Finished csv_only = run_program(folder, {"--run", run, "--csv", alone});
+   QVERIFY2(csv_only.status == 0, qPrintable(csv_only.err));
+   QCOMPARE(file_text(alone), file_text(csv));
+   QCOMPARE(QDir(folder.dir.path()).entryList({"*.rpt"}), QStringList{"csv_run.rpt"});
+}
+
 void CommandLineTest::refused_runs_and_wrong_command_lines_say_why_data()
 {
    QTest::addColumn<QString>("case_name");
@@ -114,6 +166,9 @@ void CommandLineTest::refused_runs_and_wrong_command_lines_say_why_data()
          << "no description" << 1 << "Run Description Missing: The run description";
    QTest::newRow("report without run") << "no run" << 2 << "--report needs --run FOLDER";
    QTest::newRow("stray argument") << "stray" << 2 << "unexpected argument extra";
+   QTest::newRow("csv without run") << "csv no run" << 2 << "--csv needs --run FOLDER";
+   QTest::newRow("csv not writable")
+         << "csv taken" << 1 << "the data points were not written to";
 }
 
 void CommandLineTest::refused_runs_and_wrong_command_lines_say_why()
@@ -136,6 +191,15 @@ void CommandLineTest::refused_runs_and_wrong_command_lines_say_why()
       QVERIFY(QFile::remove(run + "/refused_run.RA.xml"));
    const QString report = folder.dir.filePath("refused.rpt");
    QStringList arguments = {"--run", run, "--report", report};
+   if (case_name == "csv no run")
+      arguments = QStringList{"--csv", folder.dir.filePath("refused.csv")};
+   if (case_name == "csv taken")
+   {
+      // A folder in the table's place cannot be replaced.
+      const QString taken = folder.dir.filePath("taken.csv");
+      QVERIFY(QDir().mkpath(taken));
+      arguments = QStringList{"--run", run, "--csv", taken};
+   }
    if (case_name == "no run")
       arguments = QStringList{"--report", report};
    if (case_name == "stray")
@@ -153,7 +217,7 @@ void CommandLineTest::help_and_version_answer()
    const Finished help = run_program(folder, {"--help"});
    QCOMPARE(help.status, 0);
    for (const QString option :
-        {"--run <FOLDER>", "--report <FILE>", "--manual", "--version"})
+        {"--run <FOLDER>", "--report <FILE>", "--csv <FILE>", "--manual", "--version"})
       QVERIFY2(help.out.contains(option), qPrintable(help.out));
    const Finished version = run_program(folder, {"--version"});
    QCOMPARE(version.status, 0);

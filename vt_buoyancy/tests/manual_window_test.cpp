@@ -356,7 +356,7 @@ void ManualWindowTest::csv_export_reads_back_to_the_report_numbers()
    for (int point = 0; point < 3; ++point)
    {
       const QStringList cells = csv_cells(lines[point + 1]);
-      QCOMPARE(cells.size(), 17);
+      QCOMPARE(cells.size(), data_points_csv_header().size());
       QCOMPARE(cells[0], w.probe.dpoints()[point].name);
       QCOMPARE(cells[1], w.probe.dpoints()[point].description);
       int report_line = report.indexOf(QString("Peak %1 (").arg(point + 1), 0);
