@@ -140,15 +140,7 @@ void VT_Buoyancy::calc_points_auto(QString triple)
    const QVector<PeakEstimate> estimates = peak_estimates.value(triple);
    QStringList names;
    peak_results[triple].clear();
-   GradientConditions conditions;
-   conditions.rpm = current_rpm;
-   conditions.temperature = current_point.temperature;
-   conditions.meniscus = current_point.meniscus;
-   conditions.bottom = current_point.bottom;
-   conditions.buffer_density = current_point.bufferDensity;
-   conditions.loading_density = current_point.dens_0;
-   conditions.gradient_mw = current_point.gradientMW;
-   conditions.gradient_vbar = current_point.gradientVbar;
+   const GradientConditions conditions = shown_conditions();
    for (int i = 0; i < estimates.size(); ++i)
    {
       const double radius = estimates[i].centre;

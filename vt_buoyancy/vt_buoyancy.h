@@ -256,6 +256,9 @@ private:
    // meniscus_at_rest.
    bool has_triple() const;
 
+   // The gradient conditions of the shown speed step: current_rpm and the parameters
+   // held in current_point (density.cpp).
+   GradientConditions shown_conditions() const;
    // Density at peak radius `radius` from current_rpm and the parameters held in
    // current_point (meniscus, bottom, temperature, densities, gradient material).
    // Not a number where the formula is undefined (K = 0 or bottom = meniscus).
