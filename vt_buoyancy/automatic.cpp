@@ -1,7 +1,8 @@
 // Automatic mode: the peaks of each triple are the material bands its band fit found
 // (automatic_fits.cpp runs the fits). Every display computes the density (g/ml), vbar
-// (ml/g), position (cm) and their standard errors for each peak, and marks the peaks on
-// the plot; each triple's peaks are saved once as data points. A change of the
+// (ml/g), position (cm) and their standard errors for each peak and draws the fitted
+// curve over the scans of its speed (the peaks are marked with the meniscus, exports.cpp);
+// each triple's peaks are saved once as data points. A change of the
 // parameter fields after saving is shown, and "Re-evaluate" recomputes the saved points.
 #include "automatic.h"
 

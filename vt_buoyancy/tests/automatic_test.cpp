@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <qwt_plot.h>
@@ -17,6 +18,7 @@
 #include <cmath>
 
 #include "automatic.h"
+#include "buoyant_density.h"
 #include "density_uncertainty.h"
 #include "vt_extinctfitter.h"
 #include "window_probe.h"
@@ -127,6 +129,29 @@ struct AutoWindow
       for (int i = 0; i < probe.peak_selector()->count(); ++i)
          entries << probe.peak_selector()->itemText(i);
       return entries;
+   }
+
+   // Triple, peak name, radius and density of every row of the saved-points list, and
+   // the same of every saved point, as the list writes them.
+   QStringList listed_points()
+   {
+      QStringList rows;
+      const QTreeWidget* list = window.findChild<QTreeWidget*>();
+      for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+      {
+         const QTreeWidgetItem* item = list->topLevelItem(i);
+         rows << QStringList{item->text(1), item->text(2), item->text(3), item->text(4)}.join(" | ");
+      }
+      return rows;
+   }
+   QStringList saved_points()
+   {
+      QStringList rows;
+      for (const DataPoint& point : probe.dpoints())
+         rows << QStringList{point.triple, point.name, number_text(point.peakPosition),
+                             number_text(point.peakDensity)}
+                       .join(" | ");
+      return rows;
    }
 
    // Types `text` into `field` and finishes the edit, as the user does.
@@ -323,6 +348,8 @@ void AutomaticTest::each_triple_is_fitted_and_saved_once()
    w.show(0);
    QCOMPARE(w.probe.dpoints().size(), 6);
    QVERIFY(w.probe.view_reports_button()->isEnabled());
+   // The list of saved points shows each point as its fit saved it.
+   QCOMPARE(w.listed_points(), w.saved_points());
 
    for (int i = 0; i < 6; ++i)
    {
@@ -399,6 +426,8 @@ void AutomaticTest::reevaluate_recomputes_saved_points_with_the_fields()
    QCOMPARE(w.probe.saved_parameters_line()->text(),
             QString("Re-evaluated the saved points: 3 changed."));
    QVERIFY(!w.probe.reevaluate_button()->isEnabled());
+   // The list of saved points shows the new densities.
+   QCOMPARE(w.listed_points(), w.saved_points());
    for (const DataPoint& point : w.probe.dpoints())
    {
       QCOMPARE(point.dens_0, 1.3);
