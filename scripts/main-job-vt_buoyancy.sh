@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Main job of vt_buoyancy: generates a demo buoyant density run as the instrument writes it
 # (one ASCII scan file per scan), imports the scan folder into a run folder and the run
-# database, writes its report with the automatic analysis, and starts the analysis window on
-# it when a display is available (otherwise prints how to start it). Everything lives in
-# out/vt_buoyancy-demo/, with its own
-# settings file, so the user's own settings and database are not touched.
+# database, writes its report and data points with the automatic analysis, and starts the
+# analysis window on it when a display is available (otherwise prints how to start it).
+# Everything lives in out/vt_buoyancy-demo/, with its own settings file, so the user's own
+# settings and database are not touched.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${VT_BUILD_DIR:-$root/build}"
@@ -51,10 +51,12 @@ rm -rf "${work:?}/runs/$run_id" "${work:?}/scans/$run_id"
 start_hint="VT_SETTINGS_FILE=$settings $program"
 echo "vt_buoyancy demo run: $work/runs/$run_id (also in the database $work/runs.sqlite)"
 
-# The automatic analysis without a window: every triple fitted, the report written.
+# The automatic analysis without a window: every triple fitted, the report and the table
+# of its data points written.
 report="$work/$run_id.rpt"
-"$program" --run "$work/runs/$run_id" --report "$report"
-echo "vt_buoyancy report of the demo run: $report"
+table="$work/$run_id.csv"
+"$program" --run "$work/runs/$run_id" --report "$report" --csv "$table"
+echo "vt_buoyancy report of the demo run: $report (data points: $table)"
 
 has_display=""
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
