@@ -21,7 +21,7 @@ for c in "${curves[@]}"; do
   cases+=("$c|"); cases+=("$c|--classic")
 done
 for v in "--background" "--transform M" "--transform Q" "--volume-fraction 0.03 --fit-ratio E" \
-         "--transform M --axial-ratio 1.5" "--smear 0.01" "--dmax =70" \
+         "--transform M --axial-ratio 1.5" "--fit-ratio N" "--volume-fraction 0.05 --points 100" "--smear 0.01" "--dmax =70" \
          "--log-alpha =5" "--extra 20" "--extra 50" "--classic --background" \
          "--classic --transform M" "--classic --extra 20" "--classic --smear 0.01"; do
   cases+=("$sphere|$v")
