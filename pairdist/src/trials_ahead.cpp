@@ -56,15 +56,18 @@ TrialPool& pool() {
   return *p;
 }
 
+// At most this many evaluating threads (each holds a workspace of about 20 MB).
+constexpr int kMaxThreads = 32;
+
 enum SlotState : int { kQueued, kRunning, kDone, kDropped };
 
 }  // namespace
 
 int evaluation_threads() {
-  if (run_options().threads > 0) return std::min(run_options().threads, 256);
+  if (run_options().threads > 0) return std::min(run_options().threads, kMaxThreads);
   if (const char* env = std::getenv("PAIRDIST_THREADS")) {
     const int n = std::atoi(env);
-    if (n > 0) return std::min(n, 256);
+    if (n > 0) return std::min(n, kMaxThreads);
   }
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }

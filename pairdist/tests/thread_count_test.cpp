@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "run_options.h"
 #include "gnuplot_check.h"
 #include "scratch_dir.h"
 
@@ -75,6 +76,37 @@ TEST(ThreadCount, OneAndFourThreadsGiveTheSameFilesInBothModes) {
         EXPECT_TRUE(four.at(name) == text) << name << " differs between 1 and 4 threads";
       }
     }
+  }
+}
+
+TEST(ThreadCount, AnswersFileModeTakesOneThreadCountBesidesClassic) {
+  struct Case {
+    std::vector<const char*> args;  // after the program name
+    bool answers_file;
+    int threads;  // set by apply_thread_argument (0: none)
+  };
+  const std::vector<Case> cases = {
+      {{}, true, 0},
+      {{"--classic"}, true, 0},
+      {{"-j", "4"}, true, 4},
+      {{"-j4", "--classic"}, true, 4},
+      {{"--classic", "--jobs=3"}, true, 3},
+      {{"--jobs", "2"}, true, 2},
+      {{"-j", "0"}, false, 0},
+      {{"-j"}, false, 0},
+      {{"-j", "x"}, false, 0},
+      {{"-j", "4", "-j", "2"}, false, 4},
+      {{"a.dat", "-j", "4"}, false, 4},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"pairdist"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const int argc = static_cast<int>(argv.size());
+    SCOPED_TRACE(argc > 1 ? argv[1] : "(none)");
+    EXPECT_EQ(answers_file_arguments(argc, argv.data()), c.answers_file);
+    RunOptions options;
+    apply_thread_argument(argc, argv.data(), options);
+    EXPECT_EQ(options.threads, c.threads);
   }
 }
 
