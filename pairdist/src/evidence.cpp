@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "format.h"
+#include "posterior_spread.h"
 #include "regularised_solution.h"
 #include "run_clock.h"
 #include "svd.h"
@@ -199,6 +200,23 @@ double log_evidence_double(double ln_alpha, const RegularisedResult& sol) {
   const double ratio = s.data5.axratio;
   if (s.data8.ratio_mode == 'E') e += std::log(std::fmax(ratio, 1.0 / ratio));
   return e;
+}
+
+// The posterior spread of a solution of the converged solver: the covariance of its unknowns
+// is the inverse Hessian of χ²/2 + α·Σ(f − m)²/W at the solution (double precision).
+SolutionSpread converged_spread(double alpha) {
+  const AnalysisState& s = state();
+  const FixedPointWork& fp = g_work.fixed_point;
+  const int n_pr = s.data3.n_pr;
+  const int first = n_pr - static_cast<int>(fp.f.size()) + 1;
+  FixedPointProblem problem{};
+  problem.first = first;
+  problem.n_pr = n_pr;
+  problem.alpha = alpha;
+  Eigen::MatrixXd covariance;
+  if (!invert_hessian(objective_hessian(problem, fp), covariance)) return SolutionSpread{};
+  const double dr = static_cast<double>(s.data1.d_max) / n_pr;
+  return spread_from_covariance(covariance, fp.f, first, n_pr, dr);
 }
 
 // Reads the trial vector by the number of fitted hyperparameters into the
@@ -426,7 +444,12 @@ real func(real x[], bool& stop) {
     return result;
   }
 
-  if (d3.n_sol > 0) record_solution(x, sol, ln_alpha, e, result);
+  if (d3.n_sol > 0) {
+    const int column = d3.n_sol;
+    record_solution(x, sol, ln_alpha, e, result);
+    keep_solution_spread(column, sol.in_double ? converged_spread(static_cast<double>(alpha))
+                                               : SolutionSpread{});
+  }
 
   axial_ratio_step(nfit, result);
   return result;
