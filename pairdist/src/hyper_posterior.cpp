@@ -87,7 +87,13 @@ HyperPosterior::HyperPosterior(const Eigen::MatrixXd& coords, const std::vector<
   const Eigen::LLT<Eigen::MatrixXd> llt(a);
   if (llt.info() != Eigen::Success) return;
   cov_ = llt.solve(Eigen::MatrixXd::Identity(d, d));
+  // A width beyond the span of the fitted solutions is an extrapolation of a poor fit, not
+  // a measured width: the discrete spread is kept then.
   valid_ = cov_.allFinite();
+  for (int a = 0; a < d && valid_; ++a) {
+    const double span = x.col(a).maxCoeff() - x.col(a).minCoeff();  // scaled units
+    valid_ = std::sqrt(cov_(a, a)) <= 0.5 * span;
+  }
 }
 
 double HyperPosterior::variance(int c) const {
