@@ -88,12 +88,15 @@ HyperPosterior::HyperPosterior(const Eigen::MatrixXd& coords, const std::vector<
   if (llt.info() != Eigen::Success) return;
   cov_ = llt.solve(Eigen::MatrixXd::Identity(d, d));
   // A width beyond the span of the fitted solutions is an extrapolation of a poor fit, not
-  // a measured width: the discrete spread is kept then.
+  // a measured width: the covariance is shrunk until every width is at most half the span.
   valid_ = cov_.allFinite();
+  double shrink = 1.0;
   for (int a = 0; a < d && valid_; ++a) {
     const double span = x.col(a).maxCoeff() - x.col(a).minCoeff();  // scaled units
-    valid_ = std::sqrt(cov_(a, a)) <= 0.5 * span;
+    const double width = std::sqrt(cov_(a, a));
+    if (width > 0.5 * span) shrink = std::min(shrink, (0.5 * span / width) * (0.5 * span / width));
   }
+  cov_ *= shrink;
 }
 
 double HyperPosterior::variance(int c) const {

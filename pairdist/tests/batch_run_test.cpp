@@ -209,9 +209,15 @@ TEST(BatchRun, TakesTheResultsFromTheRunLogWhenParametersFileHoldsNone) {
     for (std::string item; in >> item;) v.push_back(std::stod(item));
     return v;
   };
+  // The two rows after the last table header (warning lines may follow them).
+  std::size_t header = 0;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log[i].find("Rg  ax ratio") != std::string::npos) header = i;
+  }
+  ASSERT_LT(header + 2, log.size());
   // Rg, ratio, -background, chi², log(alpha), eta, d, I(0), -log evidence.
-  const std::vector<double> mean = numbers(log[log.size() - 2]);
-  const std::vector<double> spread = numbers(log[log.size() - 1]);
+  const std::vector<double> mean = numbers(log[header + 1]);
+  const std::vector<double> spread = numbers(log[header + 2]);
   ASSERT_EQ(mean.size(), 9u);
   const Json results = read_json(dir.path() / "o/sphere one.pairdist/results.json")["parameters"];
   EXPECT_EQ(results["rg"]["value"].get<double>(), mean[0]);
