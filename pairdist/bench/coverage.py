@@ -6,6 +6,10 @@ line and prints for Rg, I(0) and Dmax: the mean estimate, the truth, the scatter
 realisations, the mean reported spread (sigma), the ratio sigma/scatter and the fraction of
 realisations whose estimate lies within 2 sigma of the truth.
 
+Rows marked * take the value at full precision from the mean p(r) of results.json (I(0) as the
+area dr*sum(p), Rg from its moments; runs without background), with the reported spread: the
+printed I(0) has three significant digits, a rounding of the order of its statistical error.
+
     python3 pairdist/bench/coverage.py BINARY DATA_DIR [NAME ...] [-n 50] [-j 8]
                                        [--seed 1000] [--keep DIR] [-- PAIRDIST OPTIONS]
 
@@ -23,7 +27,27 @@ import sys
 import tempfile
 
 DEFAULT_CURVES = ["dev_sphere_R30", "dev_prolate_15_15_45", "dev_cylinder_R12_L150"]
-QUANTITIES = [("Rg", "rg", "Rg_true"), ("I(0)", "i0", "I0_true"), ("Dmax", "dmax", "Dmax_true")]
+QUANTITIES = [("Rg", "rg", "Rg_true"), ("I(0)", "i0", "I0_true"), ("Dmax", "dmax", "Dmax_true"),
+              ("Rg*", "rg_full", "Rg_true"), ("I(0)*", "i0_full", "I0_true")]
+
+
+def add_full_precision(curve):
+    """rg_full and i0_full from the mean p(r) in the curve's results.json."""
+    try:
+        pr = json.load(open(os.path.join(curve["folder"], "results.json")))["pr"]
+    except (OSError, KeyError, ValueError):
+        return
+    r, p = pr["r"], pr["p"]
+    pts = [(ri, pi) for ri, pi in zip(r, p) if ri > 0.0]
+    if len(pts) < 2:
+        return
+    dr = pts[1][0] - pts[0][0]
+    s0 = sum(pi for _, pi in pts)
+    s2 = sum(ri * ri * pi for ri, pi in pts)
+    if s0 == 0.0:
+        return
+    curve["i0_full"] = {"value": dr * s0, "spread": curve["i0"]["spread"]}
+    curve["rg_full"] = {"value": math.sqrt(abs(0.5 * s2 / s0)), "spread": curve["rg"]["spread"]}
 
 
 def realisation(truth, seed):
@@ -85,6 +109,8 @@ def main():
     rows = {name: [] for name in args.names}
     failed = {name: 0 for name in args.names}
     for curve, (name, truth) in zip(summary["curves"], owners):
+        if curve["status"] == "ok":
+            add_full_precision(curve)
         if curve["status"] != "ok" or any(curve.get(key) is None for _, key, _ in QUANTITIES):
             failed[name] += 1
             continue
