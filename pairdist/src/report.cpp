@@ -47,15 +47,17 @@ std::string table_row(const real v[9]) {
 namespace {
 
 // The checks of result_warnings on this run's results (default solver only).
-std::vector<std::string> run_warnings(const AveragedResults& res, real back, real back_spread) {
+std::vector<std::string> run_warnings(const AveragedResults& res, real dr_common, real back,
+                                      real back_spread) {
   if (run_options().solver != SolverMode::converged) return {};
   const AnalysisState& st = state();
   const DataSummary& data = data_summary();
   WarningInputs in;
   in.chi2 = static_cast<double>(res.chi2.mean);
   const int n = st.data3.n_pr;
+  // the common grid (r itself holds the prior profile's grid in the ellipsoid-prior modes)
   for (int l = 1; l <= n; ++l) {
-    in.r.push_back(static_cast<double>(st.data3.r[l]));
+    in.r.push_back(static_cast<double>(dr_common) * l);
     in.p.push_back(static_cast<double>(st.data7.f[l]));
   }
   in.d_mean = static_cast<double>(res.d.mean);
@@ -174,7 +176,7 @@ real results_report(AveragedResults& res, real dr_common) {
   print_line(FreeLine());
   write_line(run_log(), table_row(row1));
   write_line(run_log(), table_row(row2));
-  const std::vector<std::string> warnings = run_warnings(res, st.back.back, b_spread);
+  const std::vector<std::string> warnings = run_warnings(res, dr_common, st.back.back, b_spread);
   for (const std::string& w : warnings) {
     print_line(FreeLine().text(w));
     write_line(run_log(), FreeLine().text(w));
