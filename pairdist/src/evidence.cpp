@@ -213,10 +213,8 @@ SolutionSpread converged_spread(double alpha) {
   problem.first = first;
   problem.n_pr = n_pr;
   problem.alpha = alpha;
-  Eigen::MatrixXd covariance;
-  if (!invert_hessian(objective_hessian(problem, fp), covariance)) return SolutionSpread{};
   const double dr = static_cast<double>(s.data1.d_max) / n_pr;
-  return spread_from_covariance(covariance, fp.f, first, n_pr, dr);
+  return spread_from_hessian(objective_hessian(problem, fp), fp.f, first, n_pr, dr);
 }
 
 // Reads the trial vector by the number of fitted hyperparameters into the
@@ -447,8 +445,11 @@ real func(real x[], bool& stop) {
   if (d3.n_sol > 0) {
     const int column = d3.n_sol;
     record_solution(x, sol, ln_alpha, e, result);
-    keep_solution_spread(column, sol.in_double ? converged_spread(static_cast<double>(alpha))
-                                               : SolutionSpread{});
+    // Solutions far below the best take no weight worth a covariance.
+    const bool worth = sol.in_double && spread_worth_computing(static_cast<double>(e),
+                                                               static_cast<double>(sol.chi2_red));
+    keep_solution_spread(column, worth ? converged_spread(static_cast<double>(alpha))
+                                       : SolutionSpread{});
   }
 
   axial_ratio_step(nfit, result);

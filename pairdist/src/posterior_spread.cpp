@@ -1,48 +1,44 @@
 // Posterior spreads of the recorded solutions (see posterior_spread.h).
 #include "posterior_spread.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace {
 
 SolutionSpread g_spreads[cap::kMaxSolutions + 1];
+double g_best_log_ev = -HUGE_VAL;  // best log evidence of a solution seen since the clear
 
 }  // namespace
 
-double functional_variance(const Eigen::MatrixXd& covariance, const Eigen::VectorXd& v) {
-  return v.dot(covariance * v);
-}
-
-bool invert_hessian(const Eigen::MatrixXd& hessian, Eigen::MatrixXd& covariance) {
-  const Eigen::LLT<Eigen::MatrixXd> llt(hessian);
-  if (llt.info() != Eigen::Success) return false;
-  covariance = llt.solve(Eigen::MatrixXd::Identity(hessian.rows(), hessian.cols()));
-  return covariance.allFinite();
-}
-
-SolutionSpread spread_from_covariance(const Eigen::MatrixXd& covariance,
-                                      const Eigen::VectorXd& f, int first, int n_pr, double dr) {
+SolutionSpread spread_from_hessian(const Eigen::MatrixXd& hessian, const Eigen::VectorXd& f,
+                                   int first, int n_pr, double dr) {
   SolutionSpread s;
+  const Eigen::LLT<Eigen::MatrixXd> llt(hessian);
+  if (llt.info() != Eigen::Success) return s;
   const int n = static_cast<int>(f.size());
+  // L⁻¹: C(i, j) = column i of L⁻¹ · column j of L⁻¹
+  const Eigen::MatrixXd l_inv = llt.matrixL().solve(Eigen::MatrixXd::Identity(n, n));
+  auto variance = [&l_inv](const Eigen::VectorXd& g) { return (l_inv * g).squaredNorm(); };
   const int pr0 = 1 - first;  // index of p(1)
   s.n_pr = n_pr;
   s.dr = dr;
   s.var_p.resize(n_pr);
   s.cov_next.assign(n_pr > 1 ? n_pr - 1 : 0, 0.0);
   for (int i = 0; i < n_pr; ++i) {
-    s.var_p[i] = covariance(pr0 + i, pr0 + i);
-    if (i + 1 < n_pr) s.cov_next[i] = covariance(pr0 + i, pr0 + i + 1);
+    s.var_p[i] = l_inv.col(pr0 + i).squaredNorm();
+    if (i + 1 < n_pr) s.cov_next[i] = l_inv.col(pr0 + i).dot(l_inv.col(pr0 + i + 1));
   }
   // Area A = dr·Σ p(i); background level L = 0.1·dr·f(0).
   Eigen::VectorXd area = Eigen::VectorXd::Zero(n);
   area.segment(pr0, n_pr).setConstant(dr);
-  s.var_area = functional_variance(covariance, area);
+  s.var_area = variance(area);
   if (first == 0) {
     Eigen::VectorXd level = Eigen::VectorXd::Zero(n);
     level(0) = 0.1 * dr;
-    s.var_level = functional_variance(covariance, level);
-    s.cov_area_level = area.dot(covariance * level);
+    s.var_level = variance(level);
+    s.cov_area_level = (l_inv * area).dot(l_inv * level);
   }
   // Rg² = M₂/(2·S), S = Σ p, M₂ = Σ r²p: ∂Rg/∂p(i) = (r(i)² − 2·Rg²)/(4·Rg·S).
   double sum = 0.0;
@@ -60,11 +56,19 @@ SolutionSpread spread_from_covariance(const Eigen::MatrixXd& covariance,
       const double r = i * dr;
       grad(pr0 + i - 1) = (r * r - 2.0 * rg2) / (4.0 * rg * sum);
     }
-    s.var_rg = functional_variance(covariance, grad);
+    s.var_rg = variance(grad);
   }
-  s.available = std::isfinite(s.var_area) && std::isfinite(s.var_rg) &&
+  bool finite = std::isfinite(s.var_area) && std::isfinite(s.var_rg) &&
                 std::isfinite(s.var_level) && std::isfinite(s.cov_area_level);
+  for (int i = 0; i < n_pr && finite; ++i) finite = std::isfinite(s.var_p[i]);
+  s.available = finite;
   return s;
+}
+
+bool spread_worth_computing(double e, double c) {
+  constexpr double kWindow = 30.0;
+  if (e > g_best_log_ev) g_best_log_ev = e;
+  return e >= g_best_log_ev - kWindow * std::max(1.0, c);
 }
 
 void keep_solution_spread(int k, SolutionSpread spread) {
@@ -78,6 +82,7 @@ const SolutionSpread& solution_spread(int k) {
 
 void clear_solution_spreads() {
   for (SolutionSpread& s : g_spreads) s = SolutionSpread{};
+  g_best_log_ev = -HUGE_VAL;
 }
 
 double interpolated_variance(const SolutionSpread& s, double r) {

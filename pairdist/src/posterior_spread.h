@@ -25,17 +25,18 @@ struct SolutionSpread {
   double var_rg = 0.0;         // Rg, Rg² = Σ r²p / 2Σ p with r(i) = i·dr
 };
 
-// vᵀ·C·v: the variance of the linear functional v·f of unknowns with covariance C.
-double functional_variance(const Eigen::MatrixXd& covariance, const Eigen::VectorXd& v);
+// The spread of a solution from the Hessian H of its objective (unknowns: index 0 the
+// background when first = 0, then p(1 … n_pr)) and its values f (same indexing). The
+// covariance C = H⁻¹ = L⁻ᵀ·L⁻¹ (Cholesky H = L·Lᵀ) is never formed: variances are squared
+// norms of columns of L⁻¹ and of L⁻¹·g for a functional g. Not available when H is not
+// positive definite or a variance is not finite.
+SolutionSpread spread_from_hessian(const Eigen::MatrixXd& hessian, const Eigen::VectorXd& f,
+                                   int first, int n_pr, double dr);
 
-// The spread of a solution from the covariance of its unknowns (index 0 the background when
-// first = 0, then p(1 … n_pr)) and its values p(1 … n_pr) (same indexing as covariance).
-SolutionSpread spread_from_covariance(const Eigen::MatrixXd& covariance,
-                                      const Eigen::VectorXd& f, int first, int n_pr, double dr);
-
-// Covariance = Hessian⁻¹ (Cholesky); false when the Hessian is not positive definite or the
-// inverse is not finite.
-bool invert_hessian(const Eigen::MatrixXd& hessian, Eigen::MatrixXd& covariance);
+// Whether the spread of a solution of log evidence e and chi-square per point c is worth
+// computing: not when e lies more than 30·max(1, c) below the best kept so far, which leaves
+// it a weight below e^-30 in the average. Notes e as the best when it is.
+bool spread_worth_computing(double e, double c);
 
 // Keeps the spread of recorded column k (1 … 1000), replacing what the column held.
 void keep_solution_spread(int k, SolutionSpread spread);
@@ -43,7 +44,7 @@ void keep_solution_spread(int k, SolutionSpread spread);
 // The spread kept for column k (unavailable when none was kept).
 const SolutionSpread& solution_spread(int k);
 
-// Forgets every kept spread (a new run or test).
+// Forgets every kept spread and the best log evidence (a new run or test).
 void clear_solution_spreads();
 
 // Variance of the value that the averaging interpolates at r from the solution's own points

@@ -32,8 +32,7 @@ TEST(PosteriorSpread, VarianceOfFunctionalsMatchesMonteCarlo) {
   work.f = Eigen::VectorXd::Ones(n);
   ASSERT_TRUE(solve_fixed_point(p, work));  // W = 1 without positivity: a linear problem
   const Eigen::MatrixXd h = objective_hessian(p, work);
-  Eigen::MatrixXd cov;
-  ASSERT_TRUE(invert_hessian(h, cov));
+  const Eigen::MatrixXd cov = h.inverse();
 
   // Truth drawn from the prior exp(−α·Σ(f − P·f)²), data = A·f + noise, estimate = H⁻¹·Aᵀy/σ².
   const Eigen::MatrixXd i_minus_p = Eigen::MatrixXd::Identity(n, n) - work.prior_map;
@@ -73,12 +72,14 @@ TEST(PosteriorSpread, VarianceOfFunctionalsMatchesMonteCarlo) {
   const double mc_area = sum_area2 / draws - (sum_area / draws) * (sum_area / draws);
   const double mc_rg = (sum_rg2 / draws - (sum_rg / draws) * (sum_rg / draws)) / 1e-6;
 
-  const SolutionSpread s = spread_from_covariance(cov, centre, 1, n, dr);
+  const SolutionSpread s = spread_from_hessian(h, centre, 1, n, dr);
   ASSERT_TRUE(s.available);
   EXPECT_NEAR(s.var_area, mc_area, 0.05 * mc_area);
   EXPECT_NEAR(s.var_rg, mc_rg, 0.05 * mc_rg);
   // the point variances are the covariance's diagonal, and interpolating at a point gives it
-  EXPECT_DOUBLE_EQ(interpolated_variance(s, 3.0 * dr), cov(2, 2));
+  EXPECT_NEAR(interpolated_variance(s, 3.0 * dr), cov(2, 2), 1e-12 * cov(2, 2));
   EXPECT_NEAR(interpolated_variance(s, 2.5 * dr),
-              0.25 * cov(1, 1) + 0.25 * cov(2, 2) + 0.5 * cov(1, 2), 1e-12 * cov(1, 1));
+              0.25 * cov(1, 1) + 0.25 * cov(2, 2) + 0.5 * cov(1, 2), 1e-10 * cov(1, 1));
+  // an indefinite Hessian has no covariance
+  EXPECT_FALSE(spread_from_hessian(-h, centre, 1, n, dr).available);
 }
