@@ -293,16 +293,23 @@ void mean_and_variance(int total, int n) {
 }
 
 HyperPosterior hyper_posterior(int total) {
-  const real* w = state().data3.log_ev;
-  // The axial ratio shapes only the ellipsoid prior; elsewhere it moves without effect.
-  const char mode = state().cputime.prior_mode;
-  const bool ratio_counts = mode == 'M' || mode == 'Q';
-  Eigen::MatrixXd coords(total, ratio_counts ? 3 : 2);
+  const AnalysisState& st = state();
+  const DialogueAnswers& answers = dialogue_answers();
+  const real* w = st.data3.log_ev;
+  // The hyperparameters the search varies: a fixed one moves only in the 3 % step of the
+  // error phase. The axial ratio shapes only the ellipsoid prior; elsewhere it moves
+  // without effect. The diameter, when free, is column 0.
+  std::vector<int> rows;
+  if (answers.dmax_step_factor > 0.5f) rows.push_back(row::kDmax);
+  if (answers.log_alpha_step_factor > 0.5f) rows.push_back(row::kLnAlpha);
+  const char mode = st.cputime.prior_mode;
+  if ((mode == 'M' || mode == 'Q') && !answers.ratio_fixed) rows.push_back(row::kAxratio);
+  Eigen::MatrixXd coords(total, static_cast<int>(rows.size()));
   std::vector<double> weights(total);
   for (int k = 1; k <= total; ++k) {
-    coords(k - 1, 0) = static_cast<double>(T(row::kDmax, k));
-    coords(k - 1, 1) = static_cast<double>(T(row::kLnAlpha, k));
-    if (ratio_counts) coords(k - 1, 2) = static_cast<double>(T(row::kAxratio, k));
+    for (std::size_t c = 0; c < rows.size(); ++c) {
+      coords(k - 1, static_cast<int>(c)) = static_cast<double>(T(rows[c], k));
+    }
     weights[k - 1] = static_cast<double>(w[k]);
   }
   return HyperPosterior(coords, weights);
@@ -324,7 +331,10 @@ void hyper_parameter_spreads(int total, const real* i0, const HyperPosterior& hy
   out.i0.spread = static_cast<real>(std::sqrt(hyper.propagated_variance(values)));
   for (int k = 1; k <= total; ++k) values[k - 1] = static_cast<double>(T(row::kRg, k));
   out.rg.spread = static_cast<real>(std::sqrt(hyper.propagated_variance(values)));
-  out.d.spread = static_cast<real>(std::sqrt(hyper.variance(0)));
+  // a fixed diameter keeps the spread of the discrete sample
+  if (dialogue_answers().dmax_step_factor > 0.5f) {
+    out.d.spread = static_cast<real>(std::sqrt(hyper.variance(0)));
+  }
 }
 
 void add_posterior_pr_variance(int total, int n) {

@@ -95,15 +95,16 @@ void mean_and_variance(int total, int n);
 
 class HyperPosterior;
 
-// Laplace fit of the evidence weights over d, ln α and the axial ratio of solutions 1 … total.
+// Laplace fit of the evidence weights of solutions 1 … total over the hyperparameters the
+// search varies: d, ln α, and the axial ratio of an ellipsoid prior (those not fixed).
 HyperPosterior hyper_posterior(int total);
 
 // f(1001 + l) := the variance of the regridded p(r) (and background level, l = 0) that the
 // hyperparameter posterior carries, in place of the spread of the discrete sample.
 void hyper_pr_variance(int total, int n, const HyperPosterior& hyper);
 
-// The spreads of I(0), Rg and d that the hyperparameter posterior carries, in place of the
-// spreads of the discrete sample.
+// The spreads of I(0), Rg and (when free) d that the hyperparameter posterior carries, in place
+// of the spreads of the discrete sample.
 void hyper_parameter_spreads(int total, const real* i0, const HyperPosterior& hyper,
                              AveragedResults& out);
 

@@ -39,7 +39,8 @@ void weighted_d_range(const std::vector<double>& d, const std::vector<double>& w
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [&](int a, int b) { return d[a] < d[b]; });
   const double total = std::accumulate(w.begin(), w.end(), 0.0);
-  lo = hi = d.empty() ? 0.0 : d[order.front()];
+  lo = hi = d.empty() ? 0.0 : d[order.back()];
+  // the diameters at which the cumulative weight first reaches 5 % and 95 %
   double cum = 0.0;
   bool lo_set = false;
   for (int k : order) {
@@ -48,9 +49,11 @@ void weighted_d_range(const std::vector<double>& d, const std::vector<double>& w
       lo = d[k];
       lo_set = true;
     }
-    if (cum <= 0.95 * total || hi < lo) hi = d[k];
+    if (cum >= 0.95 * total) {
+      hi = d[k];
+      break;
+    }
   }
-  if (hi < lo) hi = lo;
 }
 
 bool guinier_rg(const std::vector<double>& q, const std::vector<double>& i,

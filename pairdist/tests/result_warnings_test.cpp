@@ -104,3 +104,13 @@ TEST(ResultWarnings, BackgroundWithinTwoSigmaAndFewGuinierPointsStayQuiet) {
   for (double& i : in.i) i *= 3.0;
   EXPECT_TRUE(result_warnings(in).empty());
 }
+
+TEST(ResultWarnings, DiameterRangeHoldsTheCentralNinetyPercentOfTheWeight) {
+  const std::vector<double> d = {50, 40, 45, 60, 55};
+  const std::vector<double> w = {0.5, 0.01, 0.2, 0.01, 0.28};
+  double lo = 0.0;
+  double hi = 0.0;
+  weighted_d_range(d, w, lo, hi);
+  EXPECT_EQ(lo, 45.0);  // 0.01 below 40 < 5 %, 0.21 at 45
+  EXPECT_EQ(hi, 55.0);  // 0.71 at 50, 0.99 at 55
+}
