@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Main job of vt_buoyancy: generates a demo buoyant density run as the instrument writes it
 # (one ASCII scan file per scan), imports the scan folder into a run folder and the run
-# database, and starts the analysis window on it when a display is available (otherwise
-# prints how to start it). Everything lives in out/vt_buoyancy-demo/, with its own
-# settings file, so the user's own settings and database are not touched.
+# database, writes its report and data points with the automatic analysis, and starts the
+# analysis window on it when a display is available (otherwise prints how to start it).
+# Everything lives in out/vt_buoyancy-demo/, with its own settings file, so the user's own
+# settings and database are not touched.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${VT_BUILD_DIR:-$root/build}"
@@ -38,7 +39,9 @@ location=$work/runs.sqlite
 EOF
 
 rm -rf "${work:?}/runs/$run_id" "${work:?}/scans/$run_id"
-"$tools/vt_make_demo_run" --format scans --output "$work/scans" --run-id "$run_id" --seed 1
+# Three bands in every cell, at radii the analysis has to find in the data.
+"$tools/vt_make_demo_run" --format scans --output "$work/scans" --run-id "$run_id" --seed 1 \
+  --band 6.30:0.018:0.6 --band 6.58:0.016:0.45 --band 6.95:0.018:0.5
 # What the scans do not hold comes from the options; the answers of a terminal are not needed.
 "$tools/vt_import_run" --investigator 1 --investigator-name "Demo Investigator" --replace \
   --from-scans "$work/scans/$run_id" --output "$work/runs" --run-id "$run_id" \
@@ -47,6 +50,13 @@ rm -rf "${work:?}/runs/$run_id" "${work:?}/scans/$run_id"
 
 start_hint="VT_SETTINGS_FILE=$settings $program"
 echo "vt_buoyancy demo run: $work/runs/$run_id (also in the database $work/runs.sqlite)"
+
+# The automatic analysis without a window: every triple fitted, the report and the table
+# of its data points written.
+report="$work/$run_id.rpt"
+table="$work/$run_id.csv"
+"$program" --run "$work/runs/$run_id" --report "$report" --csv "$table"
+echo "vt_buoyancy report of the demo run: $report (data points: $table)"
 
 has_display=""
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

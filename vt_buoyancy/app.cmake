@@ -1,12 +1,14 @@
 # The vt_buoyancy window: its sources as one library (so that the tests link the same
 # code as the program), the program itself, and one Qt test per source in tests/.
+# The band fits run on Qt's thread pool (Concurrent); their covariance uses Eigen.
+find_package(Qt5 REQUIRED COMPONENTS Concurrent)
 file(GLOB VT_BUOYANCY_WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
 list(REMOVE_ITEM VT_BUOYANCY_WINDOW_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 
 add_library(vt_buoyancy_window STATIC ${VT_BUOYANCY_WINDOW_SOURCES} vt_buoyancy.h)
 target_include_directories(vt_buoyancy_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(vt_buoyancy_window PUBLIC vt_gui vt_utils Qwt::Qwt
-  Qt5::Widgets Qt5::Gui Qt5::Sql Qt5::Core)
+  Qt5::Widgets Qt5::Gui Qt5::Sql Qt5::Concurrent Qt5::Core Eigen3::Eigen)
 target_compile_options(vt_buoyancy_window PRIVATE ${VT_WARNINGS})
 # The version reports and exports name.
 set(VT_BUOYANCY_VERSION 1.1.0)

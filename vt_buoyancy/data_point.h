@@ -8,8 +8,12 @@
 
 #include <QString>
 
+#include <limits>
+
 // Where the peak lies, its density and vbar, and every parameter that went into the
-// calculation. A plain value record; saving appends a copy.
+// calculation. A plain value record; saving appends a copy. A number that could not be
+// computed (a density or vbar where the formula has no value) is a quiet NaN: missing,
+// written "n/a" (number_text) and never as 0.
 struct DataPoint
 {
    QString name;               // peak name or label
@@ -29,6 +33,10 @@ struct DataPoint
    double dens_0 = 0.0;        // loading density of the gradient-forming material, g/ml
    double gradientVbar = 0.0;  // vbar of the gradient-forming material, ml/g
    double stretch = 0.0;       // rotor stretch at the speed, cm
+   // Standard errors of a peak found by the band fit (missing, NaN, for a picked peak).
+   double peakPositionError = std::numeric_limits<double>::quiet_NaN();  // cm
+   double peakDensityError = std::numeric_limits<double>::quiet_NaN();   // g/ml
+   bool automatic = false;     // found by the band fit; "Re-evaluate" recomputes it
 };
 
 #endif

@@ -53,7 +53,9 @@ QStringList data_points_csv_header()
            QStringLiteral("gradientMW (g/mol)"),
            QStringLiteral("dens_0 (g/ml)"),
            QStringLiteral("gradientVbar (ml/g)"),
-           QStringLiteral("stretch (cm)")};
+           QStringLiteral("stretch (cm)"),
+           QStringLiteral("peakPositionError (cm)"),
+           QStringLiteral("peakDensityError (g/ml)")};
 }
 
 QString data_points_csv(const QVector<DataPoint>& points)
@@ -67,7 +69,8 @@ QString data_points_csv(const QVector<DataPoint>& points)
                     number_cell(p.bottomAtRest), number_cell(p.meniscus),
                     number_cell(p.bottom), number_cell(p.speed), number_cell(p.gradientMW),
                     number_cell(p.dens_0), number_cell(p.gradientVbar),
-                    number_cell(p.stretch)});
+                    number_cell(p.stretch), number_cell(p.peakPositionError),
+                    number_cell(p.peakDensityError)});
    }
    return table;
 }

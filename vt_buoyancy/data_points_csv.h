@@ -11,7 +11,9 @@
 
 #include "data_point.h"
 
-// The header cells: "name", "description", …, "peakPosition (cm)", …, "stretch (cm)".
+// The header cells: "name", "description", …, "peakPosition (cm)", …, "stretch (cm)",
+// then the standard errors of a peak the band fit found, "peakPositionError (cm)" and
+// "peakDensityError (g/ml)" (empty for a picked peak).
 QStringList data_points_csv_header();
 
 // The whole table, rows ended by CR LF as spreadsheets expect; cells holding a comma, a

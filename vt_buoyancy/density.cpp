@@ -31,7 +31,7 @@ double VT_Buoyancy::calc_stretch()
    return rotor_stretch(parameters.rotorcoeffs[0], parameters.rotorcoeffs[1], current_rpm);
 }
 
-double VT_Buoyancy::density_at(double radius) const
+GradientConditions VT_Buoyancy::shown_conditions() const
 {
    GradientConditions conditions;
    conditions.rpm = current_rpm;
@@ -42,7 +42,12 @@ double VT_Buoyancy::density_at(double radius) const
    conditions.loading_density = current_point.dens_0;
    conditions.gradient_mw = current_point.gradientMW;
    conditions.gradient_vbar = current_point.gradientVbar;
-   return equilibrium_density(conditions, radius);
+   return conditions;
+}
+
+double VT_Buoyancy::density_at(double radius) const
+{
+   return equilibrium_density(shown_conditions(), radius);
 }
 
 void VT_Buoyancy::update_fields()

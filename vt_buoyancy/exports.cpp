@@ -23,6 +23,7 @@
 #include <qwt_plot_renderer.h>
 #include <qwt_text.h>
 
+#include "automatic.h"
 #include "data_points_csv.h"
 #include "reports.h"
 #include "vt_gui_settings.h"
@@ -81,7 +82,7 @@ QPen export_pen(QPen pen)
 void VT_Buoyancy::open_report()
 {
    const QVector<DataPoint> points = dpoints;
-   report_editor = show_report(points, current_report_header(points));
+   report_editor = show_report(points, current_report_header(points), closing_notes());
    // Once the report is on disk, its points are safe from Reset, Load and Close.
    connect(report_editor.data(), &VT_Editor::saved, this,
            [this, points] { mark_written(points); });
@@ -199,14 +200,20 @@ bool VT_Buoyancy::export_plot_to(const QString& file_name)
 
 void VT_Buoyancy::mark_positions()
 {
-   for (QwtPlotMarker* marker : position_markers)
+   // The marks of the previously shown triple go (reset deletes them with every marker
+   // and empties the lists).
+   for (QVector<QwtPlotMarker*>* marks : {&position_markers, &peak_markers})
    {
-      marker->detach();
-      delete marker;
+      for (QwtPlotMarker* marker : *marks)
+      {
+         marker->detach();
+         delete marker;
+      }
+      marks->clear();
    }
-   position_markers.clear();
 
-   auto add_mark = [this](double radius, const QString& title, const QColor& colour) {
+   auto add_mark = [this](double radius, const QString& title, const QColor& colour,
+                          QVector<QwtPlotMarker*>& marks) {
       QwtPlotMarker* marker = new QwtPlotMarker(title);
       marker->setLineStyle(QwtPlotMarker::VLine);
       marker->setXValue(radius);
@@ -219,22 +226,22 @@ void VT_Buoyancy::mark_positions()
       marker->setItemAttribute(QwtPlotItem::Legend, true);
       marker->setLegendIconSize(QSize(16, 8));
       marker->attach(data_plot);
-      position_markers << marker;
+      marks << marker;
    };
 
    if (has_triple() && meniscus_at_rest[current_triple] != 0.0
        && std::isfinite(current_point.meniscus))
-      add_mark(current_point.meniscus, tr("Meniscus"), kMeniscusColour);
+      add_mark(current_point.meniscus, tr("Meniscus"), kMeniscusColour, position_markers);
    if (auto_mode)
    {
+      // The bands the fit found, named as their saved points are.
       const QVector<double> radii = peaks.value(triple_selector->itemText(current_triple));
       for (int i = 0; i < radii.size(); ++i)
-         if (radii[i] != 0.0)
-            add_mark(radii[i], tr("Peak %1").arg(i + 1), kPeakColour);
+         add_mark(radii[i], peak_name(i), kPeakColour, peak_markers);
    }
    else if (current_point.peakPosition != 0.0 && std::isfinite(current_point.peakPosition))
    {
-      add_mark(current_point.peakPosition, tr("Peak"), kPeakColour);
+      add_mark(current_point.peakPosition, tr("Peak"), kPeakColour, position_markers);
    }
    data_plot->replot();
 }

@@ -33,12 +33,20 @@ constexpr double kAutoMeniscusFirst = 6.04519984;
 constexpr double kAutoMeniscusOther = 6.01;
 
 // The "type" attribute of the first "experiment" element of a run description file;
-// empty when the file cannot be opened or names none.
-QString experiment_type_from_file(const QString& file_name)
+// empty when the file names none. `problem` tells why the file could not be read: it is
+// missing or cannot be opened (`missing` true), or it is not well-formed XML before
+// that element; empty when it was read.
+QString experiment_type_from_file(const QString& file_name, QString& problem, bool& missing)
 {
+   problem.clear();
+   missing = false;
    QFile file(file_name);
    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+   {
+      missing = true;
+      problem = file_name + ": " + file.errorString();
       return QString();
+   }
    QXmlStreamReader xml(&file);
    while (!xml.atEnd())
    {
@@ -46,6 +54,12 @@ QString experiment_type_from_file(const QString& file_name)
       if (xml.isStartElement() && xml.name() == QLatin1String("experiment"))
          return xml.attributes().value("type").toString();
    }
+   if (xml.hasError())
+      problem = QString("%1: line %2, column %3: %4")
+                      .arg(file_name)
+                      .arg(xml.lineNumber())
+                      .arg(xml.columnNumber())
+                      .arg(xml.errorString());
    return QString();
 }
 }  // namespace
@@ -71,16 +85,37 @@ void VT_Buoyancy::load()
    all_data = loaded_data;
    triples = loaded_triples;
    work_dir = loaded_dir;
+   finish_load(database_source);
+}
+
+void VT_Buoyancy::warn(const QString& title, const QString& text)
+{
+   if (batch_mode)
+      batch_problems << title + ": " + text;
+   else
+      QMessageBox::warning(this, title, text, QMessageBox::Ok);
+}
+
+void VT_Buoyancy::refuse_run()
+{
+   reset();
+   triple_selector->clear();
+   current_data = VT_DataIO::RawData();
+   buoyancy_data = false;
+}
+
+bool VT_Buoyancy::finish_load(bool database_source)
+{
    run_id = work_dir.section('/', -1, -1, QString::SectionSkipEmpty);
    triple_selector->clear();
 
    if (triples.isEmpty() || all_data.size() < triples.size())
    {
-      QMessageBox::warning(this, tr("No Files Found"),
-                           tr("There were no files of the form *.auc\n"
-                              "found in the specified directory."),
-                           QMessageBox::Ok);
-      return;
+      warn(tr("No Files Found"),
+           tr("There were no files of the form *.auc\n"
+              "found in the specified directory."));
+      refuse_run();
+      return false;
    }
 
    triple_selector->addItems(triples);
@@ -117,17 +152,35 @@ void VT_Buoyancy::load()
    for (int t = 0; t < triple_count; ++t)
       simparams[t].initFromData(parameter_db.get(), all_data[t], true, run_id, data_type);
 
-   experiment_type =
-         experiment_type_from_file(work_dir + "/" + run_id + "." + data_type + ".xml");
-   if (experiment_type.isEmpty() && disk_db_selector->db())
+   QString description_problem;
+   bool description_missing = false;
+   experiment_type = experiment_type_from_file(
+         work_dir + "/" + run_id + "." + data_type + ".xml", description_problem,
+         description_missing);
+   const bool ask_database = experiment_type.isEmpty() && disk_db_selector->db();
+   // From disk the run description is the only source of the type: say what is wrong
+   // with it rather than that the type is wrong.
+   if (experiment_type.isEmpty() && !ask_database && !description_problem.isEmpty())
+   {
+      if (description_missing)
+         warn(tr("Run Description Missing"),
+              tr("The run description of this run is missing or cannot be opened:\n")
+                    + description_problem);
+      else
+         warn(tr("Run Description Malformed"),
+              tr("The run description of this run is not well-formed XML:\n")
+                    + description_problem);
+      refuse_run();
+      return false;
+   }
+   if (ask_database)
    {
       VT_DB2 db(VT_Passwd::getPasswd());
       if (db.lastErrno() != VT_DB2::OK)
       {
-         QMessageBox::warning(this, tr("Connection Problem"),
-                              tr("Could not connect to database \n") + db.lastError(),
-                              QMessageBox::Ok);
-         return;
+         warn(tr("Connection Problem"), tr("Could not connect to database \n") + db.lastError());
+         refuse_run();
+         return false;
       }
       db.query(QStringList() << "get_experiment_info_by_runID" << run_id
                              << QString::number(VT_Settings::vt_inv_ID()));
@@ -138,11 +191,11 @@ void VT_Buoyancy::load()
    buoyancy_data = experiment_type.compare("Buoyancy", Qt::CaseInsensitive) == 0;
    if (!buoyancy_data)
    {
-      QMessageBox::warning(this, tr("Wrong Type of Data"),
-                           tr("This analysis program requires data of type \"Buoyancy\".\n"
-                              "Please load a different dataset with the correct type."),
-                           QMessageBox::Ok);
-      return;
+      warn(tr("Wrong Type of Data"),
+           tr("This analysis program requires data of type \"Buoyancy\".\n"
+              "Please load a different dataset with the correct type."));
+      refuse_run();
+      return false;
    }
 
    update_speedData();
@@ -182,15 +235,13 @@ void VT_Buoyancy::load()
    const double tolerance = VT_Settings::tempTolerance();
    if (spread > tolerance)
    {
-      QMessageBox::warning(this, tr("Temperature Problem"),
-                           tr("The temperature in this run varied over the course\n"
-                              "of the run to a larger extent than allowed by the\n"
-                              "current threshold (")
-                                 + QString::number(tolerance, 'f', 1) + " "
-                                 + QString::fromUtf8("\u00b0C")
-                                 + tr(". The accuracy of experimental\n"
-                                      "results may be affected significantly."),
-                           QMessageBox::Ok);
+      warn(tr("Temperature Problem"),
+           tr("The temperature in this run varied over the course\n"
+              "of the run to a larger extent than allowed by the\n"
+              "current threshold (")
+                 + QString::number(tolerance, 'f', 1) + " " + QString::fromUtf8("\u00b0C")
+                 + tr(". The accuracy of experimental\n"
+                      "results may be affected significantly."));
    }
 
    bottom_field->setText(number_text(simparams[current_triple].bottom_position));
@@ -202,6 +253,7 @@ void VT_Buoyancy::load()
          triple_selector->setCurrentIndex(t);
       triple_selector->setCurrentIndex(0);
    }
+   return true;
 }
 
 void VT_Buoyancy::update_speedData()

@@ -1,19 +1,166 @@
-// Program entry: the application object, the translators of the system locale, and the
-// automatic buoyancy window.
+// Program entry: the application object, the translators of the system locale, the
+// command line, and the automatic buoyancy window (or the manual one). With
+// --run FOLDER the automatic window opens on that run folder without the loader dialog;
+// with --report FILE and/or --csv FILE as well, every triple is analysed, the report
+// and/or the table of all data points written, and the program ends without showing a
+// window.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLocale>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstring>
 
 #include "catalogues.h"
+#include "data_points_csv.h"
+#include "program_version.h"
+#include "vt_atomic_write.h"
 #include "vt_buoyancy.h"
+
+namespace {
+// Exit status of a command line that cannot be carried out as given.
+constexpr int kUsageError = 2;
+// Exit status of a run that was refused or a file that could not be written.
+constexpr int kRunError = 1;
+
+// A batch run, help and version show no window and need no display: without one
+// chosen, the offscreen platform serves.
+void use_offscreen_platform_without_window(int argc, char* argv[])
+{
+   for (int i = 1; i < argc; ++i)
+      if (std::strcmp(argv[i], "--report") == 0 || std::strncmp(argv[i], "--report=", 9) == 0
+          || std::strcmp(argv[i], "--csv") == 0 || std::strncmp(argv[i], "--csv=", 6) == 0
+          || std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0
+          || std::strcmp(argv[i], "--help-all") == 0 || std::strcmp(argv[i], "--version") == 0
+          || std::strcmp(argv[i], "-v") == 0)
+      {
+         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+         return;
+      }
+}
+
+// A batch run keeps standard error for what went wrong: the window's debug lines and
+// notes are dropped, warnings and worse pass on.
+QtMessageHandler previous_message_handler = nullptr;
+
+void keep_warnings_only(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+   if (type == QtDebugMsg || type == QtInfoMsg)
+      return;
+   if (previous_message_handler)
+      previous_message_handler(type, context, text);
+}
+
+// Analyses every triple of the run in `folder` and writes the report to `report_file`
+// and the data points to `csv_file` (either may be empty: not written). Each file
+// appears complete or not at all.
+int run_batch(const QString& folder, const QString& report_file, const QString& csv_file)
+{
+   previous_message_handler = qInstallMessageHandler(keep_warnings_only);
+   QTextStream err(stderr);
+   VT_Buoyancy window("AUTO");
+   window.set_batch_mode(true);
+   const bool loaded = window.open_run(folder);
+   if (loaded)
+      window.wait_for_fits();
+   for (const QString& problem : window.problems())
+      err << "vt_buoyancy: " << problem << "\n";
+   if (!loaded)
+   {
+      err << "vt_buoyancy: the run in " << folder << " was not analysed; nothing written\n";
+      return kRunError;
+   }
+   int status = 0;
+   QString error;
+   if (!report_file.isEmpty()
+       && !vt_write_file_atomically(report_file, window.report_text().toUtf8(), error))
+   {
+      err << "vt_buoyancy: the report was not written: " << error << "\n";
+      status = kRunError;
+   }
+   if (!csv_file.isEmpty() && !write_data_points_csv(window.data_points(), csv_file, &error))
+   {
+      err << "vt_buoyancy: the data points were not written to " << csv_file << ": " << error
+          << "\n";
+      status = kRunError;
+   }
+   return status;
+}
+}  // namespace
 
 int main(int argc, char* argv[])
 {
+   use_offscreen_platform_without_window(argc, argv);
    QApplication application(argc, argv);
+   QCoreApplication::setApplicationName("vt_buoyancy");
+   QCoreApplication::setApplicationVersion(program_version());
 
    // The catalogues of the system locale, from the working folder or beside the program.
    install_catalogues(application, QLocale::system());
 
+   QCommandLineParser parser;
+   parser.setApplicationDescription(
+         "Buoyant density equilibrium analysis of analytical-ultracentrifuge runs.\n"
+         "Without options the automatic window opens; \"Load Data\" chooses a run.");
+   parser.addHelpOption();
+   parser.addVersionOption();
+   const QCommandLineOption manual("manual", "Open the manual window (peaks picked on the plot).");
+   const QCommandLineOption run("run", "Open the automatic window on the run in FOLDER.", "FOLDER");
+   const QCommandLineOption report(
+         "report",
+         "With --run: analyse every triple, write the report to FILE and end without a window.",
+         "FILE");
+   const QCommandLineOption csv(
+         "csv",
+         "With --run: analyse every triple, write all data points as a CSV table to FILE and "
+         "end without a window (alone or with --report).",
+         "FILE");
+   parser.addOptions({manual, run, report, csv});
+   parser.process(application);
+
+   QTextStream err(stderr);
+   if (!parser.positionalArguments().isEmpty())
+   {
+      err << "vt_buoyancy: unexpected argument " << parser.positionalArguments().first() << "\n";
+      return kUsageError;
+   }
+   if ((parser.isSet(report) || parser.isSet(csv)) && !parser.isSet(run))
+   {
+      err << "vt_buoyancy: " << (parser.isSet(report) ? "--report" : "--csv")
+          << " needs --run FOLDER\n";
+      return kUsageError;
+   }
+   for (const QCommandLineOption* option : {&report, &csv})
+      if (parser.isSet(*option) && parser.value(*option).isEmpty())
+      {
+         err << "vt_buoyancy: --" << option->names().first() << " needs a file name\n";
+         return kUsageError;
+      }
+   if (parser.isSet(manual) && parser.isSet(run))
+   {
+      err << "vt_buoyancy: --run opens the automatic window; it cannot go with --manual\n";
+      return kUsageError;
+   }
+
+   if (parser.isSet(report) || parser.isSet(csv))
+      return run_batch(parser.value(run), parser.value(report), parser.value(csv));
+
+   if (parser.isSet(manual))
+   {
+      VT_Buoyancy window;
+      window.show();
+      return application.exec();
+   }
+
    VT_Buoyancy window("AUTO");
    window.show();
+   if (parser.isSet(run))
+   {
+      const QString folder = parser.value(run);
+      // Loaded once the window is on screen, so that its messages have a parent to show on.
+      QTimer::singleShot(0, &window, [&window, folder]() { window.open_run(folder); });
+   }
    return application.exec();
 }

@@ -12,20 +12,29 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <cmath>
 #include <limits>
 
+#include "buoyant_density.h"
 #include "number_input.h"
 #include "program_version.h"
 #include "vt_editor.h"
 #include "vt_settings.h"
 
 namespace {
-// Report numbers: 'g', 6 like printf %g, trailing zeros dropped.
+// Report numbers: 'g', 6 like printf %g, trailing zeros dropped; "n/a" for a value
+// that is missing (not a finite number).
 QString g(double value)
 {
-   QString text;
-   text.setNum(value, 'g', 6);
-   return text;
+   return number_text(value);
+}
+
+// " ± <error> <unit>" after a result whose standard error is known, else nothing.
+QString plus_minus(double error, const QString& unit)
+{
+   if (!std::isfinite(error))
+      return QString();
+   return QString::fromUtf8(" \u00b1 ") + g(error) + unit;
 }
 
 // Appends `text` as new paragraphs of plain text in `format`. Names and descriptions
@@ -87,8 +96,10 @@ QStringList report_paragraphs(const DataPoint& point, int number)
       VT_Buoyancy::tr("Sample description:\t") + point.description,
       VT_Buoyancy::tr("Rotor speed:\t") + g(point.speed) + VT_Buoyancy::tr(" rpm, (Rotor stretch: ") + g(point.stretch)
             + VT_Buoyancy::tr(" cm)"),
-      VT_Buoyancy::tr("Peak position:\t") + g(point.peakPosition) + VT_Buoyancy::tr(" cm"),
-      VT_Buoyancy::tr("Peak density:\t") + g(point.peakDensity) + VT_Buoyancy::tr(" g/ml"),
+      VT_Buoyancy::tr("Peak position:\t") + g(point.peakPosition) + VT_Buoyancy::tr(" cm")
+            + plus_minus(point.peakPositionError, VT_Buoyancy::tr(" cm (standard error)")),
+      VT_Buoyancy::tr("Peak density:\t") + g(point.peakDensity) + VT_Buoyancy::tr(" g/ml")
+            + plus_minus(point.peakDensityError, VT_Buoyancy::tr(" g/ml (standard error)")),
       VT_Buoyancy::tr("Peak vbar:\t\t") + g(point.peakVbar) + VT_Buoyancy::tr(" ml/g"),
       VT_Buoyancy::tr("Buffer density:\t") + g(point.bufferDensity) + VT_Buoyancy::tr(" g/ml"),
       VT_Buoyancy::tr("Meniscus position:\t") + g(point.meniscus) + VT_Buoyancy::tr(" cm"),
@@ -103,7 +114,35 @@ QStringList report_paragraphs(const DataPoint& point, int number)
    };
 }
 
-VT_Editor* show_report(const QVector<DataPoint>& points, const ReportHeader& header)
+QStringList triple_note_paragraphs(const QString& triple, const QString& failure)
+{
+   QStringList paragraphs{VT_Buoyancy::tr("Sample location:\t") + triple};
+   if (failure.isEmpty())
+      paragraphs << VT_Buoyancy::tr("The band fit found no band in this sample; no peak was saved.");
+   else
+      paragraphs << VT_Buoyancy::tr("The band fit of this sample failed: ") + failure
+                          + VT_Buoyancy::tr(". No peak was saved.");
+   paragraphs << "\n";
+   return paragraphs;
+}
+
+QStringList report_body(const QVector<DataPoint>& points, const ReportHeader& header,
+                        const QStringList& closing)
+{
+   QStringList paragraphs = report_header_paragraphs(header);
+   for (int i = 0; i < points.size(); ++i)
+      paragraphs << report_paragraphs(points[i], i + 1);
+   return paragraphs + closing;
+}
+
+QString report_plain_text(const QVector<DataPoint>& points, const ReportHeader& header,
+                          const QStringList& closing)
+{
+   return report_title() + "\n" + report_body(points, header, closing).join("\n");
+}
+
+VT_Editor* show_report(const QVector<DataPoint>& points, const ReportHeader& header,
+                       const QStringList& closing)
 {
    VT_Editor* editor = new VT_Editor(VT_Editor::Full, false, "results/*.rpt*");
 
@@ -114,11 +153,8 @@ VT_Editor* show_report(const QVector<DataPoint>& points, const ReportHeader& hea
    format.setFontPointSize(kTitlePointSize);
    append_plain(text, report_title(), format);
    format.setFontPointSize(kBodyPointSize);
-   for (const QString& paragraph : report_header_paragraphs(header))
+   for (const QString& paragraph : report_body(points, header, closing))
       append_plain(text, paragraph, format);
-   for (int i = 0; i < points.size(); ++i)
-      for (const QString& paragraph : report_paragraphs(points[i], i + 1))
-         append_plain(text, paragraph, format);
    text->moveCursor(QTextCursor::End);
    text->setCurrentCharFormat(format);
 

@@ -189,5 +189,7 @@ void VT_Buoyancy::closeEvent(QCloseEvent* event)
       event->ignore();
       return;
    }
+   // The band fits still waiting are dropped; the running one ends on its own.
+   cancel_fits();
    VT_Widgets::closeEvent(event);
 }

@@ -1,6 +1,6 @@
 // Scan display and position picking: the scans of the selected triple at the selected
-// speed step (the focused scan in red, the fitted curve in cyan in the automatic window),
-// and a pick on the plot taken as meniscus or peak radius (cm).
+// speed step (the focused scan in red; in the automatic window the fitted curve in cyan
+// and the peaks found), and a pick on the plot taken as meniscus or peak radius (cm).
 #include "vt_buoyancy.h"
 
 #include <QComboBox>
@@ -105,48 +105,23 @@ void VT_Buoyancy::plot_scan(double value)
    scan_counter->setMinimum(1);
    scan_counter->setMaximum(drawn);
 
-   // A fit belongs to the scans of the speed it was made at.
-   if (auto_mode && triple_fitted.value(triple, false)
-       && fitted_speed.value(triple, speed_text) == speed_text)
-   {
-      const QVector<double> fit_x = xfit_data.value(triple);
-      const QVector<double> fit_y = yfit_data.value(triple);
-      const int fit_count = std::min(fit_x.size(), fit_y.size());
-      QwtPlotCurve* fit_curve = vt_curve(data_plot, last_title + "-fit");
-      fit_curve->setPen(QPen(Qt::cyan));
-      fit_curve->setSamples(fit_x.constData(), fit_y.constData(), fit_count);
-
-      double fit_min = kRangeStart;
-      double fit_max = -kRangeStart;
-      for (int k = 0; k < fit_count; ++k)
-      {
-         fit_min = std::min(fit_min, fit_y[k]);
-         fit_max = std::max(fit_max, fit_y[k]);
-      }
-      value_min = std::min(value_min, fit_min);
-      value_max = std::max(value_max, fit_max);
-      // Without drawn scans or fitted values the axes keep their scales.
-      if (value_min <= value_max)
-         set_axis_with_margin(data_plot, QwtPlot::yLeft, value_min, value_max);
-      if (radius_min <= radius_max)
-         set_axis_with_margin(data_plot, QwtPlot::xBottom, radius_min, radius_max);
-   }
+   // The fitted curve (automatic.cpp); the peaks are marked with the meniscus
+   // (mark_positions, through update_fields).
+   if (auto_mode)
+      draw_fit(triple, last_title, radius_min, radius_max, value_min, value_max);
 
    data_plot->replot();
 
    if (auto_mode && !triple_fitted.value(triple, false))
-   {
-      fitted_speed[triple] = speed_text;
       fit_triple(triple, radius_min, radius_max);
-   }
 
    update_fields();
 
-   if (auto_mode && !triple_saved.value(triple, false))
+   // The fit's result saves the triple when it arrives (automatic_fits.cpp).
+   if (auto_mode && triple_fitted.value(triple, false) && !triple_saved.value(triple, false))
    {
       save_auto(triple);
       view_reports_button->setEnabled(true);
-      refresh_points_list();
    }
 }
 

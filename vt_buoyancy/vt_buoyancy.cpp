@@ -46,8 +46,6 @@ VT_Buoyancy::VT_Buoyancy(QString mode)
    build_window(mode == "AUTO");
 }
 
-VT_Buoyancy::~VT_Buoyancy() = default;
-
 void VT_Buoyancy::build_window(bool hide_manual_controls)
 {
    current_scan = 1;
@@ -276,9 +274,11 @@ QGridLayout* VT_Buoyancy::create_control_grid()
 
    if (auto_mode)
    {
+      create_peak_error_rows(grid, row);
       view_reports_button = vt_pushbutton(tr("View Reports"), false, 0);
       connect(view_reports_button, SIGNAL(clicked()), this, SLOT(write_auto()));
       grid->addWidget(view_reports_button, row++, 0, 1, 4);
+      create_fit_status_rows(grid, row);
       // The manual controls stay in the automatic window below "View Reports": hidden
       // there when the window runs in "AUTO" mode, usable otherwise.
       grid->addLayout(meniscus_box, row, 0, 1, 2);
@@ -400,7 +400,17 @@ void VT_Buoyancy::reset()
    triple_saved.clear();
    triple_fitted.clear();
    fitted_speed.clear();
+   // The band fits of the previous run are dropped; its peak lines went with the markers.
+   cancel_fits();
+   peak_estimates.clear();
+   fit_failures.clear();
+   fit_conditions.clear();
+   peak_markers.clear();
 
    if (auto_mode)
+   {
       view_reports_button->setEnabled(false);
+      reevaluate_button->setEnabled(false);
+      saved_parameters_line->clear();
+   }
 }

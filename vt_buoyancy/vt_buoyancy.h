@@ -10,14 +10,20 @@
 #ifndef VT_BUOYANCY_H
 #define VT_BUOYANCY_H
 
+#include <QFutureWatcher>
 #include <QMap>
 #include <QPointer>
+#include <QQueue>
+#include <QSet>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <qwt_compat.h>
 
+#include "band_analysis.h"
+#include "buoyant_density.h"
 #include "data_point.h"
 #include "vt_dataIO.h"
 #include "vt_editor.h"
@@ -28,6 +34,7 @@
 
 class QCloseEvent;
 class QComboBox;
+class QEventLoop;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -46,6 +53,19 @@ class VT_ExtinctFitter;
 class VT_Plot;
 class VT_PlotPicker;
 
+// What the automatic points of one triple depend on besides the gradient parameters,
+// taken when the triple's band fit is requested (its first display).
+struct TripleRunConditions
+{
+   int index = 0;                 // triple index
+   double rpm = 0.0;              // speed of the fitted scans, rpm
+   double stretch = 0.0;          // rotor stretch at that speed, cm
+   double temperature = 0.0;      // temperature of the focused scan, °C
+   double bottom_at_rest = 0.0;   // cm
+   QString description;           // sample description of the triple
+   QString dataset;               // run identifier
+};
+
 class VT_Buoyancy : public VT_Widgets
 {
    Q_OBJECT
@@ -58,8 +78,25 @@ public:
    explicit VT_Buoyancy(QString mode);
    ~VT_Buoyancy() override;
 
+   // Scripted use of the automatic window (batch.cpp). In batch mode warnings are
+   // collected in problems() instead of being shown in message boxes.
+   void set_batch_mode(bool batch);
+   QStringList problems() const { return batch_problems; }
+   // Loads the run in `folder` from disk without the loader dialog, as "Load Data" would
+   // after the loader. False when the run is refused (the reason is in problems() in
+   // batch mode, in a message box otherwise).
+   bool open_run(const QString& folder);
+   // Runs the event loop until every requested band fit has been delivered.
+   void wait_for_fits();
+   // The report of all saved points and of the triples without peaks, as plain text,
+   // under a header made now.
+   QString report_text() const;
+   // The saved data points, save order.
+   QVector<DataPoint> data_points() const { return dpoints; }
+
 protected:
-   // Closing asks before it discards data points that are in no saved report or export.
+   // Closing asks before it discards data points that are in no saved report or export;
+   // a close during a band fit drops the fits still waiting, and the running one ends.
    void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -99,6 +136,21 @@ private:
    QMap<QString, QMap<QString, QStringList>> peak_results;  // triple -> peak name -> density, vbar, position
    QMap<QString, bool> triple_fitted;                   // triple has been fitted
    QMap<QString, bool> triple_saved;                    // triple's peaks have been saved
+   QMap<QString, QVector<PeakEstimate>> peak_estimates;  // triple -> bands found, by radius
+   QMap<QString, QString> fit_failures;                 // triple -> why its fit failed
+   QMap<QString, TripleRunConditions> fit_conditions;   // triple -> conditions of its points
+   QSet<QString> fits_requested;                        // queued, running or delivered
+   QQueue<BandFitRequest> fit_queue;                    // fits waiting, in request order
+   QFutureWatcher<BandFitOutcome>* fit_watcher = nullptr;  // the fit running off the GUI thread
+   bool fit_running = false;                            // started and not yet delivered
+   quint64 fit_generation = 0;                          // raised by reset: older results are dropped
+   int fits_delivered = 0;                              // since the last load, for the progress line
+   QSharedPointer<VT_ExtinctFitter> fitter_owner;       // keeps `fitter` alive
+   QVector<QwtPlotMarker*> peak_markers;                // peak lines of the shown triple
+   QEventLoop* fit_wait_loop = nullptr;                 // wait_for_fits runs it
+   bool busy_cursor = false;                            // the busy cursor is set
+   bool batch_mode = false;                             // no message boxes (scripted run)
+   QStringList batch_problems;                          // warnings of a batch run
 
    // auxiliary objects
    VT_Help help_viewer;                              // shows the help page
@@ -138,6 +190,11 @@ private:
    QPushButton* save_button = nullptr;
    QPushButton* write_button = nullptr;
    QPushButton* view_reports_button = nullptr;  // automatic window only, else null
+   QLineEdit* peak_position_error_field = nullptr;  // automatic window only, else null
+   QLineEdit* peak_density_error_field = nullptr;   // automatic window only, else null
+   QLabel* fit_progress_line = nullptr;             // automatic window only, else null
+   QLabel* saved_parameters_line = nullptr;         // automatic window only, else null
+   QPushButton* reevaluate_button = nullptr;        // automatic window only, else null
 
    // saved points, checks and exports
    QVector<DataPoint> written_points;         // points written to a saved report or a CSV file
@@ -199,6 +256,9 @@ private:
    // meniscus_at_rest.
    bool has_triple() const;
 
+   // The gradient conditions of the shown speed step: current_rpm and the parameters
+   // held in current_point (density.cpp).
+   GradientConditions shown_conditions() const;
    // Density at peak radius `radius` from current_rpm and the parameters held in
    // current_point (meniscus, bottom, temperature, densities, gradient material).
    // Not a number where the formula is undefined (K = 0 or bottom = meniscus).
@@ -208,10 +268,45 @@ private:
    // meniscus, bottom, speed, gradient material) into current_point, for a save.
    void take_run_parameters();
 
-   // The automatic step of the scan display: fits the triple's last drawn scan held in
-   // v_wavelength, marks `triple` fitted and sets its peak list. radius_min and
-   // radius_max span the readings of the drawn scans (automatic.cpp).
+   // Shows a warning box, or in batch mode records it in batch_problems.
+   void warn(const QString& title, const QString& text);
+
+   // Loading after the loader (or open_run) has filled all_data, triples and work_dir:
+   // the checks and the first display. False when the run is refused (load.cpp).
+   bool finish_load(bool database_source);
+   // A refused run leaves the window empty as after reset, with no triple to select.
+   void refuse_run();
+
+   // automatic window (automatic.cpp): the standard-error rows above "View Reports",
+   // the progress line, the saved-parameters notice and "Re-evaluate" below it
+   void create_peak_error_rows(QGridLayout* grid, int& row);
+   void create_fit_status_rows(QGridLayout* grid, int& row);
+
+   // The automatic step of the scan display: queues the band fit of the triple's last
+   // drawn scan held in v_wavelength, once per triple. radius_min and radius_max span
+   // the readings of the drawn scans (automatic_fits.cpp).
    void fit_triple(const QString& triple, double radius_min, double radius_max);
+   void start_next_fit();
+   void fit_finished();
+   void take_fit_outcome(const BandFitOutcome& outcome);
+   // Drops queued fits and ignores the running one; called by reset and close.
+   void cancel_fits();
+   void show_fit_progress();
+
+   // The fitted curve of `triple` on the plot, over the scans of the speed it was fitted
+   // at; a failed fit draws nothing. Widens the value range by the curve (automatic.cpp).
+   void draw_fit(const QString& triple, const QString& last_title, double radius_min,
+                 double radius_max, double value_min, double value_max);
+   // Density conditions of a saved automatic point with the window's current gradient
+   // parameters and the triple's current meniscus.
+   GradientConditions current_conditions_for(const DataPoint& point) const;
+   // Number of saved automatic points whose parameters differ from the fields now;
+   // shows the notice and enables "Re-evaluate" when there are any.
+   int check_saved_parameters();
+   // Recomputes every saved automatic point with the current fields.
+   void reevaluate();
+   // Report paragraphs of the triples whose fit failed or found no band.
+   QStringList closing_notes() const;
 
 private slots:
    double calc_stretch();

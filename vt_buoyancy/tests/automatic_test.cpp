@@ -1,23 +1,38 @@
-// Automatic mode: the fitter's start values, the fixed peak lists, the peak results and
-// the peak selector, the fitted curve handed back by the fitter, and saving each triple
-// once.
+// Automatic mode: the fitter's start values, the peaks taken from the band fit (named by
+// radius, marked on the plot, evaluated with their standard errors), the fitted curve,
+// saving each triple once, a failed fit, a density without a value, and re-evaluating
+// saved points after a parameter change.
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <qwt_plot.h>
 #include <qwt_plot_item.h>
+#include <qwt_plot_marker.h>
 #include <qwt_text.h>
 
 #include <cmath>
 
 #include "automatic.h"
+#include "buoyant_density.h"
+#include "density_uncertainty.h"
 #include "vt_extinctfitter.h"
 #include "window_probe.h"
 
 namespace {
-constexpr double kTolDensity = 1e-12;
+// A band's reported centre lies this close to the true one (cm).
+constexpr double kTolCentre = 0.005;
+
+// Bands of the fixture's scans: centres (cm), σ 0.015 cm, height 0.4, over a baseline
+// of 0.3 with noise of 0.002.
+const QVector<double> kBandCentres = {6.35, 6.63, 6.9};
+constexpr double kBandWidth = 0.015;
+constexpr double kBandHeight = 0.4;
+constexpr double kNoise = 0.002;
 
 // Equilibrium density at `radius`, written out from the gradient formula:
 // ρ = ρb + (ρ0 − ρb) K (b² − m²) e^{K (r² − m²)} / (e^{K (b² − m²)} − 1),
@@ -34,37 +49,46 @@ double expected_density(double rpm, const DataPoint& p, double radius)
                   / (std::exp(k * b2m2) - 1.0);
 }
 
-// A scan of baseline 0.3 with three bands, radii 5.9 … 7.2 cm in steps of 0.01 cm.
+// A scan over `radii` with the fixture's bands and a reproducible noise.
 VT_DataIO::Scan banded_scan(double rpm, double temperature, double seconds,
-                            const QVector<double>& radii)
+                            const QVector<double>& radii, unsigned seed)
 {
    VT_DataIO::Scan scan;
    scan.rpm = rpm;
    scan.temperature = temperature;
    scan.seconds = seconds;
+   unsigned state = seed;
    for (double r : radii)
    {
       double value = 0.3;
-      for (double centre : {6.5, 6.63, 6.72})
-         value += 0.4 * std::exp(-(r - centre) * (r - centre) / (2 * 0.01 * 0.01));
-      scan.readings << value;
+      for (double centre : kBandCentres)
+         value += kBandHeight
+                  * std::exp(-(r - centre) * (r - centre) / (2 * kBandWidth * kBandWidth));
+      // Sum of four uniform deviates: close to normal, standard deviation kNoise.
+      double noise = 0.0;
+      for (int i = 0; i < 4; ++i)
+      {
+         state = state * 1664525u + 1013904223u;
+         noise += (state >> 8) / double(1u << 24) - 0.5;
+      }
+      scan.readings << value + kNoise * noise * std::sqrt(3.0);
    }
    return scan;
 }
 
 // An automatic window holding two triples as a load leaves them, before the walk
 // through the triples: each triple has two scans at 40000 rpm and a last one at
-// 50000 rpm.
+// 50000 rpm, read every `step` cm from 5.9 to 7.2 cm.
 struct AutoWindow
 {
    VT_Buoyancy window{"AUTO"};
    VT_BuoyancyProbe probe{window};
 
-   AutoWindow()
+   explicit AutoWindow(double step = 0.004)
    {
       QVector<double> radii;
-      for (int j = 0; j <= 130; ++j)
-         radii << 5.9 + 0.01 * j;
+      for (int j = 0; 5.9 + step * j <= 7.2 + 1e-9; ++j)
+         radii << 5.9 + step * j;
       for (int t = 0; t < 2; ++t)
       {
          VT_DataIO::RawData data;
@@ -72,9 +96,9 @@ struct AutoWindow
          data.wavelength = 260;
          data.description = QString("sample %1").arg(t + 1);
          data.xvalues = radii;
-         data.scanData = {banded_scan(40000, 20.0, 600, radii),
-                          banded_scan(40000, 20.1, 1200, radii),
-                          banded_scan(50000, 20.2, 1800, radii)};
+         data.scanData = {banded_scan(40000, 20.0, 600, radii, 11u + t),
+                          banded_scan(40000, 20.1, 1200, radii, 23u + t),
+                          banded_scan(50000, 20.2, 1800, radii, 37u + t)};
          probe.all_data() << data;
          probe.triples() << data.tripleText();
          probe.triple_fitted()[data.tripleText()] = false;
@@ -92,8 +116,12 @@ struct AutoWindow
 
    QString tripleText(int index) { return probe.triples()[index]; }
 
-   // Shows triple `index` at the selected speed.
-   void show(int index) { probe.new_triple(index); }
+   // Shows triple `index` at the selected speed and waits for its band fit.
+   void show(int index)
+   {
+      probe.new_triple(index);
+      window.wait_for_fits();
+   }
 
    QStringList selector_entries()
    {
@@ -101,6 +129,36 @@ struct AutoWindow
       for (int i = 0; i < probe.peak_selector()->count(); ++i)
          entries << probe.peak_selector()->itemText(i);
       return entries;
+   }
+
+   // Triple, peak name, radius and density of every row of the saved-points list, and
+   // the same of every saved point, as the list writes them.
+   QStringList listed_points()
+   {
+      QStringList rows;
+      const QTreeWidget* list = window.findChild<QTreeWidget*>();
+      for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+      {
+         const QTreeWidgetItem* item = list->topLevelItem(i);
+         rows << QStringList{item->text(1), item->text(2), item->text(3), item->text(4)}.join(" | ");
+      }
+      return rows;
+   }
+   QStringList saved_points()
+   {
+      QStringList rows;
+      for (const DataPoint& point : probe.dpoints())
+         rows << QStringList{point.triple, point.name, number_text(point.peakPosition),
+                             number_text(point.peakDensity)}
+                       .join(" | ");
+      return rows;
+   }
+
+   // Types `text` into `field` and finishes the edit, as the user does.
+   void edit(QLineEdit* field, const QString& text)
+   {
+      field->setText(text);
+      emit field->editingFinished();
    }
 };
 }  // namespace
@@ -112,17 +170,20 @@ class AutomaticTest : public QObject
 private slots:
    void start_parameters_spread_24_bands_over_the_radii_data();
    void start_parameters_spread_24_bands_over_the_radii();
-   void first_triple_has_three_peaks_and_every_other_four();
-   void zero_radius_keeps_the_numbers_of_later_peaks();
-   void only_zero_radii_leave_the_peak_selector_alone();
+   void peaks_are_the_fitted_bands_by_radius();
    void peak_selector_shows_the_chosen_peak();
+   void triple_without_peaks_shows_none();
    void fitted_curve_is_the_last_one_handed_back();
    void unusable_fit_result_leaves_a_short_or_empty_curve_data();
    void unusable_fit_result_leaves_a_short_or_empty_curve();
    void each_triple_is_fitted_and_saved_once();
    void saved_points_keep_their_values_when_shown_again();
-   void save_takes_peaks_in_text_order_under_the_given_triple();
-   void triple_without_drawn_scans_is_saved_but_not_fitted();
+   void reevaluate_recomputes_saved_points_with_the_fields();
+   void undefined_density_is_missing_not_zero();
+   void failed_fit_is_not_drawn_and_gives_no_peaks();
+   void save_numbers_peaks_by_radius_under_the_given_triple();
+   void triple_without_drawn_scans_is_not_fitted_or_saved();
+   void close_during_a_fit_ends_cleanly();
 };
 
 void AutomaticTest::start_parameters_spread_24_bands_over_the_radii_data()
@@ -155,53 +216,55 @@ void AutomaticTest::start_parameters_spread_24_bands_over_the_radii()
    QVERIFY(p[scans + 3 * 23 + 1] < radius_max);
 }
 
-void AutomaticTest::first_triple_has_three_peaks_and_every_other_four()
-{
-   QCOMPARE(fixed_peak_radii(0), QVector<double>({6.5, 6.63, 6.72}));
-   for (int index : {1, 2, 7})
-      QCOMPARE(fixed_peak_radii(index), QVector<double>({6.51, 6.622, 6.722, 6.8}));
-}
-
-void AutomaticTest::zero_radius_keeps_the_numbers_of_later_peaks()
+void AutomaticTest::peaks_are_the_fitted_bands_by_radius()
 {
    AutoWindow w;
    w.show(0);
    const QString triple = w.tripleText(0);
-   w.probe.peaks()[triple] = {6.5, 0.0, 6.72};
-   w.probe.peak_results()[triple].clear();
-   w.probe.calc_points_auto(triple);
 
-   QCOMPARE(w.probe.peak_results()[triple].keys(), QStringList({"Peak #1", "Peak #3"}));
-   QCOMPARE(w.selector_entries(), QStringList({"Peak #1", "Peak #3"}));
+   QCOMPARE(w.selector_entries(), QStringList({"Peak #1", "Peak #2", "Peak #3"}));
+   const QVector<double> radii = w.probe.peaks()[triple];
+   QCOMPARE(radii.size(), kBandCentres.size());
    const DataPoint& p = w.probe.current_point();
-   for (const auto& [name, radius] : {std::pair<QString, double>{"Peak #1", 6.5},
-                                     std::pair<QString, double>{"Peak #3", 6.72}})
+   GradientConditions conditions;
+   conditions.rpm = w.probe.current_rpm();
+   conditions.temperature = p.temperature;
+   conditions.meniscus = p.meniscus;
+   conditions.bottom = p.bottom;
+   conditions.buffer_density = p.bufferDensity;
+   conditions.loading_density = p.dens_0;
+   conditions.gradient_mw = p.gradientMW;
+   conditions.gradient_vbar = p.gradientVbar;
+   QVector<double> marked;
+   for (QwtPlotItem* item : w.probe.data_plot()->itemList(QwtPlotItem::Rtti_PlotMarker))
+      marked << static_cast<QwtPlotMarker*>(item)->xValue();
+   for (int i = 0; i < radii.size(); ++i)
    {
-      const QStringList texts = w.probe.peak_results()[triple][name];
-      QCOMPARE(texts.size(), 3);
-      const double density = expected_density(w.probe.current_rpm(), p, radius);
-      QVERIFY(qAbs(texts[0].toDouble() - density) < 1e-5 * density);
+      QVERIFY2(qAbs(radii[i] - kBandCentres[i]) < kTolCentre,
+               qPrintable(QString("peak %1 at %2").arg(i + 1).arg(radii[i])));
+      const PeakEstimate estimate = w.probe.peak_estimates()[triple][i];
+      QVERIFY(estimate.centre_error > 0.0 && estimate.centre_error < kTolCentre);
+      const QStringList texts = w.probe.peak_results()[triple][QString("Peak #%1").arg(i + 1)];
+      QCOMPARE(texts.size(), 5);
+      const double density = expected_density(w.probe.current_rpm(), p, radii[i]);
       QCOMPARE(texts[0], QString::number(density, 'g', 6));
       QCOMPARE(texts[1], QString::number(1.0 / density, 'g', 6));
-      QCOMPARE(texts[2], QString::number(radius, 'g', 6));
+      QCOMPARE(texts[2], QString::number(radii[i], 'g', 6));
+      QCOMPARE(texts[3], QString::number(estimate.centre_error, 'g', 6));
+      QCOMPARE(texts[4], QString::number(
+                               density_standard_error(conditions, radii[i], estimate.centre_error),
+                               'g', 6));
+      // Each peak is marked on the plot: a vertical line with the peak's name.
+      QVERIFY(marked.contains(radii[i]));
    }
+   QCOMPARE(w.probe.peak_markers().size(), radii.size());
+   QCOMPARE(w.probe.peak_markers()[1]->label().text(), QString("Peak #2"));
+   QCOMPARE(w.probe.peak_markers()[1]->lineStyle(), QwtPlotMarker::VLine);
    // The first peak is shown.
-   QCOMPARE(w.probe.peak_position_field()->text(), QString("6.5"));
+   QCOMPARE(w.probe.peak_position_field()->text(), QString::number(radii[0], 'g', 6));
    QCOMPARE(w.probe.peak_density_field()->text(), w.probe.peak_results()[triple]["Peak #1"][0]);
-}
-
-void AutomaticTest::only_zero_radii_leave_the_peak_selector_alone()
-{
-   AutoWindow w;
-   w.show(0);
-   const QStringList before = w.selector_entries();
-   QCOMPARE(before.size(), 3);
-   const QString triple = w.tripleText(0);
-   w.probe.peaks()[triple] = {0.0, 0.0};
-   w.probe.peak_results()[triple].clear();
-   w.probe.calc_points_auto(triple);
-   QVERIFY(w.probe.peak_results()[triple].isEmpty());
-   QCOMPARE(w.selector_entries(), before);
+   QCOMPARE(w.probe.peak_position_error_field()->text(),
+            w.probe.peak_results()[triple]["Peak #1"][3]);
 }
 
 void AutomaticTest::peak_selector_shows_the_chosen_peak()
@@ -209,12 +272,31 @@ void AutomaticTest::peak_selector_shows_the_chosen_peak()
    AutoWindow w;
    w.show(1);
    const QMap<QString, QStringList> results = w.probe.peak_results()[w.tripleText(1)];
-   QCOMPARE(w.selector_entries(), QStringList({"Peak #1", "Peak #2", "Peak #3", "Peak #4"}));
+   QCOMPARE(w.selector_entries(), QStringList({"Peak #1", "Peak #2", "Peak #3"}));
    // Choosing an entry runs new_peak through the selector's connection.
    w.probe.peak_selector()->setCurrentIndex(2);
    QCOMPARE(w.probe.peak_density_field()->text(), results["Peak #3"][0]);
    QCOMPARE(w.probe.peak_vbar_field()->text(), results["Peak #3"][1]);
-   QCOMPARE(w.probe.peak_position_field()->text(), QString("6.722"));
+   QCOMPARE(w.probe.peak_position_field()->text(), results["Peak #3"][2]);
+   QCOMPARE(w.probe.peak_density_error_field()->text(), results["Peak #3"][4]);
+}
+
+void AutomaticTest::triple_without_peaks_shows_none()
+{
+   AutoWindow w;
+   w.show(0);
+   QCOMPARE(w.selector_entries().size(), 3);
+   // A triple whose fit found no band: nothing from the other triple stays on show.
+   const QString triple = w.tripleText(1);
+   w.probe.triple_fitted()[triple] = true;
+   w.probe.triple_saved()[triple] = true;
+   w.probe.peak_estimates()[triple] = {};
+   w.show(1);
+   QVERIFY(w.probe.peak_results()[triple].isEmpty());
+   QVERIFY(w.selector_entries().isEmpty());
+   QVERIFY(w.probe.peak_position_field()->text().isEmpty());
+   QVERIFY(w.probe.peak_markers().isEmpty());
+   QVERIFY(w.window.report_text().contains("The band fit found no band in this sample"));
 }
 
 void AutomaticTest::fitted_curve_is_the_last_one_handed_back()
@@ -264,28 +346,31 @@ void AutomaticTest::each_triple_is_fitted_and_saved_once()
    w.show(1);
    w.show(1);
    w.show(0);
-   QCOMPARE(w.probe.dpoints().size(), 7);
+   QCOMPARE(w.probe.dpoints().size(), 6);
    QVERIFY(w.probe.view_reports_button()->isEnabled());
+   // The list of saved points shows each point as its fit saved it.
+   QCOMPARE(w.listed_points(), w.saved_points());
 
-   const QStringList names = {"Peak #1", "Peak #2", "Peak #3", "Peak #1",
-                              "Peak #2", "Peak #3", "Peak #4"};
-   for (int i = 0; i < 7; ++i)
+   for (int i = 0; i < 6; ++i)
    {
       const DataPoint& point = w.probe.dpoints()[i];
-      QCOMPARE(point.name, names[i]);
+      QCOMPARE(point.name, QString("Peak #%1").arg(i % 3 + 1));
       QCOMPARE(point.triple, w.tripleText(i < 3 ? 0 : 1));
       QCOMPARE(point.speed, 40000.0);
       QCOMPARE(point.bottomAtRest, 7.2);
       QCOMPARE(point.description, QString(i < 3 ? "sample 1" : "sample 2"));
       QCOMPARE(point.dataset, QString("run_auto"));
-      // The density of the saved parameters at the saved radius, to the 6 digits shown.
+      QVERIFY(point.automatic);
+      QVERIFY(qAbs(point.peakPosition - kBandCentres[i % 3]) < kTolCentre);
+      // The density of the saved parameters at the saved radius.
       const double density = expected_density(point.speed, point, point.peakPosition);
-      QVERIFY2(qAbs(point.peakDensity - density) < 1e-5 * density,
+      QVERIFY2(qAbs(point.peakDensity - density) < 1e-12 * density,
                qPrintable(QString("%1 vs %2").arg(point.peakDensity).arg(density)));
+      QVERIFY(std::isfinite(point.peakDensityError) && point.peakDensityError > 0.0);
    }
 
-   // Both triples were fitted on their last scan at the shown speed, and the second
-   // display drew the fitted curve.
+   // Both triples were fitted on their last scan at the shown speed, and the display
+   // draws the fitted curve.
    for (int t = 0; t < 2; ++t)
    {
       QVERIFY(w.probe.triple_fitted()[w.tripleText(t)]);
@@ -293,11 +378,12 @@ void AutomaticTest::each_triple_is_fitted_and_saved_once()
    }
    QVERIFY(w.probe.fitter());
    QCOMPARE(w.probe.fitter()->scan_count(), 1);
-   QCOMPARE(w.probe.fitter()->group_count(), 24);
    bool fit_drawn = false;
    for (QwtPlotItem* item : w.probe.data_plot()->itemList(QwtPlotItem::Rtti_PlotCurve))
       fit_drawn = fit_drawn || item->title().text().endsWith("#1-fit");
    QVERIFY(fit_drawn);
+   QVERIFY(w.probe.fit_progress_line()->text().startsWith("Band fits done: 2 triple(s)"));
+   QVERIFY(!QApplication::overrideCursor());
 }
 
 void AutomaticTest::saved_points_keep_their_values_when_shown_again()
@@ -318,29 +404,128 @@ void AutomaticTest::saved_points_keep_their_values_when_shown_again()
    QVERIFY(w.probe.peak_results()[w.tripleText(0)]["Peak #1"][0] != before);
 }
 
-void AutomaticTest::save_takes_peaks_in_text_order_under_the_given_triple()
+void AutomaticTest::reevaluate_recomputes_saved_points_with_the_fields()
 {
    AutoWindow w;
-   w.probe.peak_results()["9 / B / 280"] = {{"Peak #2", {"1.7", "0.588235", "6.6"}},
-                                            {"Peak #10", {"1.8", "0.555556", "6.9"}},
-                                            {"Peak #1", {"1.6", "0.625", "6.5"}}};
-   w.probe.save_auto("9 / B / 280");
+   w.show(0);
+   QVERIFY(!w.probe.reevaluate_button()->isEnabled());
+   QVERIFY(w.probe.saved_parameters_line()->text().isEmpty());
 
-   QCOMPARE(w.probe.dpoints().size(), 3);
-   QStringList names;
+   // An edit that keeps the value changes nothing.
+   w.edit(w.probe.buffer_density_field(), w.probe.buffer_density_field()->text());
+   QVERIFY(!w.probe.reevaluate_button()->isEnabled());
+
+   w.edit(w.probe.loading_density_field(), "1.3");
+   QVERIFY(w.probe.reevaluate_button()->isEnabled());
+   QVERIFY2(w.probe.saved_parameters_line()->text().startsWith(
+                  "3 of 3 saved points use earlier parameter values"),
+            qPrintable(w.probe.saved_parameters_line()->text()));
+   QCOMPARE(w.probe.dpoints()[0].dens_0, 1.2294);
+
+   w.probe.reevaluate_button()->click();
+   QCOMPARE(w.probe.saved_parameters_line()->text(),
+            QString("Re-evaluated the saved points: 3 changed."));
+   QVERIFY(!w.probe.reevaluate_button()->isEnabled());
+   // The list of saved points shows the new densities.
+   QCOMPARE(w.listed_points(), w.saved_points());
    for (const DataPoint& point : w.probe.dpoints())
    {
-      names << point.name;
-      QCOMPARE(point.triple, QString("9 / B / 280"));
+      QCOMPARE(point.dens_0, 1.3);
+      const double density = expected_density(point.speed, point, point.peakPosition);
+      QVERIFY(qAbs(point.peakDensity - density) < 1e-12 * density);
    }
-   QCOMPARE(names, QStringList({"Peak #1", "Peak #10", "Peak #2"}));
-   QCOMPARE(w.probe.dpoints()[1].peakDensity, 1.8);
-   QCOMPARE(w.probe.dpoints()[1].peakVbar, 0.555556);
-   QCOMPARE(w.probe.dpoints()[1].peakPosition, 6.9);
-   QVERIFY(w.probe.triple_saved()["9 / B / 280"]);
+   // The report lists the values each point used.
+   QVERIFY(w.window.report_text().contains("Loading density:\t1.3 g/ml"));
+
+   // A meniscus typed for the shown triple concerns its points only; nothing else
+   // changes, so a second re-evaluation changes nothing.
+   w.show(1);
+   QCOMPARE(w.probe.dpoints().size(), 6);
+   w.edit(w.probe.meniscus_field(), "6.07");
+   QVERIFY(w.probe.saved_parameters_line()->text().startsWith("3 of 6 saved points"));
+   w.probe.reevaluate_button()->click();
+   QCOMPARE(w.probe.saved_parameters_line()->text(),
+            QString("Re-evaluated the saved points: 3 changed."));
+   QCOMPARE(w.probe.dpoints()[3].meniscus, 6.07);
+   w.probe.reevaluate_button()->setEnabled(true);
+   w.probe.reevaluate_button()->click();
+   QCOMPARE(w.probe.saved_parameters_line()->text(),
+            QString("Re-evaluated the saved points: 0 changed."));
 }
 
-void AutomaticTest::triple_without_drawn_scans_is_saved_but_not_fitted()
+void AutomaticTest::undefined_density_is_missing_not_zero()
+{
+   AutoWindow w;
+   w.show(0);
+   // With a molecular weight of 0 the gradient has no slope: the density is 0/0.
+   w.edit(w.probe.gradient_mw_field(), "0");
+   w.probe.reevaluate_button()->click();
+   for (const DataPoint& point : w.probe.dpoints())
+   {
+      QVERIFY(std::isnan(point.peakDensity));
+      QVERIFY(std::isnan(point.peakVbar));
+      QVERIFY(std::isnan(point.peakDensityError));
+      QVERIFY(std::isfinite(point.peakPositionError));
+   }
+   const QString report = w.window.report_text();
+   QVERIFY(report.contains("Peak density:\tn/a g/ml\n"));
+   QVERIFY(report.contains("Peak vbar:\t\tn/a ml/g\n"));
+   QVERIFY(!report.contains("Peak density:\t0 g/ml"));
+   // The fields of the shown peak say the same.
+   QCOMPARE(w.probe.peak_density_field()->text(), QString("n/a"));
+   QCOMPARE(w.probe.peak_vbar_field()->text(), QString("n/a"));
+}
+
+void AutomaticTest::failed_fit_is_not_drawn_and_gives_no_peaks()
+{
+   // Readings every 0.05 cm: fewer readings in the column than the fit has parameters.
+   AutoWindow w(0.05);
+   w.show(0);
+   const QString triple = w.tripleText(0);
+   QVERIFY(w.probe.triple_fitted()[triple]);
+   QVERIFY2(w.probe.fit_failures()[triple].contains("fewer than the 73 fit parameters"),
+            qPrintable(w.probe.fit_failures()[triple]));
+   QVERIFY(w.probe.dpoints().isEmpty());
+   QVERIFY(w.probe.peaks()[triple].isEmpty());
+   QVERIFY(w.probe.peak_markers().isEmpty());
+   QVERIFY(w.selector_entries().isEmpty());
+   // The scans are drawn, the fit is not.
+   const QwtPlotItemList curves = w.probe.data_plot()->itemList(QwtPlotItem::Rtti_PlotCurve);
+   QCOMPARE(curves.size(), 2);
+   for (QwtPlotItem* item : curves)
+      QVERIFY(!item->title().text().endsWith("-fit"));
+   QVERIFY(w.probe.view_reports_button()->isEnabled());
+   const QString report = w.window.report_text();
+   QVERIFY2(report.contains("Sample location:\t" + triple
+                            + "\nThe band fit of this sample failed: only "),
+            qPrintable(report));
+   QVERIFY(report.contains("No peak was saved."));
+}
+
+void AutomaticTest::save_numbers_peaks_by_radius_under_the_given_triple()
+{
+   AutoWindow w;
+   const QString triple = "9 / B / 280";
+   QVector<PeakEstimate> estimates;
+   for (int i = 0; i < 11; ++i)
+      estimates << PeakEstimate{6.1 + 0.08 * i, 1e-4, 0.5, 0.02};
+   w.probe.peak_estimates()[triple] = estimates;
+   w.probe.save_auto(triple);
+
+   QCOMPARE(w.probe.dpoints().size(), 11);
+   for (int i = 0; i < 11; ++i)
+   {
+      const DataPoint& point = w.probe.dpoints()[i];
+      // "Peak #10" follows "Peak #9", not "Peak #1".
+      QCOMPARE(point.name, QString("Peak #%1").arg(i + 1));
+      QCOMPARE(point.triple, triple);
+      QCOMPARE(point.peakPosition, estimates[i].centre);
+      QCOMPARE(point.peakPositionError, 1e-4);
+   }
+   QVERIFY(w.probe.triple_saved()[triple]);
+}
+
+void AutomaticTest::triple_without_drawn_scans_is_not_fitted_or_saved()
 {
    AutoWindow w;
    w.probe.speed_selector()->addItem("60000");
@@ -350,15 +535,41 @@ void AutomaticTest::triple_without_drawn_scans_is_saved_but_not_fitted()
    const QString triple = w.tripleText(0);
    QVERIFY(!w.probe.triple_fitted()[triple]);
    QVERIFY(!w.probe.fitter());
-   QCOMPARE(w.probe.peaks()[triple], fixed_peak_radii(0));
-   QCOMPARE(w.probe.dpoints().size(), 3);
+   QVERIFY(w.probe.peaks()[triple].isEmpty());
+   QVERIFY(w.probe.dpoints().isEmpty());
 
-   // With scans drawn at the next display, the triple is fitted.
+   // With scans drawn at the next display, the triple is fitted and saved.
    w.probe.speed_selector()->setCurrentIndex(1);
    w.show(0);
    QVERIFY(w.probe.triple_fitted()[triple]);
    QVERIFY(w.probe.fitter());
    QCOMPARE(w.probe.dpoints().size(), 3);
+   QCOMPARE(w.probe.dpoints()[0].speed, 50000.0);
+}
+
+void AutomaticTest::close_during_a_fit_ends_cleanly()
+{
+   auto* w = new AutoWindow;
+   w->window.show();
+   w->probe.new_triple(0);
+   w->probe.new_triple(1);
+   // Both fits are requested; the first runs, the second waits.
+   QVERIFY(QApplication::overrideCursor());
+   QVERIFY(w->probe.fit_progress_line()->text().startsWith("Band fit 1 of 2 running"));
+   w->window.close();
+   // Neither result is taken after the close, and the busy cursor goes when the running
+   // fit has ended (a minute allows for slow sanitizer builds).
+   QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor(), 60000);
+   QTest::qWait(50);
+   QVERIFY(w->probe.dpoints().isEmpty());
+   QVERIFY(!w->probe.triple_fitted()[w->tripleText(1)]);
+   // A window destroyed while a fit runs waits for it.
+   w->probe.reset();
+   w->probe.all_data() = {};
+   delete w;
+   auto* running = new AutoWindow;
+   running->probe.new_triple(1);
+   delete running;
 }
 
 QTEST_MAIN(AutomaticTest)

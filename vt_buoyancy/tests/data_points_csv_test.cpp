@@ -47,13 +47,15 @@ private slots:
 void DataPointsCsvTest::header_names_every_field_with_its_unit()
 {
    const QStringList header = data_points_csv_header();
-   QCOMPARE(header.size(), 17);
+   QCOMPARE(header.size(), 19);
    QCOMPARE(header.mid(0, 4), (QStringList{"name", "description", "dataset", "triple"}));
    QCOMPARE(header[4], QString("peakPosition (cm)"));
    QCOMPARE(header[5], QString("peakDensity (g/ml)"));
    QCOMPARE(header[7], QString::fromUtf8("temperature (\u00b0C)"));
    QCOMPARE(header[12], QString("speed (rpm)"));
    QCOMPARE(header[16], QString("stretch (cm)"));
+   QCOMPARE(header[17], QString("peakPositionError (cm)"));
+   QCOMPARE(header[18], QString("peakDensityError (g/ml)"));
    QVERIFY(data_points_csv({}).startsWith(header.join(',') + "\r\n"));
    QCOMPARE(data_points_csv({}).count("\r\n"), 1);
 }
@@ -73,9 +75,15 @@ void DataPointsCsvTest::numbers_read_back_exactly_and_missing_values_are_empty()
 {
    QFETCH(double, density);
    QFETCH(QString, cell);
-   const QStringList cells = data_cells(point_with_density(density));
-   QCOMPARE(cells.size(), 17);
+   // The density's standard error is written as the density is; a picked peak has no
+   // standard error of its position.
+   DataPoint point = point_with_density(density);
+   point.peakDensityError = density;
+   const QStringList cells = data_cells(point);
+   QCOMPARE(cells.size(), 19);
    QCOMPARE(cells[5], cell);
+   QCOMPARE(cells[18], cell);
+   QCOMPARE(cells[17], QString());
    if (!cell.isEmpty())
       QCOMPARE(cells[5].toDouble(), density);
    QCOMPARE(cells[12], QString("44000"));

@@ -31,6 +31,7 @@ QString automatic_report(const QString& run_folder, const QString& run_id, bool 
    driver.run_folder = run_folder;
    driver.run_id = run_id;
    probe.load();
+   window.wait_for_fits();
    if (!driver.problems.isEmpty() || !driver.titles().isEmpty())
       return QStringLiteral("load failed: ") + (driver.problems + driver.titles()).join(QStringLiteral("; "));
    probe.view_reports_button()->click();

@@ -171,6 +171,14 @@ void LoadTest::warnings_and_where_they_stop_the_load_data()
          << "This analysis program requires data of type \"Buoyancy\".\n"
             "Please load a different dataset with the correct type."
          << false;
+   // From disk the description is the only source of the type: what is wrong with it
+   // is said, with the reader's message (checked below).
+   QTest::newRow("description missing")
+         << "missing description" << QStringList({"Run Description Missing"})
+         << "The run description of this run is missing or cannot be opened:\n" << false;
+   QTest::newRow("description malformed")
+         << "malformed description" << QStringList({"Run Description Malformed"})
+         << "The run description of this run is not well-formed XML:\n" << false;
    QTest::newRow("lower-case type") << "lower case" << QStringList() << "" << true;
    QTest::newRow("temperature above tolerance")
          << "warm" << QStringList({"Temperature Problem"}) << kTemperatureText << true;
@@ -214,6 +222,15 @@ void LoadTest::warnings_and_where_they_stop_the_load()
                         "  <cell number=\"1\" bottom_at_rest=\"7.2\"/>\n</run>\n");
       description.close();
    }
+   if (case_name == "missing description")
+      QVERIFY(QFile::remove(run_directory + "/warning_run.RA.xml"));
+   if (case_name == "malformed description")
+   {
+      QFile description(run_directory + "/warning_run.RA.xml");
+      QVERIFY(description.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      description.write("<run id=\"warning_run\" version=\"1\">\n  <cell number=\"1\"\n");
+      description.close();
+   }
    if (case_name == "no database")
    {
       QFile not_a_database(folder.dir.filePath("runs.db"));
@@ -245,27 +262,32 @@ void LoadTest::warnings_and_where_they_stop_the_load()
       QVERIFY2(driver.messages[0].text.startsWith(text), qPrintable(driver.messages[0].text));
    if (case_name == "no database")
       QVERIFY(driver.messages[0].text.size() > text.size());
+   // The reader's message names the file, and for a malformed file where it went wrong.
+   if (case_name == "missing description" || case_name == "malformed description")
+      QVERIFY2(driver.messages[0].text.contains(run_directory + "/warning_run.RA.xml: "),
+               qPrintable(driver.messages[0].text));
+   if (case_name == "malformed description")
+      QVERIFY2(driver.messages[0].text.contains("line 3"), qPrintable(driver.messages[0].text));
    QCOMPARE(ConnectionWatch::failures(), QStringList());
 
    QCOMPARE(probe.details_button()->isEnabled(), completes);
    QCOMPARE(probe.speed_selector()->count() > 0, completes);
    QCOMPARE(probe.data_plot()->itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty(), !completes);
-   if (case_name == "no files")
+   if (completes)
    {
-      QCOMPARE(probe.triple_selector()->count(), 0);
-      QVERIFY(probe.info_field()->text().isEmpty());
-   }
-   else
-   {
-      // Past the loader the triples are listed and selectable even when the load stops.
       QCOMPARE(probe.triple_selector()->count(), 2);
       QCOMPARE(probe.meniscus_at_rest().size(), 2);
       QVERIFY(probe.info_field()->text().startsWith("warning_run: "));
       probe.triple_selector()->setCurrentIndex(1);
       QCOMPARE(probe.current_triple(), 1);
    }
-   if (!completes)
+   else
    {
+      // A refused run leaves the window empty as after reset: no triple to select.
+      QCOMPARE(probe.triple_selector()->count(), 0);
+      QVERIFY(probe.info_field()->text().isEmpty());
+      QVERIFY(probe.meniscus_at_rest().isEmpty());
+      QVERIFY(probe.all_data().isEmpty());
       // Plot clicks reach nothing after a stopped load.
       probe.meniscus_field()->setText("0.0");
       emit probe.picker()->cMouseUp(QPointF(6.2, 0.5));
@@ -422,6 +444,8 @@ void LoadTest::automatic_window_walks_through_every_triple()
    driver.run_folder = folder.path();
    driver.run_id = options.run_id;
    probe.load();
+   // The band fits run off the GUI thread; the load has queued one per triple.
+   window.wait_for_fits();
 
    QCOMPARE(driver.titles(), QStringList());
    QCOMPARE(ConnectionWatch::failures(), QStringList());

@@ -108,27 +108,6 @@ struct LoadedWindow
    }
 };
 
-// The cells of one CSV line: quoted cells may hold commas and doubled quotes.
-QStringList csv_cells(const QString& line)
-{
-   QStringList cells;
-   QString cell;
-   bool quoted = false;
-   for (int i = 0; i < line.size(); ++i)
-   {
-      const QChar c = line[i];
-      if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"')
-         cell += c, ++i;
-      else if (c == '"')
-         quoted = !quoted;
-      else if (c == ',' && !quoted)
-         cells << cell, cell.clear();
-      else
-         cell += c;
-   }
-   cells << cell;
-   return cells;
-}
 }  // namespace
 
 class ManualWindowTest : public QObject
@@ -377,7 +356,7 @@ void ManualWindowTest::csv_export_reads_back_to_the_report_numbers()
    for (int point = 0; point < 3; ++point)
    {
       const QStringList cells = csv_cells(lines[point + 1]);
-      QCOMPARE(cells.size(), 17);
+      QCOMPARE(cells.size(), data_points_csv_header().size());
       QCOMPARE(cells[0], w.probe.dpoints()[point].name);
       QCOMPARE(cells[1], w.probe.dpoints()[point].description);
       int report_line = report.indexOf(QString("Peak %1 (").arg(point + 1), 0);
@@ -498,6 +477,7 @@ void ManualWindowTest::fit_is_drawn_only_over_scans_of_its_speed()
    driver.run_folder = folder.path();
    driver.run_id = options.run_id;
    probe.load();
+   window.wait_for_fits();
 
    auto fit_curves = [&probe] {
       int count = 0;
@@ -553,6 +533,7 @@ void ManualWindowTest::pictures_of_both_windows_and_an_exported_plot()
       driver.run_folder = run_folder.path();
       driver.run_id = options.run_id;
       probe.load();
+      window.wait_for_fits();
       window.resize(1500, 900);
       window.show();
       QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -65,7 +65,28 @@ inline VT_DemoRunOptions small_run(const QString& run_id)
    return options;
 }
 
-// One warning box as it was shown.
+// The cells of one CSV line: quoted cells may hold commas and doubled quotes.
+inline QStringList csv_cells(const QString& line)
+{
+   QStringList cells;
+   QString cell;
+   bool quoted = false;
+   for (int i = 0; i < line.size(); ++i)
+   {
+      const QChar c = line[i];
+      if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"')
+         cell += c, ++i;
+      else if (c == '"')
+         quoted = !quoted;
+      else if (c == ',' && !quoted)
+         cells << cell, cell.clear();
+      else
+         cell += c;
+   }
+   cells << cell;
+   return cells;
+}
+
 // A report's text without its header line of creation time: two loads of the same run
 // differ in that line only.
 inline QString report_without_creation_time(const QString& report)
@@ -77,6 +98,7 @@ inline QString report_without_creation_time(const QString& report)
    return lines.join('\n');
 }
 
+// One warning box as it was shown.
 struct ShownMessage
 {
    QString title;

@@ -400,6 +400,8 @@ void ScanDisplayTest::render_loaded_windows_to_png()
       VT_BuoyancyProbe probe{window};
       ModalDriver driver;
       load_run(probe, folder, options, driver);
+      // The picture shows the fitted curves and the peaks found.
+      window.wait_for_fits();
       window.resize(1400, 860);
       window.show();
       QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -40,6 +40,7 @@ QString automatic_report(const QString& folder, bool from_database, int& points,
    QElapsedTimer clock;
    driver.before_accept = [&clock](VT_LoadAUC&) { clock.start(); };
    probe.load();
+   window.wait_for_fits();
    qInfo("%s: %d triples loaded, fitted and saved in %lld ms", from_database ? "database" : qPrintable(folder),
          probe.triples().size(), clock.isValid() ? clock.elapsed() : -1);
    if (!driver.problems.isEmpty() || !driver.titles().isEmpty())

@@ -217,6 +217,7 @@ void TranslationsTest::windows_show_german_texts()
       driver.run_folder = folder.path();
       driver.run_id = options.run_id;
       probe.load();
+      window.wait_for_fits();
       QCOMPARE(driver.titles(), QStringList());
       if (!screens.isEmpty())
       {
@@ -245,8 +246,11 @@ void TranslationsTest::every_label_has_a_buddy_and_a_name()
          if (label->parentWidget() != window.get())
             continue;
          QVERIFY2(!label->accessibleName().isEmpty(), qPrintable(label->text()));
-         // The problem line is a message, not the label of a field.
-         if (label->accessibleName() == "Eingabeprobleme")
+         // The problem line and the automatic window's fit and parameter lines are
+         // messages, not labels of fields.
+         if (QStringList{"Eingabeprobleme", "Fortschritt der Bandenanpassung",
+                         "Parameter der gespeicherten Punkte"}
+                   .contains(label->accessibleName()))
             continue;
          QVERIFY2(label->buddy(), qPrintable(label->text()));
       }

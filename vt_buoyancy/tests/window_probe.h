@@ -76,6 +76,15 @@ struct VT_BuoyancyProbe
    VT_PROBE_MEMBER(save_button)
    VT_PROBE_MEMBER(write_button)
    VT_PROBE_MEMBER(view_reports_button)
+   VT_PROBE_MEMBER(peak_position_error_field)
+   VT_PROBE_MEMBER(peak_density_error_field)
+   VT_PROBE_MEMBER(fit_progress_line)
+   VT_PROBE_MEMBER(saved_parameters_line)
+   VT_PROBE_MEMBER(reevaluate_button)
+   VT_PROBE_MEMBER(peak_estimates)
+   VT_PROBE_MEMBER(fit_failures)
+   VT_PROBE_MEMBER(fit_conditions)
+   VT_PROBE_MEMBER(peak_markers)
 #undef VT_PROBE_MEMBER
 
    // slots

@@ -66,10 +66,6 @@
         <translation>Meniskus</translation>
     </message>
     <message>
-        <source>Peak %1</source>
-        <translation>Peak %1</translation>
-    </message>
-    <message>
         <source>Peak</source>
         <translation>Peak</translation>
     </message>
@@ -498,6 +494,121 @@ Noch einmal speichern?</translation>
     <message>
         <source>Radius (in cm)</source>
         <translation>Radius (in cm)</translation>
+    </message>
+    <message>
+        <source>Position std. error (cm):</source>
+        <translation>Standardfehler Position (cm):</translation>
+    </message>
+    <message>
+        <source>Density std. error (g/ml):</source>
+        <translation>Standardfehler Dichte (g/ml):</translation>
+    </message>
+    <message>
+        <source>Re-evaluate</source>
+        <translation>Neu auswerten</translation>
+    </message>
+    <message>
+        <source>%1 of %2 saved points use earlier parameter values; &quot;Re-evaluate&quot; recomputes them with the fields as they are now.</source>
+        <translation>%1 von %2 gespeicherten Punkten beruhen auf früheren Parameterwerten; „Neu auswerten“ berechnet sie mit den Feldern neu, wie sie jetzt sind.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Re-evaluated the saved points: %n changed.</source>
+        <translation>
+            <numerusform>Gespeicherte Punkte neu ausgewertet: %n geändert.</numerusform>
+            <numerusform>Gespeicherte Punkte neu ausgewertet: %n geändert.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Band fit %1 of %2 running …</source>
+        <translation>Bandenanpassung %1 von %2 läuft …</translation>
+    </message>
+    <message>
+        <source>Band fits done: %1 triple(s), %2 failed.</source>
+        <translation>Bandenanpassungen fertig: %1 Tripel, %2 fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>there were no readings to fit</source>
+        <translation>es gab keine Messwerte anzupassen</translation>
+    </message>
+    <message>
+        <source>it did not converge within %1 model evaluations</source>
+        <translation>sie konvergierte nicht innerhalb von %1 Modellauswertungen</translation>
+    </message>
+    <message>
+        <source>it diverged (the model could not be evaluated)</source>
+        <translation>sie divergierte (das Modell ließ sich nicht auswerten)</translation>
+    </message>
+    <message>
+        <source>it was stopped</source>
+        <translation>sie wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>it was not run</source>
+        <translation>sie wurde nicht ausgeführt</translation>
+    </message>
+    <message>
+        <source>Run Description Missing</source>
+        <translation>Laufbeschreibung fehlt</translation>
+    </message>
+    <message>
+        <source>The run description of this run is missing or cannot be opened:
+</source>
+        <translation>Die Laufbeschreibung dieses Laufs fehlt oder lässt sich nicht öffnen:
+</translation>
+    </message>
+    <message>
+        <source>Run Description Malformed</source>
+        <translation>Laufbeschreibung fehlerhaft</translation>
+    </message>
+    <message>
+        <source>The run description of this run is not well-formed XML:
+</source>
+        <translation>Die Laufbeschreibung dieses Laufs ist kein wohlgeformtes XML:
+</translation>
+    </message>
+    <message>
+        <source> cm (standard error)</source>
+        <translation> cm (Standardfehler)</translation>
+    </message>
+    <message>
+        <source> g/ml (standard error)</source>
+        <translation> g/ml (Standardfehler)</translation>
+    </message>
+    <message>
+        <source>The band fit found no band in this sample; no peak was saved.</source>
+        <translation>Die Bandenanpassung fand in dieser Probe keine Bande; es wurde kein Peak gespeichert.</translation>
+    </message>
+    <message>
+        <source>The band fit of this sample failed: </source>
+        <translation>Die Bandenanpassung dieser Probe schlug fehl: </translation>
+    </message>
+    <message>
+        <source>. No peak was saved.</source>
+        <translation>. Es wurde kein Peak gespeichert.</translation>
+    </message>
+    <message>
+        <source>no scan was drawn at the selected speed</source>
+        <translation>bei der gewählten Drehzahl wurde kein Scan gezeichnet</translation>
+    </message>
+    <message>
+        <source>only %1 readings lie between the meniscus (%2 cm) and the bottom (%3 cm), fewer than the %4 fit parameters</source>
+        <translation>nur %1 Messwerte liegen zwischen Meniskus (%2 cm) und Boden (%3 cm), weniger als die %4 Anpassungsparameter</translation>
+    </message>
+    <message>
+        <source>the band fit failed: %1</source>
+        <translation>die Bandenanpassung schlug fehl: %1</translation>
+    </message>
+    <message>
+        <source>the fit with the %1 bands found failed: %2</source>
+        <translation>die Anpassung mit den %1 gefundenen Banden schlug fehl: %2</translation>
+    </message>
+    <message>
+        <source>Band fit progress</source>
+        <translation>Fortschritt der Bandenanpassung</translation>
+    </message>
+    <message>
+        <source>Parameters of the saved points</source>
+        <translation>Parameter der gespeicherten Punkte</translation>
     </message>
 </context>
 </TS>

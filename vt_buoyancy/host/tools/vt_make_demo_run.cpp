@@ -24,6 +24,19 @@ bool parseList(const QString& text, QVector<double>& values)
   }
   return true;
 }
+
+// "radius:width:amplitude", all in cm except the amplitude.
+bool parseBand(const QString& text, VT_DemoBand& band)
+{
+  const QStringList parts = text.split(QLatin1Char(':'));
+  if (parts.size() != 3)
+    return false;
+  bool ok[3] = {false, false, false};
+  band.radius = parts[0].trimmed().toDouble(&ok[0]);
+  band.width = parts[1].trimmed().toDouble(&ok[1]);
+  band.amplitude = parts[2].trimmed().toDouble(&ok[2]);
+  return ok[0] && ok[1] && ok[2];
+}
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -43,7 +56,8 @@ int main(int argc, char* argv[])
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Writes a synthetic buoyant density equilibrium run: Gaussian bands over a sloping\n"
-      "baseline with noise and a small temperature drift, several scans at each speed.\n"
+      "baseline with noise and a small temperature drift, several scans at each speed; the\n"
+      "scans start in the air before the meniscus unless --air 0 is given.\n"
       "The run directory <output>/<run id> receives <run id>.<type>.xml and one *.auc file\n"
       "per triple (cells 1, 2, …, channel A). The same seed gives the same run."));
   parser.addHelpOption();
@@ -62,8 +76,11 @@ int main(int argc, char* argv[])
   const QCommandLineOption type("type", "Two-character data type code (RA, RI, FI, IP).", "code", defaults.data_type);
   const QCommandLineOption experiment("experiment-type", "Experiment type written into the run description.", "text", defaults.experiment_type);
   const QCommandLineOption settings("settings", "Use this settings file (INI) instead of the user's settings.", "file");
+  const QCommandLineOption band("band", "A band in every triple: centre (cm), Gaussian sigma at 40000 rpm (cm) and height, as R:W:A. Repeat for more bands; replaces --first-bands and --other-bands.", "R:W:A");
+  const QCommandLineOption air("air", "Readings start this far (cm) before the meniscus, so that the meniscus shows; 0: they start 0.02 cm beyond it.", "cm", QStringLiteral("0.05"));
+  const QCommandLineOption radii("radii", "Number of radii of each scan (default: one every 0.002 cm).", "n");
   parser.addOptions({output, run_id, seed, triples, speeds, scans, first_bands, other_bands, noise,
-                     drift, temperature, wavelength, type, experiment, settings});
+                     drift, temperature, wavelength, type, experiment, settings, band, air, radii});
   const QCommandLineOption format("format", "auc: a run directory (default); scans: the instrument's scan files "
                                   "(e.g. 00001.RA1, one per scan) in <output>/<run id>, for vt_import_run --from-scans; "
                                   "without --output they go to the current folder.", "auc|scans", "auc");
@@ -108,6 +125,17 @@ int main(int argc, char* argv[])
   options.wavelength = number(wavelength);
   options.data_type = parser.value(type);
   options.experiment_type = parser.value(experiment);
+  for (const QString& text : parser.values(band)) {
+    VT_DemoBand demo_band;
+    if (!parseBand(text, demo_band)) {
+      err << "vt_make_demo_run: --band needs radius:width:amplitude, got " << text << "\n";
+      ok = false;
+    }
+    options.bands << demo_band;
+  }
+  options.air_before_meniscus = number(air);
+  if (parser.isSet(radii))
+    options.radial_points = static_cast<int>(number(radii));
   if (!ok)
     return 2;
 

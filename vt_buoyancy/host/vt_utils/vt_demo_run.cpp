@@ -3,7 +3,9 @@
 // Reading of triple t at radius r in a scan at speed ω (rpm):
 //   A(r) = baseline + slope·(r − m) + Σ_k a_k·(σ40/σ)·exp(−(r − r_k)² / (2σ²)) + noise
 // with σ = σ40 · 40000/ω: a band narrows as the speed rises while its area (the banded
-// material) stays the same. Temperatures drift linearly over the run.
+// material) stays the same. Temperatures drift linearly over the run. With readings
+// before the meniscus, the air reads 0 + noise, and the meniscus m_ω = m + stretch(ω)
+// shows as a narrow spike.
 #include "vt_demo_run.h"
 
 #include <QDir>
@@ -24,6 +26,10 @@ constexpr double kScanInterval = 1800.0;       // s between scans at one speed
 constexpr double kCellScanOffset = 60.0;       // s between the cells of one rotor pass
 constexpr double kTemperatureJitter = 0.005;   // °C, sensor noise
 constexpr int kMaxPoints = 100000;
+constexpr double kMeniscusSpike = 0.8;         // height of the meniscus spike
+constexpr double kMeniscusSpikeWidth = 0.002;  // its Gaussian sigma, cm
+constexpr double kColumnStart = 0.02;          // cm beyond the meniscus without air readings
+constexpr double kColumnEnd = 0.03;            // cm before the bottom
 
 // Small portable generator (splitmix64) so that a seed gives the same run everywhere.
 class Random
@@ -74,6 +80,17 @@ QString checkOptions(const VT_DemoRunOptions& o)
     for (double band : *bands)
       if (!(band > highest_meniscus && band < o.bottom_at_rest))
         return QStringLiteral("band at %1 cm lies outside the solution column").arg(band);
+  for (const VT_DemoBand& band : o.bands) {
+    if (!(band.radius > highest_meniscus && band.radius < o.bottom_at_rest))
+      return QStringLiteral("band at %1 cm lies outside the solution column").arg(band.radius);
+    if (!(band.width > 0.0 && band.width < 1.0) || !(band.amplitude >= 0.0 && band.amplitude < 1e6))
+      return QStringLiteral("band at %1 cm needs a width between 0 and 1 cm and an amplitude of 0 or more")
+          .arg(band.radius);
+  }
+  if (!(o.air_before_meniscus >= 0.0 && o.air_before_meniscus <= 1.0))
+    return QStringLiteral("the air before the meniscus must be 0 … 1 cm");
+  if (o.radial_points != 0 && (o.radial_points < 2 || o.radial_points > kMaxPoints))
+    return QStringLiteral("the number of radii must be 2 … %1").arg(kMaxPoints);
   if (!(o.noise >= 0.0) || !(o.band_width_at_40k > 0.0) || !std::isfinite(o.temperature_drift)
       || !std::isfinite(o.start_temperature) || !std::isfinite(o.baseline))
     return QStringLiteral("noise must be 0 or more, the band width positive, temperatures finite");
@@ -138,14 +155,36 @@ bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
     data.wavelength = o.wavelength;
     data.description = QStringLiteral("Buoyant density equilibrium, cell %1").arg(data.cell);
     const double meniscus = t == 0 ? o.meniscus_first : o.meniscus_other;
-    // Readings cover the solution column clear of the meniscus and bottom edges.
-    for (double r = meniscus + 0.02; r <= o.bottom_at_rest - 0.03 + 1e-9; r += o.radial_step)
-      data.xvalues << std::round(r * 1e5) / 1e5;
+    const bool with_air = o.air_before_meniscus > 0.0;
+    // Readings cover the solution column clear of the meniscus and bottom edges, or
+    // start in the air before the meniscus.
+    const double first_radius = with_air ? meniscus - o.air_before_meniscus : meniscus + kColumnStart;
+    const double last_radius = o.bottom_at_rest - kColumnEnd;
+    if (o.radial_points > 0) {
+      const double step = (last_radius - first_radius) / (o.radial_points - 1);
+      for (int j = 0; j < o.radial_points; ++j)
+        data.xvalues << std::round((first_radius + step * j) * 1e5) / 1e5;
+    } else {
+      for (double r = first_radius; r <= last_radius + 1e-9; r += o.radial_step)
+        data.xvalues << std::round(r * 1e5) / 1e5;
+    }
 
-    const QVector<double>& bands = t == 0 ? o.first_bands : o.other_bands;
+    QVector<double> bands = t == 0 ? o.first_bands : o.other_bands;
     QVector<double> amplitudes;
-    for (int k = 0; k < bands.size(); ++k)
-      amplitudes << 0.35 + 0.45 * random.uniform();
+    QVector<double> widths;
+    if (o.bands.isEmpty()) {
+      for (int k = 0; k < bands.size(); ++k) {
+        amplitudes << 0.35 + 0.45 * random.uniform();
+        widths << o.band_width_at_40k;
+      }
+    } else {
+      bands.clear();
+      for (const VT_DemoBand& band : o.bands) {
+        bands << band.radius;
+        amplitudes << band.amplitude;
+        widths << band.width;
+      }
+    }
 
     for (int s = 0; s < total_scans; ++s) {
       const int step = s / o.scans_per_speed;
@@ -156,14 +195,24 @@ bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
       const double progress = total_scans > 1 ? double(s) / (total_scans - 1) : 0.0;
       scan.temperature = o.start_temperature + o.temperature_drift * progress
                          + kTemperatureJitter * random.normal();
-      const double sigma = o.band_width_at_40k * 40000.0 / scan.rpm;
-      const double height = o.band_width_at_40k / sigma;
+      // Narrower at higher speed, with the same area: height × σ stays σ40 × amplitude.
+      const double speed_factor = 40000.0 / scan.rpm;
+      const double meniscus_at_speed =
+          meniscus + description.stretch_c0 * scan.rpm + description.stretch_c1 * scan.rpm * scan.rpm;
       scan.readings.reserve(data.xvalues.size());
       for (double r : data.xvalues) {
-        double value = o.baseline + kBaselineSlope * (r - meniscus);
-        for (int k = 0; k < bands.size(); ++k) {
-          const double d = r - bands[k];
-          value += amplitudes[k] * height * std::exp(-d * d / (2.0 * sigma * sigma));
+        double value = 0.0;
+        if (!with_air || r >= meniscus_at_speed) {
+          value = o.baseline + kBaselineSlope * (r - meniscus);
+          for (int k = 0; k < bands.size(); ++k) {
+            const double sigma = widths[k] * speed_factor;
+            const double d = r - bands[k];
+            value += amplitudes[k] / speed_factor * std::exp(-d * d / (2.0 * sigma * sigma));
+          }
+        }
+        if (with_air) {
+          const double d = r - meniscus_at_speed;
+          value += kMeniscusSpike * std::exp(-d * d / (2.0 * kMeniscusSpikeWidth * kMeniscusSpikeWidth));
         }
         scan.readings << value + o.noise * random.normal();
       }

@@ -6,6 +6,14 @@
 #include <QString>
 #include <QVector>
 
+// One band given explicitly: where it lies, how wide and how high it is.
+struct VT_DemoBand
+{
+  double radius = 0.0;     // centre, cm
+  double width = 0.0;      // Gaussian sigma at 40 000 rpm, cm (scales as 1/rpm)
+  double amplitude = 0.0;  // peak height at 40 000 rpm (the area is kept at other speeds)
+};
+
 struct VT_DemoRunOptions
 {
   QString run_id = "demo_buoyancy";
@@ -27,6 +35,14 @@ struct VT_DemoRunOptions
   QString data_type = "RA";
   QString experiment_type = "Buoyancy";
   unsigned seed = 1;
+  // When not empty, every triple gets exactly these bands (first_bands, other_bands and
+  // the drawn heights are not used).
+  QVector<VT_DemoBand> bands;
+  // Readings start this far (cm) before the meniscus at rest, so that the air and the
+  // meniscus (a sharp spike, moving out with the rotor stretch) are in the scans; 0:
+  // readings start 0.02 cm beyond the meniscus.
+  double air_before_meniscus = 0.0;
+  int radial_points = 0;                    // number of radii; 0: set by radial_step
 };
 
 // Writes the run directory `parent_directory`/<run id>: its description file and one

@@ -144,6 +144,10 @@ private slots:
     QTest::newRow("zero triples") << 3 << "number of triples";
     QTest::newRow("radial step zero") << 4 << "radial step";
     QTest::newRow("lower-case type code") << 5 << "data type code";
+    QTest::newRow("given band before the meniscus") << 6 << "band at 6 cm";
+    QTest::newRow("given band without width") << 7 << "needs a width";
+    QTest::newRow("one radius") << 8 << "number of radii";
+    QTest::newRow("air beyond 1 cm") << 9 << "air before the meniscus";
   }
 
   void impossibleOptionsAreRefused()
@@ -158,6 +162,10 @@ private slots:
     case 3: options.triples = 0; break;
     case 4: options.radial_step = 0.0; break;
     case 5: options.data_type = "ra"; break;
+    case 6: options.bands << VT_DemoBand{6.0, 0.02, 0.5}; break;
+    case 7: options.bands << VT_DemoBand{6.5, 0.0, 0.5}; break;
+    case 8: options.radial_points = 1; break;
+    case 9: options.air_before_meniscus = 1.5; break;
     }
     QTemporaryDir parent;
     QString run_dir, error;
@@ -173,7 +181,7 @@ private slots:
     tool.start(QStringLiteral(VT_TOOLS_DIR "/vt_make_demo_run"),
                {"-o", parent.path(), "--run-id", "cli", "--triples", "2", "--speeds", "45000,55000",
                 "--scans-per-speed", "2", "--first-bands", "6.6", "--other-bands", "6.45,6.9",
-                "--type", "FI"});
+                "--type", "FI", "--air", "0"});
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 0);
     QVector<VT_DataIO::RawData> all;
@@ -189,6 +197,42 @@ private slots:
     QVERIFY(tool.waitForFinished(60000));
     QVERIFY(tool.exitCode() != 0);
     QVERIFY(QString::fromLocal8Bit(tool.readAllStandardError()).contains("--speeds needs comma-separated numbers"));
+  }
+
+  void toolPlacesGivenBandsInScansThatStartBeforeTheMeniscus()
+  {
+    QTemporaryDir parent;
+    QProcess tool;
+    tool.start(QStringLiteral(VT_TOOLS_DIR "/vt_make_demo_run"),
+               {"-o", parent.path(), "--run-id", "given", "--triples", "2", "--speeds", "40000",
+                "--band", "6.30:0.02:0.8", "--band", "6.62:0.015:0.5", "--band", "6.95:0.02:0.6",
+                "--radii", "700", "--noise", "0"});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+    QVector<VT_DataIO::RawData> all;
+    QStringList triples, errors;
+    QVERIFY2(VT_DataIO::readRunDirectory(parent.path() + "/given", all, triples, errors), qPrintable(errors.join('\n')));
+    QCOMPARE(all.size(), 2);
+    for (int t = 0; t < 2; ++t) {
+      const VT_DataIO::RawData& data = all[t];
+      const double meniscus = t == 0 ? 6.045 : 6.01;
+      QCOMPARE(data.pointCount(), 700);
+      // The readings start 0.05 cm before the meniscus; the air reads nothing.
+      QVERIFY(qAbs(data.xvalues.first() - (meniscus - 0.05)) < 1e-5);
+      QVERIFY(qAbs(data.scanData[0].readings.first()) < 1e-9);
+      // The meniscus spike, then every band given (the same in every cell).
+      const QVector<double> found = findBands(data, 40000.0, 0.5);
+      QCOMPARE(found.size(), 4);
+      QVERIFY(found[0] > meniscus && found[0] < meniscus + 0.02);
+      const QVector<double> given = {6.30, 6.62, 6.95};
+      for (int k = 0; k < 3; ++k)
+        QVERIFY2(qAbs(found[k + 1] - given[k]) < kBandPositionTolerance, qPrintable(QString::number(found[k + 1])));
+    }
+
+    tool.start(QStringLiteral(VT_TOOLS_DIR "/vt_make_demo_run"), {"-o", parent.path(), "--band", "6.3:0.02"});
+    QVERIFY(tool.waitForFinished(60000));
+    QVERIFY(tool.exitCode() != 0);
+    QVERIFY(QString::fromLocal8Bit(tool.readAllStandardError()).contains("--band needs radius:width:amplitude"));
   }
 };
 

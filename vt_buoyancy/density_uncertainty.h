@@ -1,0 +1,17 @@
+// Standard error of a peak's buoyant density from the standard error of its radius,
+// without widgets: first-order propagation through the equilibrium density formula.
+// Radii in cm, densities in g/ml.
+#ifndef DENSITY_UNCERTAINTY_H
+#define DENSITY_UNCERTAINTY_H
+
+#include "buoyant_density.h"
+
+// dρ/dr at `radius`: the excess over the buffer density grows as exp(K r²), so
+// dρ/dr = 2 K r (ρ(r) − ρ_b), in g/ml per cm. Not a number where ρ has no value.
+double density_slope(const GradientConditions& conditions, double radius);
+
+// σ_ρ = |dρ/dr| σ_r. Not a number where the density or σ_r has no value.
+double density_standard_error(const GradientConditions& conditions, double radius,
+                              double radius_error);
+
+#endif

@@ -1,0 +1,245 @@
+// The program's command line: --run FOLDER with --report FILE analyses a run without a
+// window and writes the same report the window shows, and --csv FILE (with the report or
+// alone) the table of the same data points; refused runs, unwritable files and wrong
+// command lines end with a non-zero status and the reason on standard error; --help and
+// --version answer. The program is run as a separate process, without a display.
+#include <QComboBox>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QtTest>
+
+#include "data_points_csv.h"
+#include "program_version.h"
+#include "run_fixture.h"
+#include "window_probe.h"
+
+namespace {
+QString program()
+{
+   const QString build = qEnvironmentVariable("VT_TEST_BUILD_DIR");
+   return (build.isEmpty() ? QString("..") : build) + "/vt_buoyancy/vt_buoyancy";
+}
+
+struct Finished
+{
+   int status = -1;
+   QString out;
+   QString err;
+};
+
+// Runs the program with `arguments`, the settings of `folder` and no display.
+Finished run_program(const RunFolder& folder, const QStringList& arguments)
+{
+   QProcess process;
+   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+   environment.insert("VT_SETTINGS_FILE", folder.dir.filePath("settings.ini"));
+   environment.remove("QT_QPA_PLATFORM");
+   environment.remove("DISPLAY");
+   environment.remove("WAYLAND_DISPLAY");
+   process.setProcessEnvironment(environment);
+   process.start(program(), arguments);
+   Finished finished;
+   if (!process.waitForFinished(120000))
+      return finished;
+   finished.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+   finished.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+   finished.err = QString::fromLocal8Bit(process.readAllStandardError());
+   return finished;
+}
+
+VT_DemoRunOptions two_band_run(const QString& run_id)
+{
+   VT_DemoRunOptions options;
+   options.run_id = run_id;
+   options.triples = 2;
+   options.speeds = {45000.0};
+   options.scans_per_speed = 2;
+   options.air_before_meniscus = 0.05;
+   options.bands = {{6.25, 0.016, 0.5}, {6.8, 0.018, 0.4}};
+   return options;
+}
+
+QString file_text(const QString& name)
+{
+   QFile file(name);
+   return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll())
+                                                           : QString();
+}
+}  // namespace
+
+class CommandLineTest : public QObject
+{
+   Q_OBJECT
+
+private slots:
+   void report_run_writes_the_report_the_window_shows();
+   void csv_run_writes_the_points_of_the_report();
+   void refused_runs_and_wrong_command_lines_say_why_data();
+   void refused_runs_and_wrong_command_lines_say_why();
+   void help_and_version_answer();
+   void open_run_needs_no_loader();
+};
+
+void CommandLineTest::report_run_writes_the_report_the_window_shows()
+{
+   RunFolder folder;
+   const QString run = folder.make_run(two_band_run("cli_run"));
+   QVERIFY(!run.isEmpty());
+   const QString report = folder.dir.filePath("cli_run.rpt");
+   const Finished finished = run_program(folder, {"--run", run, "--report", report});
+   QVERIFY2(finished.status == 0, qPrintable(finished.err));
+   // Nothing but the environment's own notes on standard error.
+   QVERIFY2(!finished.err.contains("vt_buoyancy:"), qPrintable(finished.err));
+
+   // The window, loading the same folder through the loader, reports the same.
+   VT_Buoyancy window("AUTO");
+   VT_BuoyancyProbe probe{window};
+   ModalDriver driver;
+   driver.run_folder = folder.path();
+   driver.run_id = "cli_run";
+   probe.load();
+   window.wait_for_fits();
+   QCOMPARE(probe.dpoints().size(), 4);
+   QCOMPARE(report_without_creation_time(file_text(report)),
+            report_without_creation_time(window.report_text()));
+   QVERIFY(file_text(report).contains("Peak 4 (Peak #2 from experiment \"cli_run\"):"));
+}
+
+void CommandLineTest::csv_run_writes_the_points_of_the_report()
+{
+   RunFolder folder;
+   const QString run = folder.make_run(two_band_run("csv_run"));
+   QVERIFY(!run.isEmpty());
+   const QString report = folder.dir.filePath("csv_run.rpt");
+   const QString csv = folder.dir.filePath("csv_run.csv");
+   const Finished both = run_program(folder, {"--run", run, "--report", report, "--csv", csv});
+   QVERIFY2(both.status == 0, qPrintable(both.err));
+   QVERIFY2(!both.err.contains("vt_buoyancy:"), qPrintable(both.err));
+
+   // Header, then one row per point in report order (the texts hold no line break).
+   const QStringList rows = file_text(csv).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+   QCOMPARE(rows.size(), 1 + 4);
+   const QStringList header = data_points_csv_header();
+   QCOMPARE(csv_cells(rows[0]), header);
+   const int position = header.indexOf("peakPosition (cm)");
+   const int density = header.indexOf("peakDensity (g/ml)");
+   const int position_error = header.indexOf("peakPositionError (cm)");
+   const int density_error = header.indexOf("peakDensityError (g/ml)");
+   const QString text = file_text(report);
+   for (int i = 1; i < rows.size(); ++i)
+   {
+      const QStringList cells = csv_cells(rows[i]);
+      QCOMPARE(cells.size(), header.size());
+      // The report's lines of this point, written from the values the table holds.
+      auto g = [&cells](int column) { return QString::number(cells[column].toDouble(), 'g', 6); };
+      const QString peak = QString("Peak %1 (%2 from experiment \"csv_run\"):\n").arg(i).arg(cells[0]);
+      const int start = text.indexOf(peak);
+      QVERIFY2(start >= 0, qPrintable(peak));
+      const QString lines = text.mid(start, text.indexOf("\n\n", start) - start);
+      QVERIFY2(lines.contains("\nSample location:\t" + cells[3] + "\n"), qPrintable(lines));
+      QVERIFY2(lines.contains("\nPeak position:\t" + g(position) + QString::fromUtf8(" cm \u00b1 ")
+                              + g(position_error) + " cm (standard error)\n"),
+               qPrintable(lines));
+      QVERIFY2(lines.contains("\nPeak density:\t" + g(density) + QString::fromUtf8(" g/ml \u00b1 ")
+                              + g(density_error) + " g/ml (standard error)\n"),
+               qPrintable(lines));
+   }
+
+   // Alone, --csv writes the same table and no report.
+   const QString alone = folder.dir.filePath("alone.csv");
+   const Finished csv_only = run_program(folder, {"--run", run, "--csv", alone});
+   QVERIFY2(csv_only.status == 0, qPrintable(csv_only.err));
+   QCOMPARE(file_text(alone), file_text(csv));
+   QCOMPARE(QDir(folder.dir.path()).entryList({"*.rpt"}), QStringList{"csv_run.rpt"});
+}
+
+void CommandLineTest::refused_runs_and_wrong_command_lines_say_why_data()
+{
+   QTest::addColumn<QString>("case_name");
+   QTest::addColumn<int>("status");
+   QTest::addColumn<QString>("reason");
+   QTest::newRow("wrong type") << "wrong type" << 1 << "Wrong Type of Data: This analysis program";
+   QTest::newRow("no run files") << "empty folder" << 1 << "No Files Found: There were no files";
+   QTest::newRow("run description missing")
+         << "no description" << 1 << "Run Description Missing: The run description";
+   QTest::newRow("report without run") << "no run" << 2 << "--report needs --run FOLDER";
+   QTest::newRow("stray argument") << "stray" << 2 << "unexpected argument extra";
+   QTest::newRow("csv without run") << "csv no run" << 2 << "--csv needs --run FOLDER";
+   QTest::newRow("csv not writable")
+         << "csv taken" << 1 << "the data points were not written to";
+}
+
+void CommandLineTest::refused_runs_and_wrong_command_lines_say_why()
+{
+   QFETCH(QString, case_name);
+   QFETCH(int, status);
+   QFETCH(QString, reason);
+   RunFolder folder;
+   VT_DemoRunOptions options = two_band_run("refused_run");
+   if (case_name == "wrong type")
+      options.experiment_type = "Velocity";
+   QString run = folder.make_run(options);
+   QVERIFY(!run.isEmpty());
+   if (case_name == "empty folder")
+   {
+      run = folder.dir.filePath("empty");
+      QVERIFY(QDir().mkpath(run));
+   }
+   if (case_name == "no description")
+      QVERIFY(QFile::remove(run + "/refused_run.RA.xml"));
+   const QString report = folder.dir.filePath("refused.rpt");
+   QStringList arguments = {"--run", run, "--report", report};
+   if (case_name == "csv no run")
+      arguments = QStringList{"--csv", folder.dir.filePath("refused.csv")};
+   if (case_name == "csv taken")
+   {
+      // A folder in the table's place cannot be replaced.
+      const QString taken = folder.dir.filePath("taken.csv");
+      QVERIFY(QDir().mkpath(taken));
+      arguments = QStringList{"--run", run, "--csv", taken};
+   }
+   if (case_name == "no run")
+      arguments = QStringList{"--report", report};
+   if (case_name == "stray")
+      arguments << "extra";
+
+   const Finished finished = run_program(folder, arguments);
+   QCOMPARE(finished.status, status);
+   QVERIFY2(finished.err.contains(reason), qPrintable(finished.err));
+   QVERIFY(!QFile::exists(report));
+}
+
+void CommandLineTest::help_and_version_answer()
+{
+   RunFolder folder;
+   const Finished help = run_program(folder, {"--help"});
+   QCOMPARE(help.status, 0);
+   for (const QString option :
+        {"--run <FOLDER>", "--report <FILE>", "--csv <FILE>", "--manual", "--version"})
+      QVERIFY2(help.out.contains(option), qPrintable(help.out));
+   const Finished version = run_program(folder, {"--version"});
+   QCOMPARE(version.status, 0);
+   QCOMPARE(version.out.trimmed(), program_name_and_version());
+}
+
+void CommandLineTest::open_run_needs_no_loader()
+{
+   RunFolder folder;
+   const QString run = folder.make_run(two_band_run("direct_run"));
+   VT_Buoyancy window("AUTO");
+   VT_BuoyancyProbe probe{window};
+   ModalDriver driver;  // answers nothing here: no dialog may open
+   QVERIFY(window.open_run(run));
+   window.wait_for_fits();
+   QCOMPARE(driver.closed_dialogs, QStringList());
+   QCOMPARE(driver.titles(), QStringList());
+   QCOMPARE(probe.triple_selector()->count(), 2);
+   QCOMPARE(probe.run_id(), QString("direct_run"));
+   QCOMPARE(probe.dpoints().size(), 4);
+   QVERIFY(probe.view_reports_button()->isEnabled());
+}
+
+QTEST_MAIN(CommandLineTest)
+#include "command_line_test.moc"
