@@ -13,8 +13,11 @@
 #include "dialogue.h"
 #include "evidence.h"
 #include "format.h"
+#include "hyper_posterior.h"
+#include "posterior_spread.h"
 #include "random.h"
 #include "result_files.h"
+#include "run_options.h"
 #include "trans.h"
 #include "trials_ahead.h"
 
@@ -339,6 +342,89 @@ void mean_and_variance(int total, int n) {
   }
 }
 
+HyperPosterior hyper_posterior(int total) {
+  const AnalysisState& st = state();
+  const DialogueAnswers& answers = dialogue_answers();
+  const real* w = st.data3.log_ev;
+  // The hyperparameters the search varies: a fixed one moves only in the 3 % step of the
+  // error phase. The axial ratio shapes only the ellipsoid prior; elsewhere it moves
+  // without effect. The diameter, when free, is column 0.
+  std::vector<int> rows;
+  if (answers.dmax_step_factor > 0.5f) rows.push_back(row::kDmax);
+  if (answers.log_alpha_step_factor > 0.5f) rows.push_back(row::kLnAlpha);
+  const char mode = st.cputime.prior_mode;
+  if ((mode == 'M' || mode == 'Q') && !answers.ratio_fixed) rows.push_back(row::kAxratio);
+  Eigen::MatrixXd coords(total, static_cast<int>(rows.size()));
+  std::vector<double> weights(total);
+  for (int k = 1; k <= total; ++k) {
+    for (std::size_t c = 0; c < rows.size(); ++c) {
+      coords(k - 1, static_cast<int>(c)) = static_cast<double>(T(rows[c], k));
+    }
+    weights[k - 1] = static_cast<double>(w[k]);
+  }
+  return HyperPosterior(coords, weights);
+}
+
+void hyper_pr_variance(int total, int n, const HyperPosterior& hyper) {
+  real* f = state().data7.f;
+  std::vector<double> values(total);
+  for (int l = 0; l <= n; ++l) {
+    for (int k = 1; k <= total; ++k) values[k - 1] = static_cast<double>(T(l, k));
+    f[1001 + l] = static_cast<real>(hyper.propagated_variance(values));
+  }
+}
+
+void hyper_parameter_spreads(int total, const real* i0, const HyperPosterior& hyper,
+                             AveragedResults& out) {
+  std::vector<double> values(total);
+  for (int k = 1; k <= total; ++k) values[k - 1] = static_cast<double>(i0[k]);
+  out.i0.spread = static_cast<real>(std::sqrt(hyper.propagated_variance(values)));
+  for (int k = 1; k <= total; ++k) values[k - 1] = static_cast<double>(T(row::kRg, k));
+  out.rg.spread = static_cast<real>(std::sqrt(hyper.propagated_variance(values)));
+  // a fixed diameter keeps the spread of the discrete sample
+  if (dialogue_answers().dmax_step_factor > 0.5f) {
+    out.d.spread = static_cast<real>(std::sqrt(hyper.variance(0)));
+  }
+}
+
+void add_posterior_pr_variance(int total, int n) {
+  AnalysisState& st = state();
+  const real* w = st.data3.log_ev;
+  const real* r = st.data3.r;
+  real* f = st.data7.f;
+  for (int l = 0; l <= n; ++l) {
+    double sum = 0.0;
+    for (int k = 1; k <= total; ++k) {
+      const SolutionSpread& s = solution_spread(k);
+      if (w[k] == 0.0f || !s.available) continue;
+      const double var = l == 0 ? s.var_level : interpolated_variance(s, r[l]);
+      sum += static_cast<double>(w[k]) * var;
+    }
+    f[1001 + l] = static_cast<real>(static_cast<double>(f[1001 + l]) + sum);
+  }
+}
+
+void add_posterior_parameter_variance(int total, real dr_c, AveragedResults& out) {
+  const real* w = state().data3.log_ev;
+  double var_i0 = 0.0;
+  double var_rg = 0.0;
+  for (int k = 1; k <= total; ++k) {
+    const SolutionSpread& s = solution_spread(k);
+    if (w[k] == 0.0f || !s.available) continue;
+    // I(0) = dr_c·L + A: the background level on the common grid plus the area under p(r)
+    const double dr = static_cast<double>(dr_c);
+    const double var_i0_k = s.var_area + dr * dr * s.var_level + 2.0 * dr * s.cov_area_level;
+    var_i0 += static_cast<double>(w[k]) * var_i0_k;
+    var_rg += static_cast<double>(w[k]) * s.var_rg;
+  }
+  auto widen = [](MeanSpread& x, double var) {
+    const double spread = static_cast<double>(x.spread);
+    x.spread = static_cast<real>(std::sqrt(spread * spread + std::fabs(var)));
+  };
+  widen(out.i0, var_i0);
+  widen(out.rg, var_rg);
+}
+
 void per_solution_values(int total, real* i0) {
   AnalysisState& st = state();
   const int n = st.data3.n_pr;
@@ -450,6 +536,13 @@ void average_solutions(const ExtraSolutions& extra, AveragedResults& out) {
   const int n = make_common_grid(total);
   regrid_solutions(total, n);
   mean_and_variance(total, n);
+  const bool posterior = run_options().solver == SolverMode::converged;
+  const HyperPosterior hyper = posterior ? hyper_posterior(total) : HyperPosterior{};
+  if (posterior) {
+    if (hyper.valid()) hyper_pr_variance(total, n, hyper);
+    add_posterior_pr_variance(total, n);
+  }
+  const real dr_c = st.data3.r[2] - st.data3.r[1];
   out.pr_sum = write_grid_files(n);
   st.data3.n_pr = n;
   st.data1.n_extra = n;
@@ -462,5 +555,9 @@ void average_solutions(const ExtraSolutions& extra, AveragedResults& out) {
 
   std::ofstream diagnostic = open_diagnostic_file();
   weighted_means(total, i0, out, &diagnostic);
+  if (posterior) {
+    if (hyper.valid()) hyper_parameter_spreads(total, i0, hyper, out);
+    add_posterior_parameter_variance(total, dr_c, out);
+  }
   close_diagnostic_file(diagnostic);
 }

@@ -93,6 +93,30 @@ void regrid_solutions(int total, int n);
 // f(0 … 2n) := weighted mean, f(1001 … 1001+2n) := weighted variance.
 void mean_and_variance(int total, int n);
 
+class HyperPosterior;
+
+// Laplace fit of the evidence weights of solutions 1 … total over the hyperparameters the
+// search varies: d, ln α, and the axial ratio of an ellipsoid prior (those not fixed).
+HyperPosterior hyper_posterior(int total);
+
+// f(1001 + l) := the variance of the regridded p(r) (and background level, l = 0) that the
+// hyperparameter posterior carries, in place of the spread of the discrete sample.
+void hyper_pr_variance(int total, int n, const HyperPosterior& hyper);
+
+// The spreads of I(0), Rg and (when free) d that the hyperparameter posterior carries, in place
+// of the spreads of the discrete sample.
+void hyper_parameter_spreads(int total, const real* i0, const HyperPosterior& hyper,
+                             AveragedResults& out);
+
+// The converged solver's part of the p(r) variance: f(1001 + l) += Σ w(k)·var_k(l) for
+// l = 0 … n, var_k the posterior variance of solution k carried onto the common grid (row 0:
+// its background level). Solutions without a kept spread add nothing.
+void add_posterior_pr_variance(int total, int n);
+
+// Widens the spreads of I(0) and Rg by the evidence-weighted mean of the solutions' posterior
+// variances: σ² = Σ w(k)·var_k + Σ w(k)·(X_k − X̄)². dr_c is the common grid's spacing.
+void add_posterior_parameter_variance(int total, real dr_c, AveragedResults& out);
+
 // Rows 987, 990, 991, 992, 995 of every column and I(0) of every solution
 // (i0[1 … total]), on the common grid (n_pr = n already).
 void per_solution_values(int total, real* i0);

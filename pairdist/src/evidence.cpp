@@ -11,6 +11,7 @@
 
 #include "evaluation_workspace.h"
 #include "format.h"
+#include "posterior_spread.h"
 #include "regularised_solution.h"
 #include "run_clock.h"
 #include "svd.h"
@@ -199,6 +200,21 @@ double log_evidence_double(const TrialSetup& t, EvaluationWorkspace& ws, TrialOu
   const double eta = t.eta;
   if (eta > 1e-5) e -= std::log(std::fabs(eta));
   return e;
+}
+
+// The posterior spread of a solution of the converged solver: the covariance of its unknowns
+// is the inverse Hessian of χ²/2 + α·Σ(f − m)²/W at the solution (double precision).
+SolutionSpread converged_spread(double alpha) {
+  const AnalysisState& s = state();
+  const FixedPointWork& fp = g_work.fixed_point;
+  const int n_pr = s.data3.n_pr;
+  const int first = n_pr - static_cast<int>(fp.f.size()) + 1;
+  FixedPointProblem problem{};
+  problem.first = first;
+  problem.n_pr = n_pr;
+  problem.alpha = alpha;
+  const double dr = static_cast<double>(s.data1.d_max) / n_pr;
+  return spread_from_hessian(objective_hessian(problem, fp), fp.f, first, n_pr, dr);
 }
 
 // Reads the trial vector by the number of fitted hyperparameters into the
@@ -565,7 +581,15 @@ real finish_trial(real x[], real ln_alpha, const TrialOutcome& out, bool& stop) 
     return result;
   }
 
-  if (d3.n_sol > 0) record_solution(x, sol, ln_alpha, e, result);
+  if (d3.n_sol > 0) {
+    const int column = d3.n_sol;
+    record_solution(x, sol, ln_alpha, e, result);
+    // Solutions far below the best take no weight worth a covariance.
+    const bool worth = sol.in_double && spread_worth_computing(static_cast<double>(e),
+                                                               static_cast<double>(sol.chi2_red));
+    keep_solution_spread(column, worth ? converged_spread(static_cast<double>(alpha))
+                                       : SolutionSpread{});
+  }
 
   axial_ratio_step(nfit, result);
   return result;

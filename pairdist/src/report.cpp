@@ -9,6 +9,8 @@
 #include "format.h"
 #include "io.h"
 #include "result_files.h"
+#include "result_warnings.h"
+#include "run_options.h"
 #include "run_clock.h"
 
 real volume_fraction_factor(real pro) {
@@ -44,7 +46,44 @@ std::string table_row(const real v[9]) {
 
 namespace {
 
-void write_summary(std::ofstream& out, const AveragedResults& res, const MeanSpread& phi) {
+// The checks of result_warnings on this run's results (default solver only).
+std::vector<std::string> run_warnings(const AveragedResults& res, real dr_common, real back,
+                                      real back_spread) {
+  if (run_options().solver != SolverMode::converged) return {};
+  const AnalysisState& st = state();
+  const DataSummary& data = data_summary();
+  WarningInputs in;
+  in.chi2 = static_cast<double>(res.chi2.mean);
+  const int n = st.data3.n_pr;
+  // the common grid (r itself holds the prior profile's grid in the ellipsoid-prior modes)
+  for (int l = 1; l <= n; ++l) {
+    in.r.push_back(static_cast<double>(dr_common) * l);
+    in.p.push_back(static_cast<double>(st.data7.f[l]));
+  }
+  in.d_mean = static_cast<double>(res.d.mean);
+  in.d_fixed = dialogue_answers().dmax_step_factor <= 0.5f;
+  for (int k = 1; k <= res.total; ++k) {
+    in.d.push_back(static_cast<double>(st.data3.solutions[k][row::kDmax]));
+    in.w.push_back(static_cast<double>(st.data3.log_ev[k]));
+  }
+  // The data used: q moved up by the 20 low-q points of the fit; sd holds variances.
+  constexpr int kLowQ = 20;
+  for (int i = 1; i <= data.n_used && i + kLowQ <= cap::kMaxData; ++i) {
+    in.q.push_back(static_cast<double>(st.data3.q[i + kLowQ]));
+    in.i.push_back(static_cast<double>(st.data3.iq[i]));
+    in.sd.push_back(std::sqrt(static_cast<double>(st.data3.sd[i])));
+    if (i + kLowQ <= res.n_fit) in.fit.push_back(static_cast<double>(res.fit_s[i + kLowQ]));
+  }
+  in.rg = static_cast<double>(res.rg.mean);
+  in.background = st.data7.f[0] != 0.0f;
+  in.back = static_cast<double>(back);
+  in.back_spread = static_cast<double>(back_spread);
+  in.q_max = static_cast<double>(data.q_last);
+  return result_warnings(in);
+}
+
+void write_summary(std::ofstream& out, const AveragedResults& res, const MeanSpread& phi,
+                   const std::vector<std::string>& warnings) {
   const AnalysisState& st = state();
   const DialogueAnswers& d = dialogue_answers();
   const DataSummary& data = data_summary();
@@ -59,6 +98,7 @@ void write_summary(std::ofstream& out, const AveragedResults& res, const MeanSpr
   write_line(out, FreeLine().text("Errors are too low when few error calc. are used"));
   write_line(out, FreeLine());
   for (const std::string& l : verdict_lines(res.check.mean)) write_line(out, FreeLine().text(l));
+  for (const std::string& w : warnings) write_line(out, FreeLine().text(w));
   write_line(out, FreeLine());
   write_line(out, value_line("I(0) estimated             : ", res.i0.mean, res.i0.spread, 3));
   write_line(out, value_line("Maximum diameter           : ", res.d.mean, res.d.spread, 2));
@@ -136,12 +176,17 @@ real results_report(AveragedResults& res, real dr_common) {
   print_line(FreeLine());
   write_line(run_log(), table_row(row1));
   write_line(run_log(), table_row(row2));
+  const std::vector<std::string> warnings = run_warnings(res, dr_common, st.back.back, b_spread);
+  for (const std::string& w : warnings) {
+    print_line(FreeLine().text(w));
+    write_line(run_log(), FreeLine().text(w));
+  }
 
   // 5. The summary file; 6. the elapsed time once it is written.
   std::ofstream out = open_output("parameters.d");
   real elapsed;
   if (transform == 'D' || transform == 'N') {
-    write_summary(out, res, phi);
+    write_summary(out, res, phi, warnings);
     elapsed = static_cast<real>(clock_ms() - st.cputime.clock_start) * 0.001f;
     write_line(out, FixedLine().x(1).text("Cpu time used: ").f(elapsed, 4, 1)
                         .text(" seconds of maximum ").f(st.cputime.max_seconds, 4, 1)

@@ -11,6 +11,7 @@
 #include "evidence.h"
 #include "failure_figures.h"
 #include "format.h"
+#include "posterior_spread.h"
 #include "powell.h"
 
 namespace {
@@ -143,6 +144,7 @@ SearchStatus hyperparameter_search(SearchResult& result) {
   result.alpha_position = nfit;
 
   s.data3.n_sol = 1;  // from now on every evaluation is recorded
+  clear_solution_spreads();
   s.data16.skip_ratio_update = 1;
 
   if (s.data6.log_alpha_est == kLogAlphaUnset) {

@@ -209,9 +209,15 @@ TEST(BatchRun, TakesTheResultsFromTheRunLogWhenParametersFileHoldsNone) {
     for (std::string item; in >> item;) v.push_back(std::stod(item));
     return v;
   };
+  // The two rows after the last table header (warning lines may follow them).
+  std::size_t header = 0;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log[i].find("Rg  ax ratio") != std::string::npos) header = i;
+  }
+  ASSERT_LT(header + 2, log.size());
   // Rg, ratio, -background, chi², log(alpha), eta, d, I(0), -log evidence.
-  const std::vector<double> mean = numbers(log[log.size() - 2]);
-  const std::vector<double> spread = numbers(log[log.size() - 1]);
+  const std::vector<double> mean = numbers(log[header + 1]);
+  const std::vector<double> spread = numbers(log[header + 2]);
   ASSERT_EQ(mean.size(), 9u);
   const Json results = read_json(dir.path() / "o/sphere one.pairdist/results.json")["parameters"];
   EXPECT_EQ(results["rg"]["value"].get<double>(), mean[0]);
@@ -221,6 +227,39 @@ TEST(BatchRun, TakesTheResultsFromTheRunLogWhenParametersFileHoldsNone) {
   EXPECT_EQ(results["log_alpha"]["value"].get<double>(), mean[4]);
   EXPECT_EQ(results["i0"]["value"].get<double>(), mean[7]);
   EXPECT_EQ(results["log_evidence"]["value"].get<double>(), -mean[8]);
+}
+
+TEST(BatchRun, AResultWarningFollowsTheVerdictAndReachesTheSummary) {
+  ScratchDir dir;
+  // The example with q ten times too large, as a curve in 1/nm read as 1/Å would be.
+  {
+    std::ifstream in(kExample);
+    std::ofstream out(dir.path() / "nm.dat");
+    for (std::string line; std::getline(in, line);) {
+      double q = 0, i = 0, sd = 0;
+      if (std::sscanf(line.c_str(), "%lf %lf %lf", &q, &i, &sd) == 3) {
+        out << 10.0 * q << ' ' << i << ' ' << sd << '\n';
+      }
+    }
+  }
+  const RunResult run = run_command(dir, "nm.dat --out o --no-figures", "PAIRDIST_THREADS=1");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> params = lines_of(dir.read("o/nm.pairdist/parameters.d"));
+  std::size_t verdict = params.size();
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    if (params[i].find("Convergence of algorithm") != std::string::npos) verdict = i;
+  }
+  ASSERT_LT(verdict + 1, params.size());
+  const std::string after = params[verdict + 1];
+  EXPECT_NE(after.find("Warning: q_max 4 is above 1.0"), std::string::npos) << after;
+  const Json summary = read_json(dir.path() / "o/summary.json");
+  bool listed = false;
+  for (const Json& w : summary["curves"][0]["warnings"]) {
+    listed = listed || w.get<std::string>().find("q is probably in 1/nm") != std::string::npos;
+  }
+  EXPECT_TRUE(listed) << summary.dump();
+  EXPECT_NE(dir.read("o/nm.pairdist/out_menm.dat").find("q is probably in 1/nm"),
+            std::string::npos);
 }
 
 TEST(BatchRun, ExitStatusTellsAllOkStoppedOrUsageAndInputErrors) {

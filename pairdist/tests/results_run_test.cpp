@@ -221,6 +221,9 @@ TEST(CompleteRun, DeveloperCurvesGiveTheirTrueSizeAndForwardScattering) {
     const bool converged = summary.find(" Convergence of algorithm OK\n") != std::string::npos ||
                            summary.find(" Convergence of algorithm almost OK...\n") != std::string::npos;
     EXPECT_TRUE(converged) << summary;
+    // None of the checks of a finished run fires on these clean curves.
+    EXPECT_EQ(summary.find("Warning"), std::string::npos) << summary;
+    EXPECT_EQ(run.out.find("Warning"), std::string::npos);
   }
 }
 

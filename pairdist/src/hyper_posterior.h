@@ -1,0 +1,44 @@
+// Posterior of the hyperparameters (maximum diameter, ln α, axial ratio) in the Laplace
+// approximation, from the recorded solutions and their evidence weights. The search samples
+// the hyperparameters densely near the optimum and sparsely around it, so the weighted
+// spread of the discrete sample counts the close solutions many times over and understates
+// the width of the evidence; a quadratic fit of ln(weight) over the hyperparameters gives
+// the width of the evidence itself. The spread of any per-solution value X then follows from
+// its gradient over the hyperparameters: var X = gᵀ·C·g, C the hyperparameter covariance.
+#pragma once
+
+#include <Eigen/Dense>
+#include <vector>
+
+// The fitted posterior of the hyperparameters.
+class HyperPosterior {
+ public:
+  HyperPosterior() = default;  // not valid
+  // Fits ln w(k) over the hyperparameters coords[k] (one row per solution, one column per
+  // hyperparameter; columns that do not vary are left out) with a quadratic, using the
+  // solutions whose weight is within e^-10 of the largest. valid() tells whether the fit
+  // has enough solutions and a negative definite curvature.
+  HyperPosterior(const Eigen::MatrixXd& coords, const std::vector<double>& weights);
+
+  bool valid() const { return valid_; }
+
+  // Variance of hyperparameter column c (0 when it does not vary).
+  double variance(int c) const;
+
+  // Variance of a value with samples values[k] (same solutions as the fit), through the
+  // gradient of its quadratic fit at the centre.
+  double propagated_variance(const std::vector<double>& values) const;
+
+ private:
+  Eigen::MatrixXd basis(const Eigen::MatrixXd& x) const;
+
+  bool valid_ = false;
+  std::vector<int> used_;        // solutions in the fit
+  std::vector<int> varying_;     // hyperparameter columns that vary
+  Eigen::VectorXd centre_;       // hyperparameters of the heaviest solution
+  Eigen::VectorXd scale_;        // spread of each varying column over the fitted solutions
+  Eigen::MatrixXd cov_;          // covariance in scaled coordinates
+  Eigen::VectorXd row_weight_;   // √(w/w_max) of each fitted solution
+  Eigen::MatrixXd design_;       // quadratic basis at the fitted solutions
+  Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> solver_;
+};

@@ -1,0 +1,98 @@
+// Posterior spreads of the recorded solutions (see posterior_spread.h).
+#include "posterior_spread.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+SolutionSpread g_spreads[cap::kMaxSolutions + 1];
+double g_best_log_ev = -HUGE_VAL;  // best log evidence of a solution seen since the clear
+
+}  // namespace
+
+SolutionSpread spread_from_hessian(const Eigen::MatrixXd& hessian, const Eigen::VectorXd& f,
+                                   int first, int n_pr, double dr) {
+  SolutionSpread s;
+  const Eigen::LLT<Eigen::MatrixXd> llt(hessian);
+  if (llt.info() != Eigen::Success) return s;
+  const int n = static_cast<int>(f.size());
+  // L⁻¹: C(i, j) = column i of L⁻¹ · column j of L⁻¹
+  const Eigen::MatrixXd l_inv = llt.matrixL().solve(Eigen::MatrixXd::Identity(n, n));
+  auto variance = [&l_inv](const Eigen::VectorXd& g) { return (l_inv * g).squaredNorm(); };
+  const int pr0 = 1 - first;  // index of p(1)
+  s.n_pr = n_pr;
+  s.dr = dr;
+  s.var_p.resize(n_pr);
+  s.cov_next.assign(n_pr > 1 ? n_pr - 1 : 0, 0.0);
+  for (int i = 0; i < n_pr; ++i) {
+    s.var_p[i] = l_inv.col(pr0 + i).squaredNorm();
+    if (i + 1 < n_pr) s.cov_next[i] = l_inv.col(pr0 + i).dot(l_inv.col(pr0 + i + 1));
+  }
+  // Area A = dr·Σ p(i); background level L = 0.1·dr·f(0).
+  Eigen::VectorXd area = Eigen::VectorXd::Zero(n);
+  area.segment(pr0, n_pr).setConstant(dr);
+  s.var_area = variance(area);
+  if (first == 0) {
+    Eigen::VectorXd level = Eigen::VectorXd::Zero(n);
+    level(0) = 0.1 * dr;
+    s.var_level = variance(level);
+    s.cov_area_level = (l_inv * area).dot(l_inv * level);
+  }
+  // Rg² = M₂/(2·S), S = Σ p, M₂ = Σ r²p: ∂Rg/∂p(i) = (r(i)² − 2·Rg²)/(4·Rg·S).
+  double sum = 0.0;
+  double m2 = 0.0;
+  for (int i = 1; i <= n_pr; ++i) {
+    const double r = i * dr;
+    sum += f(pr0 + i - 1);
+    m2 += r * r * f(pr0 + i - 1);
+  }
+  const double rg2 = 0.5 * m2 / sum;
+  if (sum != 0.0 && rg2 > 0.0) {
+    const double rg = std::sqrt(rg2);
+    Eigen::VectorXd grad = Eigen::VectorXd::Zero(n);
+    for (int i = 1; i <= n_pr; ++i) {
+      const double r = i * dr;
+      grad(pr0 + i - 1) = (r * r - 2.0 * rg2) / (4.0 * rg * sum);
+    }
+    s.var_rg = variance(grad);
+  }
+  bool finite = std::isfinite(s.var_area) && std::isfinite(s.var_rg) &&
+                std::isfinite(s.var_level) && std::isfinite(s.cov_area_level);
+  for (int i = 0; i < n_pr && finite; ++i) finite = std::isfinite(s.var_p[i]);
+  s.available = finite;
+  return s;
+}
+
+bool spread_worth_computing(double e, double c) {
+  constexpr double kWindow = 30.0;
+  if (e > g_best_log_ev) g_best_log_ev = e;
+  return e >= g_best_log_ev - kWindow * std::max(1.0, c);
+}
+
+void keep_solution_spread(int k, SolutionSpread spread) {
+  g_spreads[checked_index(k, 1, cap::kMaxSolutions, "solution spread column")] =
+      std::move(spread);
+}
+
+const SolutionSpread& solution_spread(int k) {
+  return g_spreads[checked_index(k, 1, cap::kMaxSolutions, "solution spread column")];
+}
+
+void clear_solution_spreads() {
+  for (SolutionSpread& s : g_spreads) s = SolutionSpread{};
+  g_best_log_ev = -HUGE_VAL;
+}
+
+double interpolated_variance(const SolutionSpread& s, double r) {
+  if (!s.available || s.dr <= 0.0 || r <= 0.0) return 0.0;
+  const double x = r / s.dr;
+  const int i = static_cast<int>(std::ceil(x));  // r in ((i − 1)·dr, i·dr]
+  if (i > s.n_pr + 1) return 0.0;
+  const double t = x - (i - 1);
+  const double u = 1.0 - t;
+  if (i == 1) return t * t * s.var_p[0];
+  if (i == s.n_pr + 1) return u * u * s.var_p[s.n_pr - 1];
+  return u * u * s.var_p[i - 2] + t * t * s.var_p[i - 1] + 2.0 * t * u * s.cov_next[i - 2];
+}
