@@ -204,9 +204,8 @@ double log_evidence_double(const TrialSetup& t, EvaluationWorkspace& ws, TrialOu
 
 // The posterior spread of a solution of the converged solver: the covariance of its unknowns
 // is the inverse Hessian of χ²/2 + α·Σ(f − m)²/W at the solution (double precision).
-SolutionSpread converged_spread(double alpha) {
+SolutionSpread converged_spread(const FixedPointWork& fp, double alpha) {
   const AnalysisState& s = state();
-  const FixedPointWork& fp = g_work.fixed_point;
   const int n_pr = s.data3.n_pr;
   const int first = n_pr - static_cast<int>(fp.f.size()) + 1;
   FixedPointProblem problem{};
@@ -470,6 +469,12 @@ void compute_trial(const TrialSetup& t, EvaluationWorkspace& ws, TrialOutcome& o
 
   const RegularisedResult& sol = out.sol;
   if (sol.in_double) {
+    // What the posterior spread of the solution is formed from, should it be recorded.
+    const FixedPointWork& fp = ws.regularised.fixed_point;
+    out.fixed_point.b = fp.b;
+    out.fixed_point.prior_map = fp.prior_map;
+    out.fixed_point.f = fp.f;
+    out.fixed_point.w = fp.w;
     // converged solver: every term in double precision at its solution
     out.alpha_s = static_cast<real>(std::exp(static_cast<double>(t.ln_alpha)) * sol.S_double);
     out.e_double = log_evidence_double(t, ws, out);
@@ -587,7 +592,8 @@ real finish_trial(real x[], real ln_alpha, const TrialOutcome& out, bool& stop) 
     // Solutions far below the best take no weight worth a covariance.
     const bool worth = sol.in_double && spread_worth_computing(static_cast<double>(e),
                                                                static_cast<double>(sol.chi2_red));
-    keep_solution_spread(column, worth ? converged_spread(static_cast<double>(alpha))
+    keep_solution_spread(column, worth ? converged_spread(out.fixed_point,
+                                                          static_cast<double>(std::exp(ln_alpha)))
                                        : SolutionSpread{});
   }
 

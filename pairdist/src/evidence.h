@@ -96,6 +96,9 @@ struct TrialOutcome {
   real alpha_s;
   real e_float;    // log evidence without the axial-ratio term (single precision)
   double e_double; // the same for the converged solver
+  // Converged solver: its normal matrix, prior map, solution and weights (b, prior_map, f,
+  // w only), for the posterior spread of the solution when it is recorded.
+  FixedPointWork fixed_point;
 };
 void compute_trial(const TrialSetup& setup, EvaluationWorkspace& ws, TrialOutcome& out);
 
