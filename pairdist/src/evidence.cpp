@@ -639,6 +639,8 @@ real func(real x[], bool& stop, TrialsAhead* ahead) {
 }
 
 EvaluationWorkspace& driver_workspace() {
-  static std::unique_ptr<EvaluationWorkspace> workspace = std::make_unique<EvaluationWorkspace>();
-  return *workspace;
+  // Static storage: zero from the start, its pages taken from the system only as they are
+  // used (a heap copy would be cleared, all 20 MB of it, before the first trial).
+  static EvaluationWorkspace workspace;
+  return workspace;
 }
