@@ -67,16 +67,23 @@ void write_curves(const ScratchDir& dir) {
 const std::string kThreeCurves =
     "'my curves/sphere one.dat' 'my curves/sphere two.dat' 'my curves/broken.dat'";
 
-// The number after `label` and ':' in parameters.d, read independently of the program.
-double parameters_value(const fs::path& folder, const std::string& label) {
+// The first word after `label` and ':' in parameters.d, read independently of the program.
+std::string parameters_text(const fs::path& folder, const std::string& label) {
   std::ifstream in(folder / "parameters.d");
   for (std::string line; std::getline(in, line);) {
     if (line.find(label) != std::string::npos) {
-      return std::stod(line.substr(line.find(':') + 1));
+      std::istringstream rest(line.substr(line.find(':') + 1));
+      std::string word;
+      rest >> word;
+      return word;
     }
   }
   ADD_FAILURE() << label << " missing in " << folder;
-  return std::nan("");
+  return "nan";
+}
+
+double parameters_value(const fs::path& folder, const std::string& label) {
+  return std::stod(parameters_text(folder, label));
 }
 
 std::vector<std::vector<double>> rows_of(const fs::path& path) {
@@ -123,7 +130,16 @@ TEST(BatchRun, AnalysesEachCurveInItsOwnFolderAndSummarisesItsResultFiles) {
   EXPECT_EQ(rows[0]["folder"], "out dir/sphere one.pairdist");
   EXPECT_TRUE(fs::exists(folder / "sphere_one.dat"));  // the plain-text copy analysed
   EXPECT_EQ(rows[0]["rg"]["value"].get<double>(), parameters_value(folder, "Radius of gyration"));
-  EXPECT_EQ(rows[0]["i0"]["value"].get<double>(), parameters_value(folder, "I(0) estimated"));
+  // I(0): parameters.d prints three digits ("0.177E+00"); the summary gives more, within
+  // half of that last printed digit.
+  const std::string i0_text = parameters_text(folder, "I(0) estimated");
+  ASSERT_NE(i0_text.find_first_of("Ee"), std::string::npos) << i0_text;
+  const double i0_printed = std::stod(i0_text);
+  const double i0_half_digit =
+      0.5 * std::pow(10.0, std::stoi(i0_text.substr(i0_text.find_first_of("Ee") + 1)) - 3);
+  const double i0 = rows[0]["i0"]["value"].get<double>();
+  EXPECT_NE(i0, i0_printed) << "still the three-digit value";
+  EXPECT_LE(std::fabs(i0 - i0_printed), i0_half_digit) << i0 << " vs " << i0_text;
   EXPECT_EQ(rows[0]["log_evidence"]["value"].get<double>(),
             parameters_value(folder, "Evidence at maximum"));
   const std::vector<std::string> key_results = lines_of(dir.read("out dir/sphere one.pairdist/deconout.d"));

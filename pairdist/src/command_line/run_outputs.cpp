@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -33,8 +34,24 @@ double number_or_nan(const std::string& text) {
   return parse_number(text, v) ? v : std::nan("");
 }
 
-// " Label : mean  +- spread " lines of parameters.d.
-void read_parameters_file(const std::string& path, CurveResult& r) {
+// Half the step of the last printed digit of a number as text ("0.177E+00"
+// gives 0.0005, "12.34" gives 0.005); NaN when the text is no number.
+double half_printed_step(const std::string& text) {
+  double value = 0.0;
+  if (!parse_number(text, value)) return std::nan("");
+  const std::string t = trimmed(text);
+  const auto e = t.find_first_of("Ee");
+  const std::string mantissa = t.substr(0, e);
+  const auto point = mantissa.find('.');
+  const int decimals =
+      point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+  const int exponent = e == std::string::npos ? 0 : std::atoi(t.c_str() + e + 1);
+  return 0.5 * std::pow(10.0, exponent - decimals);
+}
+
+// " Label : mean  +- spread " lines of parameters.d. Returns the I(0) mean as
+// printed (empty when the file has no I(0) line).
+std::string read_parameters_file(const std::string& path, CurveResult& r) {
   const std::map<std::string, Estimate*> fields = {
       {"I(0) estimated", &r.i0},
       {"Maximum diameter", &r.dmax},
@@ -49,6 +66,7 @@ void read_parameters_file(const std::string& path, CurveResult& r) {
       {"Number of good parameters", &r.good_parameters},
       {"Evidence at maximum", &r.evidence},
   };
+  std::string i0_text;
   std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
@@ -69,7 +87,9 @@ void read_parameters_file(const std::string& path, CurveResult& r) {
     const auto pm = rest.find("+-");
     field->second->value = number_or_nan(rest.substr(0, pm));
     if (pm != std::string::npos) field->second->spread = number_or_nan(rest.substr(pm + 2));
+    if (field->second == &r.i0) i0_text = trimmed(rest.substr(0, pm));
   }
+  return i0_text;
 }
 
 // The last results table of the run log: a header line beginning "Rg  ax ratio",
@@ -112,16 +132,49 @@ void read_log_table(const std::string& path, CurveResult& r) {
   }
 }
 
-// deconout.d: diameter, chi-square, axial ratio … one free-format real a line.
-void read_key_results(const std::string& path, CurveResult& r) {
+// deconout.d: diameter, chi-square, axial ratio … one free-format real a line,
+// the transformation letter on the last line. Returns that letter (blank when
+// missing).
+char read_key_results(const std::string& path, CurveResult& r) {
   std::ifstream in(path);
-  std::string line;
-  std::vector<double> values;
-  while (values.size() < 2 && std::getline(in, line)) values.push_back(number_or_nan(line));
-  if (values.size() == 2) {
-    if (!std::isnan(values[0])) r.dmax.value = values[0];
-    if (!std::isnan(values[1])) r.chi2.value = values[1];
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(trimmed(line));
+  if (lines.size() >= 2) {
+    const double d = number_or_nan(lines[0]);
+    const double chi2 = number_or_nan(lines[1]);
+    if (!std::isnan(d)) r.dmax.value = d;
+    if (!std::isnan(chi2)) r.chi2.value = chi2;
   }
+  const bool letter = !lines.empty() && lines.back().size() == 1 &&
+                      std::isalpha(static_cast<unsigned char>(lines.back()[0]));
+  return letter ? lines.back()[0] : ' ';
+}
+
+// I(0) at full precision: the area under the mean p(r) of the p(r) file,
+// Δr·Σ p(r) on its evenly spaced grid r = Δr, 2Δr, …, which is how the run
+// forms I(0) when it fitted no background. It replaces the printed I(0) only
+// without background and interparticle part, and only when it rounds to the
+// printed value (within half its last digit, plus the p(r) file's own
+// nine-digit rounding); the spread stays as printed.
+void refine_i0(const std::string& pr_path, const std::string& i0_text, char transform,
+               CurveResult& r) {
+  const double half_step = half_printed_step(i0_text);
+  if (std::isnan(half_step) || std::isnan(r.i0.value)) return;
+  const bool with_background = !std::isnan(r.background.value) && r.background.value != 0.0;
+  // The log table lists a volume fraction of 0 for runs without interparticle part.
+  const bool with_interparticle =
+      !std::isnan(r.volume_fraction.value) && r.volume_fraction.value != 0.0;
+  if (with_background || with_interparticle) return;
+  double dr = 0.0;
+  double sum = 0.0;
+  for (const auto& row : read_numeric_rows(pr_path, 2)) {
+    if (row[0] <= 0.0) continue;
+    if (dr == 0.0) dr = row[0];
+    sum += transform == 'K' ? row[1] / row[0] : row[1];  // K writes r·p(r)
+  }
+  const double area = dr * sum;
+  if (!(dr > 0.0) || !std::isfinite(area)) return;
+  if (std::fabs(area - r.i0.value) <= half_step + 1e-6 * std::fabs(area)) r.i0.value = area;
 }
 
 }  // namespace
@@ -187,8 +240,9 @@ void read_run_results(const std::string& folder, const std::string& data_name,
                       CurveResult& r) {
   const RunFileNames names = run_file_names(data_name);
   read_log_table(folder + "/" + names.log, r);
-  read_parameters_file(folder + "/parameters.d", r);
-  read_key_results(folder + "/deconout.d", r);
+  const std::string i0_text = read_parameters_file(folder + "/parameters.d", r);
+  const char transform = read_key_results(folder + "/deconout.d", r);
+  refine_i0(folder + "/" + names.pr, i0_text, transform, r);
   if (r.convergence == "NOT OK" || r.convergence == "almost OK") {
     r.warnings.push_back("convergence of the algorithm " + r.convergence);
   }

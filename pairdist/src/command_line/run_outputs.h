@@ -28,7 +28,9 @@ std::string stop_word_meaning(const std::string& stop_word);
 // Fills the results of `result` from the files of a run that printed "end":
 // parameters.d (transformations D and N), else the run log's table, and the
 // full-precision diameter and chi-square of deconout.d; adds a warning when the
-// convergence verdict is not OK.
+// convergence verdict is not OK. Without background and interparticle part,
+// I(0) is the area under the mean p(r) of the p(r) file when that agrees with
+// parameters.d's printed I(0) to its printed precision.
 void read_run_results(const std::string& folder, const std::string& data_name,
                       CurveResult& result);
 
