@@ -505,38 +505,3 @@ RegularisedEnd regularised_solution_reference(const RegularisedProblem& problem,
   if (!prepare(problem, work, f, m, w, r, result)) return RegularisedEnd::bad_input;
   return iterate<true>(problem, work, f, m, w, r, result);
 }
-
-RegularisedEnd regularised_solution(real alpha, RegularisedWork& work, real* m,
-                                    RegularisedResult& result) {
-  AnalysisState& st = state();
-  RegularisedProblem problem{};
-  problem.d = st.data1.d_trial;
-  problem.alpha = alpha;
-  problem.eta = st.data1.eta;
-  problem.axratio = st.data5.axratio;
-  problem.n_pr = st.data3.n_pr;
-  problem.n_extra = st.data1.n_extra;
-  problem.transform = st.data15.transform;
-  problem.prior_mode = st.cputime.prior_mode;
-  problem.nfit = st.data8.nfit;
-  problem.maxit_steps = st.data9.maxit_steps;
-  problem.background = st.data7.f[1001] != 0.0f;
-  problem.n_data = st.data4.n_data;
-  problem.n_added = st.data1.n_added;
-  problem.q = st.data3.q;
-  problem.y = st.data3.iq;
-  problem.var = st.data3.sd;
-  problem.c_smear = st.data25.c_smear;
-  problem.smear_power = st.data25.smear_power;
-  problem.solver = run_options().solver;
-
-  const RegularisedEnd end = regularised_solution(problem, work, st.data7.f, m,
-                                                  st.data3.reg_weight, st.data3.r, result);
-  if (end == RegularisedEnd::bad_input) return end;
-  st.data1.d_trial = result.d_trial;
-  st.data1.extra_step = 3;
-  st.data2.chi2_red = result.chi2_red;
-  st.data10.conv_threshold = result.conv_threshold;
-  st.data10.check = result.check;
-  return end;
-}

@@ -95,14 +95,6 @@ RegularisedEnd regularised_solution(const RegularisedProblem& problem, Regularis
                                     real* f, real* m, real* w, real* r,
                                     RegularisedResult& result);
 
-// State form used by the evidence evaluation: takes d = d_trial, eta, axratio, n_pr, n_extra,
-// transform, prior_mode, nfit, maxit_steps, the background switch f(1001), the data
-// (q, iq, sd already squared), n_data, n_added, c_smear, smear_power from the analysis state;
-// writes f(0 … M), reg_weight, r, d_trial, extra_step, chi2_red, check and conv_threshold
-// (check and conv_threshold also after a gradient guard). m as above.
-RegularisedEnd regularised_solution(real alpha, RegularisedWork& work, real* m,
-                                    RegularisedResult& result);
-
 // The same iteration with every sum formed afresh, as the method states it: a dot product
 // per coordinate step and per gradient component in every sweep. Several times slower; kept
 // as the reference that tests and benchmarks hold the fast form against. Arguments as above.

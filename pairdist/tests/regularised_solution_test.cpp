@@ -336,54 +336,6 @@ TEST(RegularisedSolution, RefusesInputOutsideItsCapacities) {
   }
 }
 
-TEST(RegularisedSolution, StateFormReadsAndWritesTheAnalysisState) {
-  const Curve c = load_curve();
-  AnalysisState& st = state();
-  for (int i = 1; i <= c.n_data(); ++i) {
-    st.data3.q[i] = c.q[i];
-    st.data3.iq[i] = c.y[i];
-    st.data3.sd[i] = c.var[i];
-  }
-  st.data4.n_data = c.n_data();
-  st.data1.n_added = 0;
-  st.data1.n_extra = 0;
-  st.data1.d_trial = 60.0f;
-  st.data1.d_max = 60.0f;
-  st.data1.eta = 1e-8f;
-  st.data5.axratio = 1.0f;
-  st.data3.n_pr = 50;
-  st.data15.transform = 'D';
-  st.cputime.prior_mode = 'O';
-  st.data8.nfit = 3;
-  st.data9.maxit_steps = 0;
-  st.data7.f[1001] = 0.0f;
-
-  // The state form takes its solver from the run options.
-  for (const SolverMode mode : {SolverMode::classic, SolverMode::converged}) {
-    SCOPED_TRACE(mode == SolverMode::classic ? "classic" : "converged");
-    run_options().solver = mode;
-    static real m[cap::kMaxUnknown + 1];
-    RegularisedResult res{};
-    ASSERT_EQ(regularised_solution(std::exp(17.0f), g_work, m, res), RegularisedEnd::normal);
-    EXPECT_EQ(st.data2.chi2_red, res.chi2_red);
-    EXPECT_EQ(st.data10.check, res.check);
-    EXPECT_EQ(st.data10.conv_threshold, 0.999f);
-    EXPECT_EQ(st.data1.extra_step, 3);
-    EXPECT_FLOAT_EQ(st.data1.d_trial, 60.0f);
-    EXPECT_FLOAT_EQ(st.data3.r[50], 60.0f);
-    EXPECT_EQ(res.in_double, mode == SolverMode::converged);
-
-    RegularisedProblem p = sphere_problem(c, 60.0f, 17.0f);
-    p.solver = mode;
-    ASSERT_EQ(solve(p), RegularisedEnd::normal);
-    for (int j = 0; j <= 50; ++j) {
-      EXPECT_EQ(st.data7.f[j], g_run.f[j]) << j;
-      EXPECT_EQ(st.data3.reg_weight[j], g_run.w[j]) << j;
-    }
-  }
-  run_options().solver = SolverMode::converged;
-}
-
 TEST(GoodParameters, PairsEigenvaluesOfTheEvidenceMatricesOnRealCases) {
   // G(j, i) = √f(j)·√f(i)·b(j, i) and I + G/α share their eigenvectors; the count
   // Σ λ/(α + λ) needs each eigenvalue of one with the matching one of the other. The
