@@ -118,7 +118,7 @@ case $action in
     pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
     if [ -z "$pg_bin" ] || ! command -v mariadb-install-db >/dev/null; then
       echo "db-servers.sh: the PostgreSQL and MariaDB server packages are not installed" \
-           "(run scripts/install-deps.sh)" >&2
+           "(run scripts/install-deps.sh --tests)" >&2
       exit 1
     fi
     folder=$(mktemp -d /tmp/vt-db-servers.XXXXXX)

@@ -1,19 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the examples and the tests need, only those missing.
+# Installs the Debian packages that are missing, in two lists:
+#   install-deps.sh           what the programs need to build, run and be packaged
+#                             (what scripts/setup.sh installs)
+#   install-deps.sh --tests   that, and what only the tests need: throw-away database
+#                             servers, checkers and test tools (what scripts/test.sh installs)
+# The database servers are test needs only: a lab's own server is set up by its
+# administrator (see the manual), never by these scripts.
 set -euo pipefail
 
-packages=(
+build_and_run=(
   cmake g++ make pkg-config
-  libgtest-dev libgmock-dev googletest libbenchmark-dev   # pairdist tests and benchmarks
+  libgtest-dev libgmock-dev googletest                    # pairdist tests (built with the programs)
   gnuplot-nox                                             # draws pairdist's figure scripts
-  libcli11-dev nlohmann-json3-dev help2man                # pairdist command line, JSON, man page
+  libcli11-dev nlohmann-json3-dev help2man                # pairdist command line, JSON, man pages
   libpugixml-dev libhdf5-dev                              # pairdist readers: canSAS XML, NXcanSAS HDF5
   qtbase5-dev libqt5sql5-sqlite qttools5-dev-tools        # vt_buoyancy: Qt 5, SQLite driver, lrelease
   libqwt-qt5-dev libeigen3-dev                            # vt_buoyancy: plots, least squares
-  xvfb xauth                                              # vt_buoyancy window without a display
   libqt5sql5-psql libqt5sql5-mysql                        # vt_buoyancy: PostgreSQL and MariaDB drivers
-  postgresql mariadb-server                               # throw-away servers of the database tests
+  librsvg2-bin dpkg-dev                                   # packages: PNG icons from the SVG, shlibdeps
 )
+
+test_only=(
+  libbenchmark-dev                                        # benchmarks (built when present)
+  postgresql mariadb-server                               # throw-away servers of the database tests
+  xvfb xauth                                              # vt_buoyancy window without a display
+  desktop-file-utils appstream                            # package checks: desktop entry, metainfo
+)
+
+packages=("${build_and_run[@]}")
+case "${1:-}" in
+  --tests) packages+=("${test_only[@]}") ;;
+  "") ;;
+  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,8 +10,7 @@ target_include_directories(vt_buoyancy_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
 target_link_libraries(vt_buoyancy_window PUBLIC vt_gui vt_utils Qwt::Qwt
   Qt5::Widgets Qt5::Gui Qt5::Sql Qt5::Concurrent Qt5::Core Eigen3::Eigen)
 target_compile_options(vt_buoyancy_window PRIVATE ${VT_WARNINGS})
-# The version reports and exports name.
-set(VT_BUOYANCY_VERSION 1.1.0)
+# The version reports and exports name (set in CMakeLists.txt).
 target_compile_definitions(vt_buoyancy_window PRIVATE VT_BUOYANCY_VERSION="${VT_BUOYANCY_VERSION}")
 
 add_executable(vt_buoyancy main.cpp)

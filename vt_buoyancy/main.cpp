@@ -6,6 +6,7 @@
 // window.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 #include <QTimer>
@@ -25,8 +26,8 @@ constexpr int kUsageError = 2;
 constexpr int kRunError = 1;
 
 // A batch run, help and version show no window and need no display: without one
-// chosen, the offscreen platform serves.
-void use_offscreen_platform_without_window(int argc, char* argv[])
+// chosen, the offscreen platform serves. True for such a command line.
+bool use_offscreen_platform_without_window(int argc, char* argv[])
 {
    for (int i = 1; i < argc; ++i)
       if (std::strcmp(argv[i], "--report") == 0 || std::strncmp(argv[i], "--report=", 9) == 0
@@ -37,8 +38,31 @@ void use_offscreen_platform_without_window(int argc, char* argv[])
       {
          if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-         return;
+         return true;
       }
+   return false;
+}
+
+// The window needs a display. Without one Qt's own platform plugin would abort the
+// program; say instead what can be done without a window. False when there is none.
+bool has_display_for_window()
+{
+   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+   const bool needs_display = platform.isEmpty() || platform.startsWith("xcb")
+                              || platform.startsWith("wayland");
+   return !needs_display || !qEnvironmentVariableIsEmpty("DISPLAY")
+          || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The folder a result file goes into must exist: a mistyped path is refused, never created.
+bool folder_exists_for(const QString& option, const QString& file_name, QTextStream& err)
+{
+   const QFileInfo folder(QFileInfo(file_name).absolutePath());
+   if (folder.isDir())
+      return true;
+   err << "vt_buoyancy: " << option << " " << file_name << ": the folder " << folder.filePath()
+       << (folder.exists() ? " is not a folder" : " does not exist") << "; nothing analysed or written\n";
+   return false;
 }
 
 // A batch run keeps standard error for what went wrong: the window's debug lines and
@@ -92,7 +116,13 @@ int run_batch(const QString& folder, const QString& report_file, const QString& 
 
 int main(int argc, char* argv[])
 {
-   use_offscreen_platform_without_window(argc, argv);
+   if (!use_offscreen_platform_without_window(argc, argv) && !has_display_for_window())
+   {
+      QTextStream(stderr) << "vt_buoyancy: no display to open the window on; analyse a run "
+                             "without a window with --run FOLDER --report FILE and/or --csv FILE, "
+                             "or set QT_QPA_PLATFORM=offscreen\n";
+      return kUsageError;
+   }
    QApplication application(argc, argv);
    QCoreApplication::setApplicationName("vt_buoyancy");
    QCoreApplication::setApplicationVersion(program_version());
@@ -145,7 +175,13 @@ int main(int argc, char* argv[])
    }
 
    if (parser.isSet(report) || parser.isSet(csv))
+   {
+      for (const QCommandLineOption* option : {&report, &csv})
+         if (parser.isSet(*option)
+             && !folder_exists_for("--" + option->names().first(), parser.value(*option), err))
+            return kRunError;
       return run_batch(parser.value(run), parser.value(report), parser.value(csv));
+   }
 
    if (parser.isSet(manual))
    {

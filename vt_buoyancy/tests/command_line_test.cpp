@@ -1,8 +1,9 @@
 // The program's command line: --run FOLDER with --report FILE analyses a run without a
 // window and writes the same report the window shows, and --csv FILE (with the report or
 // alone) the table of the same data points; refused runs, unwritable files and wrong
-// command lines end with a non-zero status and the reason on standard error; --help and
-// --version answer. The program is run as a separate process, without a display.
+// command lines end with a non-zero status and the reason on standard error (result files
+// into a folder that does not exist, and the window without a display, among them);
+// --help and --version answer. The program is run as a separate process, without a display.
 #include <QComboBox>
 #include <QFile>
 #include <QProcess>
@@ -169,6 +170,16 @@ void CommandLineTest::refused_runs_and_wrong_command_lines_say_why_data()
    QTest::newRow("csv without run") << "csv no run" << 2 << "--csv needs --run FOLDER";
    QTest::newRow("csv not writable")
          << "csv taken" << 1 << "the data points were not written to";
+   QTest::newRow("report into a missing folder")
+         << "report folder missing" << 1 << "missing/r.rpt: the folder ";
+   QTest::newRow("csv into a missing folder")
+         << "csv folder missing" << 1 << "missing/r.csv: the folder ";
+   QTest::newRow("window without a display")
+         << "no display" << 2
+         << "vt_buoyancy: no display to open the window on; analyse a run without a window with "
+            "--run FOLDER --report FILE and/or --csv FILE, or set QT_QPA_PLATFORM=offscreen\n";
+   QTest::newRow("run window without a display")
+         << "run no display" << 2 << "or set QT_QPA_PLATFORM=offscreen\n";
 }
 
 void CommandLineTest::refused_runs_and_wrong_command_lines_say_why()
@@ -202,6 +213,15 @@ void CommandLineTest::refused_runs_and_wrong_command_lines_say_why()
    }
    if (case_name == "no run")
       arguments = QStringList{"--report", report};
+   const QString missing = folder.dir.filePath("missing");
+   if (case_name == "report folder missing")
+      arguments = QStringList{"--run", run, "--report", missing + "/r.rpt"};
+   if (case_name == "csv folder missing")
+      arguments = QStringList{"--run", run, "--report", report, "--csv", missing + "/r.csv"};
+   if (case_name == "no display")
+      arguments = QStringList{};
+   if (case_name == "run no display")
+      arguments = QStringList{"--run", run};
    if (case_name == "stray")
       arguments << "extra";
 
@@ -209,6 +229,9 @@ void CommandLineTest::refused_runs_and_wrong_command_lines_say_why()
    QCOMPARE(finished.status, status);
    QVERIFY2(finished.err.contains(reason), qPrintable(finished.err));
    QVERIFY(!QFile::exists(report));
+   QVERIFY(!QFileInfo::exists(missing));   // a mistyped folder is never created
+   if (case_name.endsWith("no display"))   // one line, and no abort of the toolkit
+      QCOMPARE(finished.err.count('\n'), 1);
 }
 
 void CommandLineTest::help_and_version_answer()

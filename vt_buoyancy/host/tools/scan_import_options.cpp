@@ -14,11 +14,11 @@
 VT_ScanImportOptions::VT_ScanImportOptions(QCommandLineParser& parser) : parser_(parser)
 {
   parser_.addOptions({from_scans_, output_, run_id_, type_, experiment_, label_, rotor_, centerpiece_,
-                      bottom_, stretch_, ask_});
+                      bottom_, stretch_, allow_partial_, ask_});
 }
 
 bool VT_ScanImportOptions::makeRunDirectory(QTextStream& in, QTextStream& out, QTextStream& err,
-                                            QString& run_directory) const
+                                            QString& run_directory, int& refused) const
 {
   const QString folder = parser_.value(from_scans_);
   QElapsedTimer clock;
@@ -50,6 +50,14 @@ bool VT_ScanImportOptions::makeRunDirectory(QTextStream& in, QTextStream& out, Q
   err << Qt::flush;   // before any question
   if (grouping.triples.isEmpty()) {
     err << "vt_import_run: " << folder << ": no triples of data type " << data_type << "\n";
+    return false;
+  }
+  // A run with scans missing is not the run that was measured: imported only when asked.
+  refused = read.refused.size() + grouping.refused.size();
+  if (refused > 0 && !parser_.isSet(allow_partial_)) {
+    err << "vt_import_run: " << folder << ": " << refused
+        << " scan file(s) or triple(s) refused (listed above); nothing written or imported. "
+           "Repair or remove them, or give --allow-partial to import the rest\n";
     return false;
   }
   out << "read " << read.scans.size() << " scan files from " << folder << " (" << read.refused.size()

@@ -18,10 +18,11 @@ public:
   bool requested() const { return parser_.isSet(from_scans_); }
 
   // Reads and groups the scans, prints refused files and notes on `err`, asks for missing
-  // facts (on a terminal or with --ask), and writes the run directory. False after
-  // printing why when no run directory could be made.
+  // facts (on a terminal or with --ask), and writes the run directory. A scan file or
+  // triple refused stops it before anything is written unless --allow-partial is given;
+  // `refused` counts them. False after printing why when no run directory was made.
   bool makeRunDirectory(QTextStream& in, QTextStream& out, QTextStream& err,
-                        QString& run_directory) const;
+                        QString& run_directory, int& refused) const;
 
 private:
   QCommandLineParser& parser_;
@@ -35,5 +36,6 @@ private:
   QCommandLineOption centerpiece_{"centerpiece", "With --from-scans: the centerpiece of the cells.", "name"};
   QCommandLineOption bottom_{"bottom-at-rest", "With --from-scans: the cell bottom at rest, cm.", "cm"};
   QCommandLineOption stretch_{"stretch", "With --from-scans: the rotor stretch coefficients c0 (cm/rpm) and c1 (cm/rpm²).", "c0,c1"};
+  QCommandLineOption allow_partial_{"allow-partial", "With --from-scans: import the rest of the run when scan files or triples are refused (without it nothing is imported then)."};
   QCommandLineOption ask_{"ask", "With --from-scans: ask for the facts not given as options even when input is not a terminal."};
 };

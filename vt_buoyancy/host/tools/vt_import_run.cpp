@@ -16,6 +16,7 @@ int main(int argc, char* argv[])
 {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("vt_import_run"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(VT_BUOYANCY_VERSION));
   QTextStream err(stderr);
   QTextStream out(stdout);
 
@@ -31,10 +32,13 @@ int main(int argc, char* argv[])
       "--from-scans FOLDER reads the instrument's scan files (e.g. 00012.RA1) instead,\n"
       "groups them into cell / channel / wavelength triples ordered by time, writes the\n"
       "run directory <output>/<run id> and imports it. Files that cannot be read are\n"
-      "named with the reason and left out; the rest of the run is imported. What the\n"
-      "scans do not hold is taken from the options below or, on a terminal (or with\n"
-      "--ask), asked for."));
+      "named with the reason; then nothing is imported (status 1) unless --allow-partial\n"
+      "is given, which imports the rest and names the refused files in the summary. An\n"
+      "existing run directory is replaced (--replace) only once the new one is complete.\n"
+      "What the scans do not hold is taken from the options below or, on a terminal (or\n"
+      "with --ask), asked for."));
   parser.addHelpOption();
+  parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("run_directory"), QStringLiteral("The run directory to import."));
   const QCommandLineOption investigator({"i", "investigator"}, "Investigator ID (default: the investigator of the settings).", "id");
   const QCommandLineOption investigator_name("investigator-name", "Create the investigator with this name when it is not in the database yet.", "name");
@@ -77,9 +81,10 @@ int main(int argc, char* argv[])
   QString error;
   qint64 experiment_id = -1;
   QString directory;
+  int refused_scans = 0;
   if (scan_options.requested()) {
     QTextStream in(stdin);
-    if (!scan_options.makeRunDirectory(in, out, err, directory))
+    if (!scan_options.makeRunDirectory(in, out, err, directory, refused_scans))
       return 1;
   } else {
     directory = parser.positionalArguments().first();
@@ -95,6 +100,9 @@ int main(int argc, char* argv[])
     return 1;
   }
   out << "imported " << directory << " as experiment " << experiment_id << " of investigator "
-      << investigator_id << "\n";
+      << investigator_id;
+  if (refused_scans > 0)
+    out << ", without " << refused_scans << " refused scan file(s) or triple(s) (--allow-partial)";
+  out << "\n";
   return 0;
 }

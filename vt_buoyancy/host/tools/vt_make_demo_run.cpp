@@ -43,6 +43,7 @@ int main(int argc, char* argv[])
 {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("vt_make_demo_run"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(VT_BUOYANCY_VERSION));
   QTextStream err(stderr);
   QTextStream out(stdout);
   const VT_DemoRunOptions defaults;
@@ -61,6 +62,7 @@ int main(int argc, char* argv[])
       "The run directory <output>/<run id> receives <run id>.<type>.xml and one *.auc file\n"
       "per triple (cells 1, 2, …, channel A). The same seed gives the same run."));
   parser.addHelpOption();
+  parser.addVersionOption();
   const QCommandLineOption output({"o", "output"}, "Folder that receives the run directory (default: the run directory of the settings).", "folder");
   const QCommandLineOption run_id("run-id", "Run id, also the run directory's name.", "id", defaults.run_id);
   const QCommandLineOption seed("seed", "Seed of the noise and band heights.", "n", QString::number(defaults.seed));

@@ -17,6 +17,7 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_renderer.h>
 #include <qwt_plot_zoomer.h>
+#include <qwt_scale_draw.h>
 #include <qwt_text.h>
 
 #include "vt_atomic_write.h"
@@ -34,6 +35,18 @@ QToolButton* tool_button(const QString& text, const QString& tip, bool checkable
     button->setAutoRaise(false);
     return button;
 }
+
+// Axis labels in the number format of the fields and reports (a decimal point and six
+// significant digits whatever the language), not in the desktop's format.
+class PointScaleDraw : public QwtScaleDraw
+{
+public:
+    QwtText label(double value) const override
+    {
+        // Qwt places ticks by floating-point steps: 6.1 may arrive as 6.1000000000000005.
+        return QwtText(QString::number(qFuzzyIsNull(value) ? 0.0 : value, 'g', 6));
+    }
+};
 
 QwtText axis_text(const QString& text)
 {
@@ -72,6 +85,8 @@ VT_Plot::VT_Plot(QwtPlot*& plot, const QString& title, const QString& x_title,
     plot_->setAutoReplot(false);
     plot_->setAxisTitle(QwtPlot::xBottom, axis_text(x_title));
     plot_->setAxisTitle(QwtPlot::yLeft, axis_text(y_title));
+    for (int axis : {QwtPlot::xBottom, QwtPlot::yLeft, QwtPlot::xTop, QwtPlot::yRight})
+        plot_->setAxisScaleDraw(axis, new PointScaleDraw);
     plot_->setCanvasBackground(VT_GuiSettings::plotCanvas());
     plot_->setPalette(VT_GuiSettings::frameColor());
     plot_->setAutoFillBackground(true);

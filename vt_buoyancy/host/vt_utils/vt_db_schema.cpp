@@ -33,6 +33,10 @@ struct Migration
   // The statements of this migration in each dialect, in the order of Dialect; the
   // unused places at the end stay null.
   const char* statements[3][kMaxStatements];
+  // Per dialect, a query whose first value is above 0 when the migration's change is
+  // already there (a migration cut short after a committed DDL statement), so that its
+  // statements are skipped; null: the statements are safe to run again as they are.
+  const char* already_applied[3] = {nullptr, nullptr, nullptr};
 };
 
 const Migration kMigrations[] = {
@@ -143,8 +147,12 @@ const Migration kMigrations[] = {
    {
      {"CREATE INDEX IF NOT EXISTS experiments_by_investigator ON experiments (investigatorID, runID)"},
      {"CREATE INDEX IF NOT EXISTS experiments_by_investigator ON experiments (investigatorID, runID)"},
-     {"CREATE INDEX IF NOT EXISTS experiments_by_investigator ON experiments (investigatorID, runID)"},
-   }},
+     // MySQL 8 has no CREATE INDEX IF NOT EXISTS (MariaDB has): asked first below.
+     {"CREATE INDEX experiments_by_investigator ON experiments (investigatorID, runID)"},
+   },
+   {nullptr, nullptr,
+    "SELECT COUNT(*) FROM information_schema.statistics WHERE table_schema = DATABASE()"
+    " AND table_name = 'experiments' AND index_name = 'experiments_by_investigator'"}},
 };
 
 // Advisory lock names: any constant both programs agree on.
@@ -244,6 +252,19 @@ int currentVersion()
   return kMigrations[std::size(kMigrations) - 1].version;
 }
 
+QStringList migrationStatements(Dialect dialect)
+{
+  QStringList statements;
+  for (const Migration& migration : kMigrations) {
+    for (const char* statement : migration.statements[static_cast<int>(dialect)])
+      if (statement != nullptr)
+        statements << QLatin1String(statement);
+    if (const char* check = migration.already_applied[static_cast<int>(dialect)])
+      statements << QLatin1String(check);
+  }
+  return statements;
+}
+
 Outcome migrate(QSqlDatabase& db, Dialect dialect, int& version, QString& error)
 {
   bool legacy = false;
@@ -259,8 +280,10 @@ Outcome migrate(QSqlDatabase& db, Dialect dialect, int& version, QString& error)
   // Another program may have brought the database up to date while we waited.
   int locked_version = 0;
   readVersion(db, locked_version, legacy);
-  if (locked_version > currentVersion())
+  if (locked_version > currentVersion()) {
+    version = locked_version;   // what the newer program wrote, not what was read before
     return Outcome::Newer;
+  }
 
   QSqlQuery query(db);
   auto fail = [&](const QString& what) {
@@ -291,8 +314,15 @@ Outcome migrate(QSqlDatabase& db, Dialect dialect, int& version, QString& error)
   for (const Migration& migration : kMigrations) {
     if (migration.version <= locked_version)
       continue;
+    const char* check = migration.already_applied[dialect_index];
+    bool applied = false;
+    if (check != nullptr) {
+      if (!query.exec(QLatin1String(check)) || !query.next())
+        return fail(QStringLiteral("cannot ask whether migration %1 is applied").arg(migration.version));
+      applied = query.value(0).toInt() > 0;
+    }
     for (const char* statement : migration.statements[dialect_index]) {
-      if (statement == nullptr)
+      if (statement == nullptr || applied)
         break;
       if (!query.exec(QLatin1String(statement)))
         return fail(QStringLiteral("cannot apply migration %1, %2")

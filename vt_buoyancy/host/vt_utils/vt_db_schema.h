@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace vt_db_schema
 {
@@ -19,6 +20,9 @@ bool dialectOfDriver(const QString& driver, Dialect& dialect);
 // Version of the newest migration: the layout this program reads and writes.
 int currentVersion();
 
+// Every statement of every migration in `dialect`, in order (for checks of the dialect).
+QStringList migrationStatements(Dialect dialect);
+
 enum class Outcome {
   Current,        // the database is (now) at currentVersion()
   Newer,          // made by a newer program; left alone
@@ -26,6 +30,7 @@ enum class Outcome {
 };
 
 // Reads the database's version and applies every missing migration, each in order.
-// `version` is set to the version found before any change.
+// `version` is set to the version found before any change; for Outcome::Newer, to the
+// version read under the lock (another program may have migrated while this one waited).
 Outcome migrate(QSqlDatabase& db, Dialect dialect, int& version, QString& error);
 }  // namespace vt_db_schema

@@ -102,6 +102,16 @@ QString checkOptions(const VT_DemoRunOptions& o)
 }
 }  // namespace
 
+double demoScanSeconds(int step, int scan, int scans_per_speed, int triple)
+{
+  // Each speed step starts once the previous one has ended and the new speed has had its
+  // time to reach equilibrium, so the times rise through the whole run however many
+  // scans a step holds.
+  const double step_length = kScanInterval * (scans_per_speed - 1);
+  return kFirstScanSeconds * (step + 1) + step_length * step + kScanInterval * scan
+         + kCellScanOffset * triple;
+}
+
 bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
                  QString& run_directory, QString& error)
 {
@@ -190,8 +200,7 @@ bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
       const int step = s / o.scans_per_speed;
       VT_DataIO::Scan scan;
       scan.rpm = o.speeds[step];
-      scan.seconds = kFirstScanSeconds * (step + 1) + kScanInterval * (s % o.scans_per_speed)
-                     + kCellScanOffset * t;
+      scan.seconds = demoScanSeconds(step, s % o.scans_per_speed, o.scans_per_speed, t);
       const double progress = total_scans > 1 ? double(s) / (total_scans - 1) : 0.0;
       scan.temperature = o.start_temperature + o.temperature_drift * progress
                          + kTemperatureJitter * random.normal();

@@ -49,3 +49,8 @@ struct VT_DemoRunOptions
 // data file per triple. Returns false with a message when it cannot.
 bool makeDemoRun(const VT_DemoRunOptions& options, const QString& parent_directory,
                  QString& run_directory, QString& error);
+
+// Time (s since the start of the run) of scan `scan` (0-based) of speed step `step` in
+// triple `triple`, when every step holds `scans_per_speed` scans: strictly increasing
+// over the steps and scans of a triple for any number of scans per step.
+double demoScanSeconds(int step, int scan, int scans_per_speed, int triple);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
@@ -114,22 +115,25 @@ VT_ScanGrouping groupScans(const QVector<ScanFile>& scans, const QString& data_t
       const ScanFile& y = scans[b];
       if (x.seconds != y.seconds)
         return x.seconds < y.seconds;
+      if (x.rpm != y.rpm)
+        return x.rpm < y.rpm;
       if (x.name.number != y.name.number)
         return x.name.number < y.name.number;
       return x.file_name < y.file_name;
     });
-    // One scan per time: a second file with the same time is a copy or a conflict.
+    // One scan per speed and time: a second file with both the same is a copy or a conflict.
     QVector<int> kept;
     for (int index : members) {
-      if (!kept.isEmpty() && scans[kept.last()].seconds == scans[index].seconds) {
+      if (!kept.isEmpty() && scans[kept.last()].seconds == scans[index].seconds
+          && scans[kept.last()].rpm == scans[index].rpm) {
         const ScanFile& first = scans[kept.last()];
         const ScanFile& again = scans[index];
         if (sameGrid(first.x, again.x) && first.values == again.values)
           result.notes << QStringLiteral("%1: the same scan as %2; left out").arg(again.file_name, first.file_name);
         else
-          result.refused << QStringLiteral("%1: same cell, channel, wavelength and time (%2 s) as %3 "
-                                           "but different readings; left out")
-                                .arg(again.file_name, number(again.seconds), first.file_name);
+          result.refused << QStringLiteral("%1: same cell, channel, wavelength, speed and time (%2 rpm, %3 s) "
+                                           "as %4 but different readings; left out")
+                                .arg(again.file_name, number(again.rpm), number(again.seconds), first.file_name);
         continue;
       }
       kept << index;
@@ -244,6 +248,30 @@ bool askRunFacts(QTextStream& in, QTextStream& out, const VT_ScanRunQuestions& q
   return true;
 }
 
+namespace
+{
+// A new, empty folder `parent`/.<run id>.<purpose>-<random>, beside the run directory (so
+// that renaming it into place stays on one file system); empty when none can be made.
+QString makeSiblingFolder(const QString& parent, const QString& run_id, const char* purpose)
+{
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QString path = parent + QStringLiteral("/.") + run_id + QLatin1Char('.') + QLatin1String(purpose)
+                         + QLatin1Char('-') + QString::number(QRandomGenerator::global()->generate(), 36);
+    if (!QFileInfo::exists(path) && QDir().mkdir(path))
+      return path;
+  }
+  return QString();
+}
+
+// Removes the files `names` of `folder`, then the folder itself.
+void removeRunFolder(const QString& folder, const QStringList& names)
+{
+  for (const QString& name : names)
+    QFile::remove(folder + QLatin1Char('/') + name);
+  QDir().rmdir(folder);
+}
+}  // namespace
+
 bool writeScanRun(const VT_ScanGrouping& grouping, const VT_ScanRunFacts& facts,
                   const QString& parent_directory, bool replace, QString& run_directory,
                   QString& error)
@@ -258,40 +286,55 @@ bool writeScanRun(const VT_ScanGrouping& grouping, const VT_ScanRunFacts& facts,
   }
   // Joined by hand: QDir::filePath takes a name starting with ':' for a resource path.
   const QString target = parent_directory + QLatin1Char('/') + facts.run_id;
-  QDir dir(target);
-  const QStringList present = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-  if (!present.isEmpty()) {
-    if (!replace) {
+  const bool exists = QFileInfo(target).isDir();
+  QStringList old_files;
+  if (exists) {
+    const QStringList present = QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (!present.isEmpty() && !replace) {
       error = target + QStringLiteral(": already exists; give --replace to replace the run");
       return false;
     }
     const QString own_prefix = facts.run_id + QLatin1Char('.');
-    QStringList own;
     QStringList foreign;
     for (const QString& name : present) {
       const bool is_own = name.startsWith(own_prefix)
                           && (name.endsWith(QLatin1String(".auc")) || name.endsWith(QLatin1String(".xml")))
                           && QFileInfo(target + QLatin1Char('/') + name).isFile();
-      (is_own ? own : foreign) << name;
+      (is_own ? old_files : foreign) << name;
     }
     if (!foreign.isEmpty()) {
       error = target + QStringLiteral(": holds files that are not this run's (%1); not replaced")
                            .arg(foreign.join(QStringLiteral(", ")));
       return false;
     }
-    for (const QString& name : own)
-      if (!QFile::remove(target + QLatin1Char('/') + name)) {
-        error = target + QLatin1Char('/') + name + QStringLiteral(": cannot be removed");
-        return false;
-      }
-  }
-  if (!QDir().mkpath(target)) {
-    error = target + QStringLiteral(": cannot be created");
+  } else if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+    error = target + QStringLiteral(": exists and is not a folder; not replaced");
     return false;
   }
-  for (const VT_DataIO::RawData& data : grouping.triples)
-    if (!VT_DataIO::writeRawData(target + QLatin1Char('/') + VT_DataIO::aucFileName(facts.run_id, data), data, error))
-      return false;
+
+  // The new run is written completely beside the old one and only then put in its place,
+  // so a failure part-way leaves the old run as it was.
+  if (!QDir().mkpath(parent_directory)) {
+    error = parent_directory + QStringLiteral(": cannot be created");
+    return false;
+  }
+  const QString staging = makeSiblingFolder(parent_directory, facts.run_id, "new");
+  if (staging.isEmpty()) {
+    error = parent_directory + QStringLiteral(": cannot create a folder for the new run there");
+    return false;
+  }
+  QStringList new_files;
+  auto abandon = [&](const QString& why) {
+    error = why;
+    removeRunFolder(staging, new_files);
+    return false;
+  };
+  for (const VT_DataIO::RawData& data : grouping.triples) {
+    const QString name = VT_DataIO::aucFileName(facts.run_id, data);
+    new_files << name;
+    if (!VT_DataIO::writeRawData(staging + QLatin1Char('/') + name, data, error))
+      return abandon(error);
+  }
 
   VT_RunDescription description;
   description.run_id = facts.run_id;
@@ -303,9 +346,33 @@ bool writeScanRun(const VT_ScanGrouping& grouping, const VT_ScanRunFacts& facts,
   description.stretch_c1 = facts.stretch_c1;
   if (!facts.centerpiece.isEmpty() || facts.bottom_at_rest > 0.0)
     description.cells.insert(0, VT_CellFacts{facts.centerpiece, facts.bottom_at_rest});
-  if (!writeRunDescription(target + QLatin1Char('/') + runDescriptionFileName(facts.run_id, grouping.data_type),
-                           description, error))
-    return false;
+  const QString description_name = runDescriptionFileName(facts.run_id, grouping.data_type);
+  new_files << description_name;
+  if (!writeRunDescription(staging + QLatin1Char('/') + description_name, description, error))
+    return abandon(error);
+
+  // The swap: the old run steps aside, the new one takes its name, the old one goes.
+  QString old_holder;
+  QString old_aside;
+  if (exists) {
+    old_holder = makeSiblingFolder(parent_directory, facts.run_id, "old");
+    old_aside = old_holder + QLatin1Char('/') + facts.run_id;
+    if (old_holder.isEmpty() || !QDir().rename(target, old_aside)) {
+      QDir().rmdir(old_holder);
+      return abandon(target + QStringLiteral(": cannot be moved aside for the new run; the old run is kept"));
+    }
+  }
+  if (!QDir().rename(staging, target)) {
+    if (exists) {
+      QDir().rename(old_aside, target);
+      QDir().rmdir(old_holder);
+    }
+    return abandon(target + QStringLiteral(": the new run cannot be put in place; the old run is kept"));
+  }
+  if (exists) {
+    removeRunFolder(old_aside, old_files);
+    QDir().rmdir(old_holder);
+  }
   run_directory = target;
   return true;
 }

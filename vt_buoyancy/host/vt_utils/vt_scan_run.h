@@ -30,10 +30,11 @@ QStringList radialDataTypes(const QVector<VT_ScanFiles::ScanFile>& scans);
 // Groups the radial scans of data type `data_type` into triples:
 // - the key is (cell, channel, wavelength rounded to a whole nm); a name without channel
 //   letter counts as channel A;
-// - the scans of a triple are ordered by time, then scan number, then path; scan numbers
-//   are not identities, so repeated numbers (e.g. the parts of a restarted run) are kept;
-// - a scan with the time of another of its triple is left out: as a copy (a note) when its
-//   readings are the same, else refused;
+// - the scans of a triple are ordered by time, then speed, scan number and path; scan
+//   numbers are not identities, so repeated numbers (e.g. the parts of a restarted run) are
+//   kept;
+// - a scan with the speed and time of another of its triple is left out: as a copy (a note)
+//   when its readings are the same, else refused;
 // - scans on different radial grids are interpolated linearly onto the radii of the
 //   triple's first scan inside the range every scan covers; scans on that very grid keep
 //   their readings unchanged.
@@ -71,8 +72,10 @@ bool askRunFacts(QTextStream& in, QTextStream& out, const VT_ScanRunQuestions& q
                  VT_ScanRunFacts& facts, QString& error);
 
 // Writes `parent_directory`/<run id>: one run data file per triple and the run
-// description. An existing run directory is refused unless `replace`; replacing removes
-// only the run's own data and description files and refuses a folder holding others.
+// description. An existing run directory is refused unless `replace`, and refused when it
+// holds files other than the run's own data and description files. The new run is written
+// into a hidden folder beside the old one and takes its place only when complete; a
+// failure at any point leaves the old run as it was.
 bool writeScanRun(const VT_ScanGrouping& grouping, const VT_ScanRunFacts& facts,
                   const QString& parent_directory, bool replace, QString& run_directory,
                   QString& error);

@@ -17,6 +17,7 @@
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
 #include <qwt_scale_div.h>
+#include <qwt_scale_draw.h>
 
 #include "vt_disk_db_controls.h"
 #include "vt_gui_settings.h"
@@ -168,6 +169,15 @@ void WidgetsTest::plotFrameHoldsTitledPlotAndZoomButton()
     QCOMPARE(plot->axisTitle(QwtPlot::yLeft).text(), QString("Absorbance"));
     QVERIFY(frame->zoom_button()->isCheckable());
     QVERIFY(!frame->zoom_button()->isChecked());
+
+    // The axes write numbers as the fields do, with a point, also in a German desktop.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString x_label = plot->axisScaleDraw(QwtPlot::xBottom)->label(6.1000000000000005).text();
+    const QString y_label = plot->axisScaleDraw(QwtPlot::yLeft)->label(0.25).text();
+    QLocale::setDefault(before);
+    QCOMPARE(x_label, QString("6.1"));
+    QCOMPARE(y_label, QString("0.25"));
 
     // Zoom on and off returns to the full view.
     plot->setAxisScale(QwtPlot::xBottom, 5.7, 7.3);

@@ -1,12 +1,17 @@
 // A database of runs made before versioned migrations (its version in a one-row table
 // vt_schema) is carried over on the first connection: its runs stay, schema_version
-// records versions 1 and 2, and the next connection changes nothing.
+// records versions 1 and 2, and the next connection changes nothing. A database migrated
+// beyond this program's layout while it waited for the lock is refused by what it holds.
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QSemaphore>
 #include <QtTest>
+#include <chrono>
+#include <thread>
 
 #include "vt_db2.h"
+#include "vt_db_schema.h"
 
 namespace
 {
@@ -80,6 +85,68 @@ private slots:
                                                " ('vt_schema', 'experiments_by_investigator')")),
                QStringList{QStringLiteral("experiments_by_investigator")});
     }
+  }
+
+  // MySQL 8 speaks the MariaDB dialect of the migrations but lacks some of MariaDB's
+  // additions: a statement using one would make every connection to such a server fail.
+  void mysqlMigrationsUseNoMariaDbOnlySyntax()
+  {
+    const QStringList statements = vt_db_schema::migrationStatements(vt_db_schema::Dialect::MySQL);
+    QVERIFY(!statements.isEmpty());
+    const QRegularExpression mariadb_only(
+        QStringLiteral("CREATE\\s+(UNIQUE\\s+)?INDEX\\s+IF\\s+NOT\\s+EXISTS|DROP\\s+INDEX\\s+IF\\s+EXISTS"
+                       "|CREATE\\s+OR\\s+REPLACE|ADD\\s+(COLUMN\\s+)?IF\\s+NOT\\s+EXISTS|RETURNING"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& statement : statements)
+      QVERIFY2(!mariadb_only.match(statement).hasMatch(), qPrintable(statement));
+  }
+
+  // A program that waits for the schema lock while another one migrates the database
+  // beyond what it knows refuses it naming the version it read under the lock.
+  void newerSchemaMessageQuotesTheVersionReadUnderTheLock()
+  {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("runs.sqlite"));
+    {
+      VT_DB2 current(QString(), file);
+      QCOMPARE(current.lastErrno(), 0);
+    }
+    QCOMPARE(sqliteRows(file, QStringLiteral("DELETE FROM schema_version WHERE version = 2")), QStringList());
+
+    // The other program: holds the write lock, then records version 99 and lets go.
+    QSemaphore locked;
+    std::thread other([&]() {
+      {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        db.setDatabaseName(file);
+        QSqlQuery query(db);
+        const bool ok = db.open() && query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        locked.release();
+        if (ok) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(700));
+          query.exec(QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (99, 'later')"));
+          query.exec(QStringLiteral("COMMIT"));
+        }
+      }
+      QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    });
+    locked.acquire();
+    QString error;
+    int version = 0;
+    vt_db_schema::Outcome outcome = vt_db_schema::Outcome::Failed;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("waiting"));
+      db.setDatabaseName(file);
+      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+      QVERIFY(db.open());
+      outcome = vt_db_schema::migrate(db, vt_db_schema::Dialect::SQLite, version, error);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("waiting"));
+    other.join();
+    QCOMPARE(int(outcome), int(vt_db_schema::Outcome::Newer));
+    QCOMPARE(version, 99);
+    QCOMPARE(sqliteRows(file, QStringLiteral("SELECT version FROM schema_version ORDER BY version")),
+             (QStringList{QStringLiteral("1"), QStringLiteral("99")}));
   }
 };
 

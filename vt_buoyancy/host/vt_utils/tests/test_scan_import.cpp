@@ -113,6 +113,9 @@ private slots:
     scans << scan("a/00003.RA1", 1, 0, 260, 300, x) << scan("a/00001.RA1", 1, 0, 260, 100, x)
           << scan("b/00001.RA1", 1, 0, 260.2, 900, x, 1.0) << scan("c/00001.RA1", 1, 0, 260, 100, x)
           << scan("d/00002.RA1", 1, 0, 260, 300, x, 5.0);
+    // The same time at another speed is another scan (a speed step of its own).
+    scans << scan("e/00007.RA1", 1, 0, 260, 300, x, 3.0);
+    scans.last().rpm = 30000;
     // Cell 1 at 280 nm, and cell 2 with both channels named.
     scans << scan("a/00002.RA1", 1, 0, 280, 200, x) << scan("a/00001.RA2B", 2, 'B', 260, 150, x)
           << scan("a/00001.RA2A", 2, 'A', 260, 140, x);
@@ -133,12 +136,18 @@ private slots:
     for (const VT_DataIO::RawData& data : grouping.triples)
       triples << data.tripleText();
     QCOMPARE(triples, (QStringList{"1 / A / 260", "1 / A / 280", "2 / A / 260", "2 / B / 260", "3 / A / 260"}));
-    QCOMPARE(grouping.scans_per_triple, (QVector<int>{3, 1, 1, 1, 2}));
+    QCOMPARE(grouping.scans_per_triple, (QVector<int>{4, 1, 1, 1, 2}));
 
     const VT_DataIO::RawData& first = grouping.triples[0];
-    QCOMPARE((QVector<double>{first.scanData[0].seconds, first.scanData[1].seconds, first.scanData[2].seconds}),
-             (QVector<double>{100, 300, 900}));
-    QCOMPARE(first.scanData[2].readings, scans[2].values);   // on the same grid: unchanged
+    QVector<double> times;
+    QVector<double> speeds;
+    for (const VT_DataIO::Scan& record : first.scanData) {
+      times << record.seconds;
+      speeds << record.rpm;
+    }
+    QCOMPARE(times, (QVector<double>{100, 300, 300, 900}));
+    QCOMPARE(speeds, (QVector<double>{40000, 30000, 40000, 40000}));
+    QCOMPARE(first.scanData[3].readings, scans[2].values);   // on the same grid: unchanged
     QCOMPARE(first.xvalues, x);
 
     // Cell 3 on the radii of its first scan inside the common 6.005 … 7.0 cm, values
@@ -148,13 +157,13 @@ private slots:
     QCOMPARE(third.xvalues.first(), 6.01);
     QCOMPARE(third.xvalues.last(), 7.0);
     // The first scan's own readings stay exact, the last radius included.
-    QCOMPARE(third.scanData[0].readings, scans[8].values.mid(1, 100));
+    QCOMPARE(third.scanData[0].readings, scans[9].values.mid(1, 100));
     for (int i = 0; i < third.pointCount(); ++i)
       QVERIFY(qAbs(third.scanData[1].readings[i] - 2.0 * third.xvalues[i]) < 1e-12);
 
     QCOMPARE(grouping.refused,
-             (QStringList{"d/00002.RA1: same cell, channel, wavelength and time (300 s) as a/00003.RA1 but "
-                          "different readings; left out",
+             (QStringList{"d/00002.RA1: same cell, channel, wavelength, speed and time (40000 rpm, 300 s) as "
+                          "a/00003.RA1 but different readings; left out",
                           "triple 4 / A / 260: its 2 scans cover no common radial range (6.5 … 6.09 cm); "
                           "triple left out"}));
     QCOMPARE(grouping.notes,
@@ -222,6 +231,97 @@ private slots:
     QCOMPARE(run_directory, dir.path() + "/runs/:colon");
     QCOMPARE(QDir(run_directory).entryList(QDir::Files).size(), triples.size() + 1);
     QVERIFY(QFile::exists(run_directory + "/:colon.RA.xml"));
+  }
+
+  // Replacing a run writes the new one beside it and swaps it in only when complete: a
+  // write that fails part-way leaves the old run's files as they were, and nothing else
+  // behind in the parent folder.
+  void replacingARunSwapsInOnlyACompleteRun()
+  {
+    QTemporaryDir dir;
+    QVector<VT_DataIO::RawData> triples;
+    VT_RunDescription description;
+    QString error;
+    QVERIFY2(makeDemoTriples(smallDemo("swap"), {}, triples, description, error), qPrintable(error));
+    VT_ScanGrouping grouping;
+    grouping.data_type = "RA";
+    grouping.triples = triples;
+    VT_ScanRunFacts facts;
+    facts.run_id = "swap";
+    facts.experiment_type = "Buoyancy";
+    QString run_directory;
+    QVERIFY2(writeScanRun(grouping, facts, dir.path(), false, run_directory, error), qPrintable(error));
+    auto contents = [&]() {
+      QMap<QString, QByteArray> files;
+      for (const QString& name : QDir(run_directory).entryList(QDir::Files | QDir::Hidden)) {
+        QFile file(run_directory + "/" + name);
+        if (file.open(QIODevice::ReadOnly))
+          files.insert(name, file.readAll());
+      }
+      return files;
+    };
+    const QMap<QString, QByteArray> old_run = contents();
+    QCOMPARE(old_run.size(), 4);
+
+    // The third triple cannot be written (no cell 0): the old run stays whole.
+    VT_ScanGrouping broken = grouping;
+    broken.triples[0].scanData.removeLast();   // a first triple that differs from the old one
+    broken.triples[2].cell = 0;
+    facts.experiment_type = "Changed";
+    QVERIFY(!writeScanRun(broken, facts, dir.path(), true, run_directory, error));
+    QVERIFY2(error.contains("cannot be written"), qPrintable(error));
+    QCOMPARE(contents(), old_run);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"swap"});
+
+    // A complete new run replaces the old one whole.
+    QVERIFY2(writeScanRun(grouping, facts, dir.path(), true, run_directory, error), qPrintable(error));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"swap"});
+    const QMap<QString, QByteArray> new_run = contents();
+    QCOMPARE(new_run.keys(), old_run.keys());
+    QVERIFY(new_run.value("swap.RA.xml").contains("Changed"));
+    QVERIFY(!old_run.value("swap.RA.xml").contains("Changed"));
+  }
+
+  // The demo generator's scan times rise through every speed step however many scans a
+  // step holds, so that its scan files import without a single collision.
+  void demoScanTimesNeverCollide_data()
+  {
+    QTest::addColumn<int>("scans_per_speed");
+    QTest::newRow("1") << 1;
+    QTest::newRow("40") << 40;
+    QTest::newRow("41") << 41;
+    QTest::newRow("120") << 120;
+  }
+
+  void demoScanTimesNeverCollide()
+  {
+    QFETCH(int, scans_per_speed);
+    QTemporaryDir dir;
+    VT_DemoRunOptions options = smallDemo("times");
+    options.scans_per_speed = scans_per_speed;
+    options.radial_points = 5;
+    options.triples = 2;
+    QVector<VT_DataIO::RawData> triples;
+    VT_RunDescription description;
+    QString error;
+    QVERIFY2(makeDemoTriples(options, {260, 280}, triples, description, error), qPrintable(error));
+    int files = 0;
+    QVERIFY2(writeRunAsScans(triples, dir.path(), files, error), qPrintable(error));
+    const int expected_scans = scans_per_speed * options.speeds.size();
+    QCOMPARE(files, 4 * expected_scans);
+    const VT_ScanFiles::FolderScans read = VT_ScanFiles::readScanFolder(dir.path());
+    QCOMPARE(read.refused, QStringList());
+    const VT_ScanGrouping grouping = groupScans(read.scans, "RA");
+    QCOMPARE(grouping.refused, QStringList());
+    QCOMPARE(grouping.notes, QStringList());
+    QCOMPARE(grouping.triples.size(), 4);
+    for (const VT_DataIO::RawData& data : grouping.triples) {
+      QCOMPARE(data.scanCount(), expected_scans);
+      for (int s = 1; s < data.scanCount(); ++s) {
+        QVERIFY(data.scanData[s].seconds > data.scanData[s - 1].seconds);
+        QVERIFY(data.scanData[s].rpm >= data.scanData[s - 1].rpm);   // the steps in order
+      }
+    }
   }
 
   void askedRunFacts_data()
@@ -307,18 +407,31 @@ private slots:
     import.removeLast();
     import << "--type" << "ra";
 
-    const ToolResult no_type = runTool("vt_import_run", import);
+    const ToolResult no_type = runTool("vt_import_run", import + QStringList{"--allow-partial"});
     QCOMPARE(no_type.exit_code, 1);
     QVERIFY2(no_type.errors.contains("the scans do not say the experiment type; give --experiment-type"),
              qPrintable(no_type.errors));
     QVERIFY(!QDir(dir.filePath("runs/scanrun")).exists());
 
-    const ToolResult imported = runTool("vt_import_run", import + QStringList{"--experiment-type", "Buoyancy",
-                                                                              "--centerpiece", "12 mm double sector",
-                                                                              "--bottom-at-rest", "7.2"});
+    // A refused scan stops the import before anything is written, unless the rest is
+    // asked for.
+    QStringList complete = import;
+    complete << "--experiment-type" << "Buoyancy" << "--centerpiece" << "12 mm double sector"
+             << "--bottom-at-rest" << "7.2";
+    const ToolResult refused = runTool("vt_import_run", complete);
+    QCOMPARE(refused.exit_code, 1);
+    QVERIFY2(refused.errors.endsWith(folder + ": 1 scan file(s) or triple(s) refused (listed above); nothing "
+                                     "written or imported. Repair or remove them, or give --allow-partial to "
+                                     "import the rest\n"),
+             qPrintable(refused.errors));
+    QVERIFY(!QDir(dir.filePath("runs/scanrun")).exists());
+    import << "--allow-partial";
+    const ToolResult imported = runTool("vt_import_run", complete + QStringList{"--allow-partial"});
     QVERIFY2(imported.exit_code == 0, qPrintable(imported.output + imported.errors));
     QCOMPARE(imported.errors, "vt_import_run: refused " + folder + "/00004.RA2: line 3: \"oops\" is not a finite number\n"
                               "vt_import_run: note: 1 scan(s) of data type RI left out: this run holds RA\n");
+    QVERIFY2(imported.output.contains("without 1 refused scan file(s) or triple(s) (--allow-partial)\n"),
+             qPrintable(imported.output));
     QVERIFY2(imported.output.contains("triple 2 / A / 280: 5 scans"), qPrintable(imported.output));
 
     QVector<VT_DataIO::RawData> expected;
