@@ -16,13 +16,43 @@ target_compile_definitions(vt_buoyancy_window PRIVATE VT_BUOYANCY_VERSION="${VT_
 add_executable(vt_buoyancy main.cpp)
 target_link_libraries(vt_buoyancy PRIVATE vt_buoyancy_window)
 target_compile_options(vt_buoyancy PRIVATE ${VT_WARNINGS})
-install(TARGETS vt_buoyancy RUNTIME DESTINATION bin)
+install(TARGETS vt_buoyancy RUNTIME DESTINATION bin COMPONENT vt_buoyancy)
 # The manual beside the program, so that "Help" finds it in a build and an installation.
 add_custom_target(vt_buoyancy_manual ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/manual
           ${CMAKE_CURRENT_BINARY_DIR}/manual)
 add_dependencies(vt_buoyancy vt_buoyancy_manual)
-install(DIRECTORY manual DESTINATION share/vt_buoyancy)
+install(DIRECTORY manual DESTINATION share/vt_buoyancy COMPONENT vt_buoyancy)
+
+# Desktop integration: the menu entry, the icon (SVG, and PNG in the usual sizes drawn from
+# it when rsvg-convert is there), the software catalogue entry, the man page (with a
+# section on the window) and the copyright file of the Debian package vt-buoyancy.
+set(VT_APP_ID org.example.vt_buoyancy)
+set(VT_DESKTOP_DIR ${CMAKE_CURRENT_SOURCE_DIR}/desktop)
+install(FILES ${VT_DESKTOP_DIR}/${VT_APP_ID}.desktop DESTINATION share/applications COMPONENT vt_buoyancy)
+install(FILES ${VT_DESKTOP_DIR}/${VT_APP_ID}.metainfo.xml DESTINATION share/metainfo COMPONENT vt_buoyancy)
+install(FILES ${VT_DESKTOP_DIR}/${VT_APP_ID}.svg DESTINATION share/icons/hicolor/scalable/apps
+        COMPONENT vt_buoyancy)
+find_program(VT_RSVG_CONVERT rsvg-convert)
+if(VT_RSVG_CONVERT)
+  set(icons)
+  foreach(size 16 24 32 48 64 128 256)
+    set(icon ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/${VT_APP_ID}.png)
+    add_custom_command(OUTPUT ${icon}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}
+      COMMAND ${VT_RSVG_CONVERT} -w ${size} -h ${size} -o ${icon} ${VT_DESKTOP_DIR}/${VT_APP_ID}.svg
+      DEPENDS ${VT_DESKTOP_DIR}/${VT_APP_ID}.svg VERBATIM)
+    install(FILES ${icon} DESTINATION share/icons/hicolor/${size}x${size}/apps COMPONENT vt_buoyancy)
+    list(APPEND icons ${icon})
+  endforeach()
+  add_custom_target(vt_buoyancy_icons ALL DEPENDS ${icons})
+else()
+  message(STATUS "rsvg-convert not found: vt_buoyancy's icon is installed as SVG only")
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/vt-buoyancy.copyright DESTINATION share/doc/vt-buoyancy
+        RENAME copyright COMPONENT vt_buoyancy)
+add_man_page(vt_buoyancy NAME "buoyant density equilibrium analysis of analytical-ultracentrifuge runs"
+             COMPONENT vt_buoyancy INCLUDE ${VT_DESKTOP_DIR}/vt_buoyancy.h2m)
 
 # German catalogue of the window. `make vt_update_catalogues` takes new texts of the code
 # into every catalogue (as unfinished entries to translate).

@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "buoyant_density.h"
@@ -383,6 +384,13 @@ void ReportsTest::help_shows_the_manual_page()
    QVERIFY(browser->isVisible());
    QVERIFY(browser->source().toLocalFile().endsWith("manual/vt_buoyancy.html"));
    QVERIFY(browser->toPlainText().contains("Buoyant Density Equilibrium Analysis"));
+   // The administrator's part: the lab's database server and the system-wide settings.
+   for (const QString text : {"Setting up a lab database server", "/etc/xdg/vt_buoyancy/vt_utils.conf",
+                              "GRANT SELECT ON vt_runs.*", "tls_mode"})
+      QVERIFY2(browser->toPlainText().contains(text), qPrintable(text));
+   browser->scrollToAnchor("database-server");
+   QVERIFY(browser->verticalScrollBar()->value() > 0);
+   browser->verticalScrollBar()->setValue(0);
    const QString folder = qEnvironmentVariable("VT_TEST_BUILD_DIR", QDir::currentPath());
    browser->resize(900, 1000);
    QTest::qWait(100);

@@ -1,5 +1,6 @@
 // Settings: defaults on a fresh store, setters seen by the next read, and the choice of
-// store (explicit file, environment variable).
+// store (explicit file, environment variable, the system-wide file under the user's own).
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,6 +69,37 @@ private slots:
     VT_Settings::setSettingsFile(dir_.filePath(QStringLiteral("explicit.ini")));
     QCOMPARE(VT_Settings::vt_inv_ID(), -1);
     qunsetenv("VT_SETTINGS_FILE");
+  }
+
+  // A laboratory's system-wide settings file serves every user who has not set the key
+  // themselves; the user's own file wins. Seen through a tool as a user runs it (the
+  // settings folders are read once per process).
+  void systemWideSettingsServeUsersWithoutTheirOwn()
+  {
+    QTemporaryDir dir;
+    auto write = [&](const QString& file, const QString& runs) {
+      QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+      QFile settings(file);
+      QVERIFY(settings.open(QIODevice::WriteOnly));
+      settings.write("[data]\nrun_directory=" + runs.toUtf8() + "\n");
+    };
+    auto run_directory_used = [&]() {
+      QProcess tool;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.remove(QStringLiteral("VT_SETTINGS_FILE"));
+      environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("home")));
+      environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir.filePath(QStringLiteral("etc")));
+      tool.setProcessEnvironment(environment);
+      tool.start(QStringLiteral(VT_TOOLS_DIR "/vt_make_demo_run"),
+                 {QStringLiteral("--run-id"), QStringLiteral("lab"), QStringLiteral("--radii"), QStringLiteral("20"),
+                  QStringLiteral("--scans-per-speed"), QStringLiteral("1")});
+      tool.waitForFinished(60000);
+      return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    };
+    write(dir.filePath(QStringLiteral("etc/vt_buoyancy/vt_utils.conf")), dir.filePath(QStringLiteral("lab-runs")));
+    QCOMPARE(run_directory_used(), dir.filePath(QStringLiteral("lab-runs/lab")));
+    write(dir.filePath(QStringLiteral("home/vt_buoyancy/vt_utils.conf")), dir.filePath(QStringLiteral("my-runs")));
+    QCOMPARE(run_directory_used(), dir.filePath(QStringLiteral("my-runs/lab")));
   }
 };
 
