@@ -1,6 +1,7 @@
 # Man pages made from a program's --help and --version by help2man, compressed as Debian
-# installs them. help2man runs in a UTF-8 locale so that units such as 1/Å reach the page
-# as written (in the C locale they would become question marks).
+# installs them. help2man runs in a UTF-8 locale (its --locale: it ignores LC_ALL and
+# otherwise reads the program's output in the C locale, where units such as 1/Å become
+# question marks).
 find_program(HELP2MAN_PROGRAM help2man)
 find_program(GZIP_PROGRAM gzip)
 
@@ -21,7 +22,7 @@ function(add_man_page target)
   add_custom_command(
     OUTPUT ${page} ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-            ${HELP2MAN_PROGRAM} --no-info --section=1 --name=${ARG_NAME} ${include_options}
+            ${HELP2MAN_PROGRAM} --locale=C.UTF-8 --no-info --section=1 --name=${ARG_NAME} ${include_options}
             --output=${page} $<TARGET_FILE:${target}>
     COMMAND ${GZIP_PROGRAM} -9 -n -k -f ${page}
     DEPENDS ${target} ${ARG_INCLUDE}

@@ -3,7 +3,7 @@
 // --run FOLDER the automatic window opens on that run folder without the loader dialog;
 // with --report FILE and/or --csv FILE as well, every triple is analysed, the report
 // and/or the table of all data points written, and the program ends without showing a
-// window.
+// window (their folders must exist). A window without a display is refused in one line.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>

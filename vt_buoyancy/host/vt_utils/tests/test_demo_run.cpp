@@ -1,5 +1,6 @@
 // Synthetic runs: the layout the analysis expects (triples, speed steps, bands where
-// they were asked for), reproducibility for a seed, and refusal of impossible options.
+// they were asked for), reproducibility for a seed, refusal of impossible options, and the
+// tools' --version.
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -233,6 +234,18 @@ private slots:
     QVERIFY(tool.waitForFinished(60000));
     QVERIFY(tool.exitCode() != 0);
     QVERIFY(QString::fromLocal8Bit(tool.readAllStandardError()).contains("--band needs radius:width:amplitude"));
+  }
+
+  void toolsAnswerVersion()
+  {
+    for (const QString tool : {"vt_make_demo_run", "vt_import_run"}) {
+      QProcess process;
+      process.start(QStringLiteral(VT_TOOLS_DIR "/") + tool, {"--version"});
+      QVERIFY(process.waitForFinished(60000));
+      QCOMPARE(process.exitCode(), 0);
+      const QString version = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+      QVERIFY2(QRegularExpression("^" + tool + " \\d+\\.\\d+\\.\\d+$").match(version).hasMatch(), qPrintable(version));
+    }
   }
 };
 
