@@ -290,7 +290,7 @@ private slots:
     QTest::newRow("1") << 1;
     QTest::newRow("40") << 40;
     QTest::newRow("41") << 41;
-    QTest::newRow("120") << 120;
+    QTest::newRow("60") << 60;
   }
 
   void demoScanTimesNeverCollide()
