@@ -286,6 +286,11 @@ bool writeScanRun(const VT_ScanGrouping& grouping, const VT_ScanRunFacts& facts,
   }
   // Joined by hand: QDir::filePath takes a name starting with ':' for a resource path.
   const QString target = parent_directory + QLatin1Char('/') + facts.run_id;
+  if (QFileInfo(target).isSymLink()) {
+    // Swapping would replace the link, and the run would no longer be where it leads.
+    error = target + QStringLiteral(": is a symbolic link; give the folder it leads to with --output");
+    return false;
+  }
   const bool exists = QFileInfo(target).isDir();
   QStringList old_files;
   if (exists) {
@@ -307,7 +312,7 @@ bool writeScanRun(const VT_ScanGrouping& grouping, const VT_ScanRunFacts& facts,
                            .arg(foreign.join(QStringLiteral(", ")));
       return false;
     }
-  } else if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+  } else if (QFileInfo::exists(target)) {
     error = target + QStringLiteral(": exists and is not a folder; not replaced");
     return false;
   }

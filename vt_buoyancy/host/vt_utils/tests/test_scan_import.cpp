@@ -280,6 +280,14 @@ private slots:
     QCOMPARE(new_run.keys(), old_run.keys());
     QVERIFY(new_run.value("swap.RA.xml").contains("Changed"));
     QVERIFY(!old_run.value("swap.RA.xml").contains("Changed"));
+
+    // A run directory that is a link is not swapped away from where it leads.
+    QVERIFY(QFile::link(dir.filePath("swap"), dir.filePath("linked")));
+    facts.run_id = "linked";
+    QVERIFY(!writeScanRun(grouping, facts, dir.path(), true, run_directory, error));
+    QCOMPARE(error, dir.filePath("linked") + ": is a symbolic link; give the folder it leads to with --output");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"linked", "swap"}));
   }
 
   // The demo generator's scan times rise through every speed step however many scans a
