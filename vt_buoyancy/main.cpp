@@ -45,8 +45,11 @@ bool use_offscreen_platform_without_window(int argc, char* argv[])
 
 // The window needs a display. Without one Qt's own platform plugin would abort the
 // program; say instead what can be done without a window. False when there is none.
-bool has_display_for_window()
+bool has_display_for_window(int argc, char* argv[])
 {
+   for (int i = 1; i < argc; ++i)   // Qt's own -platform option chooses for itself
+      if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+         return true;
    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
    const bool needs_display = platform.isEmpty() || platform.startsWith("xcb")
                               || platform.startsWith("wayland");
@@ -116,7 +119,7 @@ int run_batch(const QString& folder, const QString& report_file, const QString& 
 
 int main(int argc, char* argv[])
 {
-   if (!use_offscreen_platform_without_window(argc, argv) && !has_display_for_window())
+   if (!use_offscreen_platform_without_window(argc, argv) && !has_display_for_window(argc, argv))
    {
       QTextStream(stderr) << "vt_buoyancy: no display to open the window on; analyse a run "
                              "without a window with --run FOLDER --report FILE and/or --csv FILE, "
