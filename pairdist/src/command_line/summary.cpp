@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "command_line.h"
+#include "html_report.h"
 #include "result_format.h"
 
 namespace fs = std::filesystem;
@@ -166,7 +167,8 @@ bool write_summaries(const std::string& folder, const std::vector<CurveResult>& 
   for (const CurveResult& c : curves) summary["curves"].push_back(summary_row_json(c));
 
   const bool written = write_atomically(dir / "summary.csv", csv) &&
-                       write_atomically(dir / "summary.json", summary.dump(2) + "\n");
+                       write_atomically(dir / "summary.json", summary.dump(2) + "\n") &&
+                       write_atomically(dir / "report.html", html_report(dir, curves));
   if (!written) std::cerr << "pairdist: cannot write the summaries in " << dir << '\n';
   return written;
 }
