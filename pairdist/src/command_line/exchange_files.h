@@ -15,6 +15,9 @@
 // distribution p(r)", "thickness distribution", …).
 std::string distribution_name(char transform);
 
+// The current time as 2026-12-17T07:51:44Z, for the files' date lines.
+std::string utc_timestamp();
+
 // Writes `result.folder`/pr.out. Returns an empty text, or why it is missing.
 std::string write_pr_out(const CurveResult& result, const RunCurves& curves, char transform);
 

@@ -37,16 +37,17 @@ std::string result_line(const char* label, const Estimate& e, const char* format
   return line + "\n";
 }
 
-std::string utc_now() {
+
+}  // namespace
+
+std::string utc_timestamp() {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
   char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
 }
-
-}  // namespace
 
 std::string distribution_name(char transform) {
   switch (transform) {
@@ -69,7 +70,7 @@ std::string write_pr_out(const CurveResult& r, const RunCurves& c, char transfor
   std::string text;
   text += formatted("           ####    pairdist %-10s ---   indirect Fourier transformation"
                     "    ####\n", pairdist_version());
-  text += formatted(" %-36s%s\n", "Date:", utc_now().c_str());
+  text += formatted(" %-36s%s\n", "Date:", utc_timestamp().c_str());
   text += formatted(" %-36s%s\n", "Input file:", r.file.c_str());
   if (!r.entry.empty()) text += formatted(" %-36s%s\n", "Entry:", r.entry.c_str());
 

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 
 #include "command_line.h"
@@ -45,14 +44,6 @@ void add_term(pugi::xml_node process, const char* name, const Estimate& e, const
   spread.text().set(number_text(e.spread).c_str());
 }
 
-std::string utc_now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
-}
 
 }  // namespace
 
@@ -97,7 +88,7 @@ std::string write_pr_xml(const CurveResult& r, const RunCurves& c, char transfor
 
   pugi::xml_node process = entry.append_child("SASprocess");
   add_text(process, "name", "pairdist");
-  add_text(process, "date", utc_now());
+  add_text(process, "date", utc_timestamp());
   add_text(process, "description",
            std::string("Bayesian indirect Fourier transformation, pairdist ") +
                pairdist_version() + ", transformation " + std::string(1, transform));
