@@ -4,6 +4,7 @@
 // opens the page sorted by a column (the keys are the columns' data-key).
 #include "html_report.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
