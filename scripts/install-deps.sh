@@ -18,6 +18,7 @@ build_and_run=(
   libqwt-qt5-dev libeigen3-dev                            # vt_buoyancy: plots, least squares
   libqt5sql5-psql libqt5sql5-mysql                        # vt_buoyancy: PostgreSQL and MariaDB drivers
   librsvg2-bin dpkg-dev                                   # packages: PNG icons from the SVG, shlibdeps
+  libpng-dev                                              # pairdist report test reads its screenshot (built with the programs)
 )
 
 test_only=(
@@ -25,6 +26,7 @@ test_only=(
   postgresql mariadb-server                               # throw-away servers of the database tests
   xvfb xauth                                              # vt_buoyancy window without a display
   desktop-file-utils appstream                            # package checks: desktop entry, metainfo
+  chromium                                                # pairdist report test: headless browser
 )
 
 packages=("${build_and_run[@]}")
