@@ -425,6 +425,35 @@ void add_posterior_parameter_variance(int total, real dr_c, AveragedResults& out
   widen(out.rg, var_rg);
 }
 
+void diameter_support_and_range(int total, int n_pr, AveragedResults& out) {
+  const AnalysisState& st = state();
+  if (dialogue_answers().dmax_step_factor <= 0.5f) {
+    out.d_interval = true;
+    out.d_low = out.d.mean;
+    out.d_high = out.d.mean;
+    return;
+  }
+  const double support = static_cast<double>(n_pr + 1) / static_cast<double>(n_pr);
+  std::vector<double> d;
+  std::vector<double> log_w;
+  for (int k = 1; k <= total; ++k) {
+    const real w = st.data3.log_ev[k];
+    if (!(w > 0.0f)) continue;
+    d.push_back(support * static_cast<double>(T(row::kDmax, k)));
+    log_w.push_back(std::log(static_cast<double>(w)));
+  }
+  out.d.mean = static_cast<real>(support * static_cast<double>(out.d.mean));
+  out.d.spread = static_cast<real>(support * static_cast<double>(out.d.spread));
+  const DataSummary& data = data_summary();
+  out.shannon = out.d.mean * (data.q_last - data.q_first) / 3.14159f;
+  const EvidenceInterval range = evidence_interval(d, log_w, kDiameterEvidenceDrop);
+  if (!range.valid || !(data.q_last > 0.0f)) return;
+  const double resolution = 3.141592653589793 / static_cast<double>(data.q_last);
+  out.d_interval = true;
+  out.d_low = static_cast<real>(std::min(range.low, static_cast<double>(out.d.mean)));
+  out.d_high = static_cast<real>(std::max(range.high, static_cast<double>(out.d.mean)) + resolution);
+}
+
 void per_solution_values(int total, real* i0) {
   AnalysisState& st = state();
   const int n = st.data3.n_pr;
@@ -530,6 +559,7 @@ void weighted_means(int total, const real* i0, AveragedResults& out, std::ostrea
 void average_solutions(const ExtraSolutions& extra, AveragedResults& out) {
   AnalysisState& st = state();
   const int total = extra.total;
+  const int n_pr_search = st.data3.n_pr;
   out.total = total;
   out.n_calc = extra.n_calc;
   out.e_max = normalise_weights(total);
@@ -558,6 +588,7 @@ void average_solutions(const ExtraSolutions& extra, AveragedResults& out) {
   if (posterior) {
     if (hyper.valid()) hyper_parameter_spreads(total, i0, hyper, out);
     add_posterior_parameter_variance(total, dr_c, out);
+    diameter_support_and_range(total, n_pr_search, out);
   }
   close_diagnostic_file(diagnostic);
 }

@@ -117,3 +117,53 @@ double HyperPosterior::propagated_variance(const std::vector<double>& values) co
   const Eigen::VectorXd g = coef.segment(1, d);
   return g.dot(cov_ * g);
 }
+
+EvidenceInterval evidence_interval(const std::vector<double>& x, const std::vector<double>& log_w,
+                                   double drop) {
+  EvidenceInterval out;
+  const int n = static_cast<int>(std::min(x.size(), log_w.size()));
+  int best = -1;
+  for (int k = 0; k < n; ++k) {
+    if (std::isfinite(log_w[k]) && std::isfinite(x[k]) && (best < 0 || log_w[k] > log_w[best])) {
+      best = k;
+    }
+  }
+  if (best < 0) return out;
+  const double threshold = log_w[best] - drop;
+  // the outermost solutions within the drop on either side
+  int lo = best;
+  int hi = best;
+  for (int k = 0; k < n; ++k) {
+    if (!std::isfinite(log_w[k]) || !std::isfinite(x[k]) || log_w[k] < threshold) continue;
+    if (x[k] < x[lo] || (x[k] == x[lo] && log_w[k] > log_w[lo])) lo = k;
+    if (x[k] > x[hi] || (x[k] == x[hi] && log_w[k] > log_w[hi])) hi = k;
+  }
+  out.valid = true;
+  out.best = x[best];
+  out.low = x[lo];
+  out.high = x[hi];
+  out.low_open = true;
+  out.high_open = true;
+  // crossing of the threshold on the line from the inner solution to an outer one
+  auto crossing = [threshold](double x_in, double lw_in, double x_out, double lw_out) {
+    const double t = (lw_in - threshold) / (lw_in - lw_out);
+    return x_in + std::clamp(t, 0.0, 1.0) * (x_out - x_in);
+  };
+  for (int k = 0; k < n; ++k) {
+    if (!std::isfinite(x[k])) continue;
+    const double lw = std::isfinite(log_w[k]) ? log_w[k] : -HUGE_VAL;
+    if (lw >= threshold) continue;
+    if (x[k] > x[hi]) {
+      const double edge =
+          std::isfinite(lw) ? crossing(x[hi], log_w[hi], x[k], lw) : x[hi];
+      out.high = out.high_open ? edge : std::max(out.high, edge);
+      out.high_open = false;
+    } else if (x[k] < x[lo]) {
+      const double edge =
+          std::isfinite(lw) ? crossing(x[lo], log_w[lo], x[k], lw) : x[lo];
+      out.low = out.low_open ? edge : std::min(out.low, edge);
+      out.low_open = false;
+    }
+  }
+  return out;
+}
