@@ -448,10 +448,18 @@ void diameter_support_and_range(int total, int n_pr, AveragedResults& out) {
   out.shannon = out.d.mean * (data.q_last - data.q_first) / 3.14159f;
   const EvidenceInterval range = evidence_interval(d, log_w, kDiameterEvidenceDrop);
   if (!range.valid || !(data.q_last > 0.0f)) return;
+  // The data resolve p(r) to about π/q_max in r: no end of p(r) is placed closer than that,
+  // whatever the recorded solutions' evidence says (a rough evidence over d can make it
+  // look sharper than the data are).
   const double resolution = 3.141592653589793 / static_cast<double>(data.q_last);
+  const double mean = static_cast<double>(out.d.mean);
+  const double low = std::min(range.low, mean - 0.5 * resolution);
+  const double high = std::max(range.high, mean) + resolution;
   out.d_interval = true;
-  out.d_low = static_cast<real>(std::min(range.low, static_cast<double>(out.d.mean)));
-  out.d_high = static_cast<real>(std::max(range.high, static_cast<double>(out.d.mean)) + resolution);
+  out.d_low = static_cast<real>(low);
+  out.d_high = static_cast<real>(high);
+  // Without a width of the evidence (all weight on one solution) the interval read as ±2σ.
+  if (out.d.spread == 0.0f) out.d.spread = static_cast<real>(0.25 * (high - low));
 }
 
 void per_solution_values(int total, real* i0) {
