@@ -387,6 +387,34 @@ void hyper_parameter_spreads(int total, const real* i0, const HyperPosterior& hy
   }
 }
 
+void alpha_width_spreads(int total, const real* i0, AveragedResults& out) {
+  const DialogueAnswers& answers = dialogue_answers();
+  if (answers.log_alpha_step_factor <= 0.5f || !(out.good.mean > 0.0f)) return;
+  const double least = std::sqrt(2.0 / static_cast<double>(out.good.mean));
+  const double have = static_cast<double>(out.ln_alpha.spread);
+  if (have >= least) return;
+  const double missing2 = least * least - have * have;
+  const bool d_free = answers.dmax_step_factor > 0.5f;
+  Eigen::MatrixXd coords(total, d_free ? 2 : 1);
+  std::vector<double> weights(total);
+  std::vector<double> i0_values(total);
+  std::vector<double> rg_values(total);
+  for (int k = 1; k <= total; ++k) {
+    coords(k - 1, 0) = static_cast<double>(T(row::kLnAlpha, k));
+    if (d_free) coords(k - 1, 1) = static_cast<double>(T(row::kDmax, k));
+    weights[k - 1] = static_cast<double>(state().data3.log_ev[k]);
+    i0_values[k - 1] = static_cast<double>(i0[k]);
+    rg_values[k - 1] = static_cast<double>(T(row::kRg, k));
+  }
+  auto widen = [missing2](MeanSpread& x, double slope) {
+    const double s = static_cast<double>(x.spread);
+    x.spread = static_cast<real>(std::sqrt(s * s + slope * slope * missing2));
+  };
+  widen(out.i0, weighted_slope(coords, weights, i0_values, 0, least));
+  widen(out.rg, weighted_slope(coords, weights, rg_values, 0, least));
+  out.ln_alpha.spread = static_cast<real>(least);
+}
+
 void add_posterior_pr_variance(int total, int n) {
   AnalysisState& st = state();
   const real* w = st.data3.log_ev;
@@ -448,12 +476,11 @@ void diameter_support_and_range(int total, int n_pr, AveragedResults& out) {
   out.shannon = out.d.mean * (data.q_last - data.q_first) / 3.14159f;
   const EvidenceInterval range = evidence_interval(d, log_w, kDiameterEvidenceDrop);
   if (!range.valid || !(data.q_last > 0.0f)) return;
-  // The data resolve p(r) to about π/q_max in r: no end of p(r) is placed closer than that,
-  // whatever the recorded solutions' evidence says (a rough evidence over d can make it
-  // look sharper than the data are).
+  // The data resolve p(r) to about π/q_max in r: a thinner tail beyond the evidence's
+  // upper edge changes the curve within the noise.
   const double resolution = 3.141592653589793 / static_cast<double>(data.q_last);
   const double mean = static_cast<double>(out.d.mean);
-  const double low = std::min(range.low, mean - 0.5 * resolution);
+  const double low = std::min(range.low, mean);
   const double high = std::max(range.high, mean) + resolution;
   out.d_interval = true;
   out.d_low = static_cast<real>(low);
@@ -596,6 +623,7 @@ void average_solutions(const ExtraSolutions& extra, AveragedResults& out) {
   if (posterior) {
     if (hyper.valid()) hyper_parameter_spreads(total, i0, hyper, out);
     add_posterior_parameter_variance(total, dr_c, out);
+    alpha_width_spreads(total, i0, out);
     diameter_support_and_range(total, n_pr_search, out);
   }
   close_diagnostic_file(diagnostic);

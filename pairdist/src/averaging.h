@@ -113,6 +113,13 @@ void hyper_pr_variance(int total, int n, const HyperPosterior& hyper);
 void hyper_parameter_spreads(int total, const real* i0, const HyperPosterior& hyper,
                              AveragedResults& out);
 
+// The least width of ln α that the evidence allows: its curvature over ln α is about half the
+// number of good parameters N_g, so σ(ln α) ≥ √(2/N_g) whatever the recorded solutions' fit
+// says. When the spread of ln α is below that, it is raised to it, and the spreads of I(0) and
+// Rg widen by their slope over ln α (fitted over the solutions, d held) times the missing
+// width. Only when ln α is free.
+void alpha_width_spreads(int total, const real* i0, AveragedResults& out);
+
 // The converged solver's part of the p(r) variance: f(1001 + l) += Σ w(k)·var_k(l) for
 // l = 0 … n, var_k the posterior variance of solution k carried onto the common grid (row 0:
 // its background level). Solutions without a kept spread add nothing.
@@ -131,8 +138,8 @@ constexpr double kDiameterEvidenceDrop = 2.0;
 // its last grid point (the support reaches one spacing further: p(r) is free at i·dr for
 // i = 1 … n_pr and falls to 0 at (n_pr + 1)·dr), and the range the evidence supports. The
 // upper edge adds π/q_max: a tail of p(r) shorter than the data's resolution in r changes
-// the curve within the noise, so the evidence cannot place the end of p(r) closer than that;
-// the lower edge lies at least half of it below the mean. A diameter spread of 0 (all weight
+// the curve within the noise, so the evidence cannot place the end of p(r) closer than that.
+// The range always holds the mean. A diameter spread of 0 (all weight
 // on one solution) becomes a quarter of the range. A diameter fixed by the user is reported
 // as fixed. n_pr is the search's grid size.
 void diameter_support_and_range(int total, int n_pr, AveragedResults& out);

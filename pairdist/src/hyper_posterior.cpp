@@ -167,3 +167,35 @@ EvidenceInterval evidence_interval(const std::vector<double>& x, const std::vect
   }
   return out;
 }
+
+double weighted_slope(const Eigen::MatrixXd& coords, const std::vector<double>& weights,
+                      const std::vector<double>& values, int c, double min_span) {
+  const int n = static_cast<int>(weights.size());
+  double w_max = 0.0;
+  for (double w : weights) w_max = std::max(w_max, w);
+  if (!(w_max > 0.0)) return 0.0;
+  std::vector<int> used;
+  for (int k = 0; k < n; ++k) {
+    if (weights[k] >= w_max * std::exp(-kWindow) && std::isfinite(values[k])) used.push_back(k);
+  }
+  const int d = static_cast<int>(coords.cols());
+  const int m = static_cast<int>(used.size());
+  if (m < d + 2) return 0.0;
+  double lo = coords(used[0], c);
+  double hi = lo;
+  for (int k : used) {
+    lo = std::min(lo, coords(k, c));
+    hi = std::max(hi, coords(k, c));
+  }
+  if (hi - lo < min_span) return 0.0;
+  Eigen::MatrixXd a(m, d + 1);
+  Eigen::VectorXd y(m);
+  for (int i = 0; i < m; ++i) {
+    const double s = std::sqrt(weights[used[i]] / w_max);
+    a(i, 0) = s;
+    for (int e = 0; e < d; ++e) a(i, e + 1) = s * (coords(used[i], e) - coords(used[0], e));
+    y(i) = s * values[used[i]];
+  }
+  const Eigen::VectorXd coef = a.completeOrthogonalDecomposition().solve(y);
+  return coef.allFinite() ? coef(c + 1) : 0.0;
+}

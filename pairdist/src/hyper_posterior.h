@@ -62,3 +62,10 @@ struct EvidenceInterval {
 };
 EvidenceInterval evidence_interval(const std::vector<double>& x, const std::vector<double>& log_w,
                                    double drop);
+
+// Slope of values[k] over column c of coords[k] (one row per solution) by a least-squares fit
+// linear in every column, each solution weighted by its weight, over the solutions within
+// e^-10 of the heaviest. 0 when they do not determine it: too few solutions, or column c
+// spanning less than min_span over them (a slope over a short lever is mostly noise).
+double weighted_slope(const Eigen::MatrixXd& coords, const std::vector<double>& weights,
+                      const std::vector<double>& values, int c, double min_span);
