@@ -52,9 +52,9 @@ struct AveragedResults {
   real shannon;          // number of Shannon channels
   // Default solver: the range of maximum diameters the evidence supports (d_low … d_high),
   // when d_interval; the diameters are the ends of the solutions' p(r) support.
-  bool d_interval = false;
-  real d_low = 0.0f;
-  real d_high = 0.0f;
+  bool d_interval;
+  real d_low;
+  real d_high;
   real pr_sum;           // sum of the mean p(r) written to the p(r) file
   int n_fit;             // fitted points: n_data − n_added after the low-q extension
   real fit_s[cap::kMaxData + 1];  // fit_s(1 … n_fit) smeared fit of the mean solution

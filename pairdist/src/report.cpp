@@ -2,6 +2,7 @@
 #include "report.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 
@@ -26,6 +27,17 @@ std::vector<std::string> verdict_lines(real check) {
           "and/or provide estimate of dmax and/or log(alpha)"};
 }
 
+namespace {
+
+// Whether a value written with two decimals reads 0.00.
+bool prints_as_zero(real v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(std::fabs(v)));
+  return std::string(text) == "0.00";
+}
+
+}  // namespace
+
 std::string value_line(const char* label, real mean, real spread, int exponent_digits,
                        bool real_spreads) {
   FixedLine line;
@@ -39,7 +51,7 @@ std::string value_line(const char* label, real mean, real spread, int exponent_d
   }
   if (real_spreads && std::isnan(spread)) {
     line.text("     n/a");
-  } else if (fixed && real_spreads && spread != 0.0f && std::fabs(spread) < 0.005f) {
+  } else if (fixed && real_spreads && spread != 0.0f && prints_as_zero(spread)) {
     line.e(spread, 8, 2);
   } else if (fixed) {
     line.f(spread, 8, 2);
