@@ -138,8 +138,8 @@ constexpr double kDiameterEvidenceDrop = 2.0;
 // its last grid point (the support reaches one spacing further: p(r) is free at i·dr for
 // i = 1 … n_pr and falls to 0 at (n_pr + 1)·dr), and the range the evidence supports. The
 // upper edge adds π/q_max: a tail of p(r) shorter than the data's resolution in r changes
-// the curve within the noise, so the evidence cannot place the end of p(r) closer than that.
-// The range always holds the mean. A diameter spread of 0 (all weight
+// the curve within the noise, so the evidence cannot place the end of p(r) closer than that;
+// the lower edge lies at least half of it below the mean. A diameter spread of 0 (all weight
 // on one solution) becomes a quarter of the range. A diameter fixed by the user is reported
 // as fixed. n_pr is the search's grid size.
 void diameter_support_and_range(int total, int n_pr, AveragedResults& out);
