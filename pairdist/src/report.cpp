@@ -136,8 +136,9 @@ void write_summary(std::ofstream& out, const AveragedResults& res, const MeanSpr
   for (const std::string& w : warnings) write_line(out, FreeLine().text(w));
   write_line(out, FreeLine());
   // Default solver: every spread printed is a real one. A spread of exactly 0 for a value
-  // the user did not fix means that one solution holds all the evidence weight and no
-  // posterior covariance is known for it: it is shown as n/a, with the reason below.
+  // the user did not fix means that the averaged solutions do not vary it (one holds all the
+  // evidence weight, or all sit at a bound such as the oblate ratio's 0.1) and no posterior
+  // covariance is known for it: it is shown as n/a, with the reason below.
   const bool converged = run_options().solver == SolverMode::converged;
   bool unknown = false;
   auto spread = [converged, &unknown](real s, bool fixed) {
@@ -176,8 +177,9 @@ void write_summary(std::ofstream& out, const AveragedResults& res, const MeanSpr
   value("Evidence at maximum        : ", res.e_max, spread(res.neg_log_ev.spread, false), 0);
   if (res.d_interval) write_line(out, diameter_interval_line(res.d_low, res.d_high, res.d.mean));
   if (unknown) {
-    write_line(out, FreeLine().text("Spreads n/a: one solution holds all the evidence weight "
-                                    "and its posterior covariance is not known"));
+    write_line(out, FreeLine().text("Spreads n/a: the averaged solutions do not vary these "
+                                    "values (one holds all the evidence weight, or all lie at a "
+                                    "bound) and no posterior covariance is known for them"));
   }
   write_line(out, FreeLine());
 }
