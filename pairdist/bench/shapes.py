@@ -148,3 +148,11 @@ def realisation(case, seed, noise=True):
         value = ii + sd * rng.gauss(0.0, 1.0) if noise else ii
         lines.append(f"{qi:.7g} {value:.7e} {sd:.7e}\n")
     return "".join(lines)
+
+
+def split_pairdist_options(argv):
+    """The benchmark's own arguments and the pairdist options after "--"."""
+    if "--" not in argv:
+        return argv, []
+    cut = argv.index("--")
+    return argv[:cut], argv[cut + 1:]
