@@ -76,11 +76,10 @@ def main():
     free = result(files[0][1])
     if free:
         d = free["dmax"]
-        low = free.get("dmax_low", {}).get("value") if isinstance(free.get("dmax_low"), dict) \
-            else free.get("dmax_low")
+        low, high = free.get("dmax_low"), free.get("dmax_high")
         print(f"free run: Dmax {d['value']:.2f} +- {d['spread']}, log evidence "
               f"{free['log_evidence']['value']:.2f}, Rg {free['rg']['value']:.3f}"
-              + (f", interval {low} ... {free.get('dmax_high')}" if low is not None else ""))
+              + (f", interval {low} ... {high}" if low is not None else ""))
     print(f"{'d/Dmax':>7s} {'d':>8s} {'log ev':>9s} {'rel':>7s} {'chi2':>6s} {'log a':>6s} "
           f"{'Rg':>7s}")
     rows = [(frac, result(path)) for frac, path in files[1:]]
