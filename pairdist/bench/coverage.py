@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Coverage of the reported spreads: makes N fresh noise realisations of simulated curves
-from their .truth.json (sd^2 = (I_true + 2B)/(k q/q_max), I = I_true + sd N(0,1), drawn with
-Python's generator from this script's own seeds), analyses them all with the pairdist command
-line and prints for Rg, I(0) and Dmax: the mean estimate, the truth, the scatter between
-realisations, the mean reported spread (sigma), the ratio sigma/scatter and the fraction of
-realisations whose estimate lies within 2 sigma of the truth.
+(a .truth.json of DATA_DIR, or a case made by shapes.py: sphere_R25, prolate_14_14_50,
+cylinder_R10_L180, dimer_R20; noise sd^2 = (I_true + 2B)/(k q/q_max), I = I_true + sd N(0,1),
+drawn with Python's generator from this script's own seeds), analyses them all with the
+pairdist command line and prints for Rg, I(0) and Dmax: the mean estimate, the truth, the
+relative bias, the scatter between realisations, the mean reported spread (sigma), the ratio
+sigma/scatter and the fraction of realisations whose estimate lies within 2 sigma of the
+truth; for Dmax also the fraction whose reported interval (Dmax low ... Dmax high) holds the
+truth and the interval's mean width relative to Dmax. Spreads printed as n/a count as misses.
 
 Rows marked * take the value at full precision from the mean p(r) of results.json (I(0) as the
 area dr*sum(p), Rg from its moments; runs without background), with the reported spread: the
@@ -13,20 +16,22 @@ printed I(0) has three significant digits, a rounding of the order of its statis
     python3 pairdist/bench/coverage.py BINARY DATA_DIR [NAME ...] [-n 50] [-j 8]
                                        [--seed 1000] [--keep DIR] [-- PAIRDIST OPTIONS]
 
-NAME defaults to dev_sphere_R30 dev_prolate_15_15_45 dev_cylinder_R12_L150. Options after
+NAME defaults to the four made cases. Options after
 "--" are passed to every pairdist run (for example --classic).
 """
 import argparse
 import json
 import math
 import os
-import random
 import shutil
 import subprocess
 import sys
 import tempfile
 
-DEFAULT_CURVES = ["dev_sphere_R30", "dev_prolate_15_15_45", "dev_cylinder_R12_L150"]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import shapes  # noqa: E402
+
+DEFAULT_CURVES = ["sphere_R25", "prolate_14_14_50", "cylinder_R10_L180", "dimer_R20"]
 QUANTITIES = [("Rg", "rg", "Rg_true"), ("I(0)", "i0", "I0_true"), ("Dmax", "dmax", "Dmax_true"),
               ("Rg*", "rg_full", "Rg_true"), ("I(0)*", "i0_full", "I0_true")]
 
@@ -50,20 +55,6 @@ def add_full_precision(curve):
     curve["rg_full"] = {"value": math.sqrt(abs(0.5 * s2 / s0)), "spread": curve["rg"]["spread"]}
 
 
-def realisation(truth, seed):
-    """One fresh noisy curve as 'q I sd' lines."""
-    noise = truth["noise"]
-    q = truth["noise_free"]["q"]
-    i_true = truth["noise_free"]["I_true"]
-    q_max = max(q)
-    rng = random.Random(seed)
-    lines = []
-    for qi, ii in zip(q, i_true):
-        sd = math.sqrt((ii + 2.0 * noise["B"]) / (noise["k"] * qi / q_max))
-        lines.append(f"{qi:.7g} {ii + sd * rng.gauss(0.0, 1.0):.7e} {sd:.7e}\n")
-    return "".join(lines)
-
-
 def mean_sd(values):
     m = sum(values) / len(values)
     var = sum((v - m) ** 2 for v in values) / max(1, len(values) - 1)
@@ -71,11 +62,7 @@ def mean_sd(values):
 
 
 def main():
-    argv = sys.argv[1:]
-    extra = []
-    if "--" in argv:
-        cut = argv.index("--")
-        argv, extra = argv[:cut], argv[cut + 1:]
+    argv, extra = shapes.split_pairdist_options(sys.argv[1:])
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("binary")
     ap.add_argument("data_dir")
@@ -91,14 +78,14 @@ def main():
     curves_dir = os.path.join(work, "curves")
     os.makedirs(curves_dir, exist_ok=True)
     files, owners = [], []
+    cases = {name: shapes.load_case(name, args.data_dir) for name in args.names}
     for name in args.names:
-        truth = json.load(open(os.path.join(args.data_dir, name + ".truth.json")))
         for i in range(args.n):
             path = os.path.join(curves_dir, f"{name}__{i:03d}.dat")
             with open(path, "w") as out:
-                out.write(realisation(truth, args.seed + i))
+                out.write(shapes.realisation(cases[name], args.seed + i))
             files.append(path)
-            owners.append((name, truth))
+            owners.append((name, cases[name]))
     out_dir = os.path.join(work, "results")
     if os.path.isdir(out_dir):
         shutil.rmtree(out_dir)
@@ -111,17 +98,18 @@ def main():
     for curve, (name, truth) in zip(summary["curves"], owners):
         if curve["status"] == "ok":
             add_full_precision(curve)
-        if curve["status"] != "ok" or any(curve.get(key) is None for _, key, _ in QUANTITIES):
+        if curve["status"] != "ok" or any(curve.get(key, {}).get("value") is None
+                                          for _, key, _ in QUANTITIES):
             failed[name] += 1
             continue
         rows[name].append(curve)
 
     print(f"{args.n} realisations per curve, seeds {args.seed} ... {args.seed + args.n - 1}"
           + (f", options {' '.join(extra)}" if extra else ""))
-    print(f"{'curve':24s} {'qty':5s} {'mean':>10s} {'truth':>10s} {'scatter':>10s} "
-          f"{'mean sigma':>10s} {'sig/scat':>8s} {'in 2sig':>8s}")
+    print(f"{'curve':24s} {'qty':5s} {'mean':>10s} {'truth':>10s} {'bias':>7s} {'scatter':>10s} "
+          f"{'mean sigma':>10s} {'sig/scat':>8s} {'in 2sig':>8s} {'in intv':>8s} {'width':>7s}")
     for name in args.names:
-        truth = json.load(open(os.path.join(args.data_dir, name + ".truth.json")))
+        truth = cases[name]
         got = rows[name]
         if not got:
             print(f"{name:24s} no successful run ({failed[name]} failed)")
@@ -129,13 +117,23 @@ def main():
         for label, key, truth_key in QUANTITIES:
             values = [c[key]["value"] for c in got]
             sigmas = [c[key]["spread"] for c in got]
+            known = [s for s in sigmas if s is not None]
             t = truth[truth_key]
             mean, scatter = mean_sd(values)
-            mean_sigma = sum(sigmas) / len(sigmas)
-            inside = sum(1 for v, s in zip(values, sigmas) if abs(v - t) <= 2.0 * s)
+            mean_sigma = sum(known) / len(known) if known else float("nan")
+            inside = sum(1 for v, s in zip(values, sigmas) if s is not None and abs(v - t) <= 2.0 * s)
             ratio = mean_sigma / scatter if scatter > 0 else float("inf")
-            print(f"{name:24s} {label:5s} {mean:10.4g} {t:10.4g} {scatter:10.3g} "
-                  f"{mean_sigma:10.3g} {ratio:8.2f} {inside / len(got):8.0%}")
+            interval = ""
+            if key == "dmax":
+                ends = [(c.get("dmax_low"), c.get("dmax_high")) for c in got]
+                ends = [(lo, hi) for lo, hi in ends if lo is not None and hi is not None]
+                if ends:
+                    held = sum(1 for lo, hi in ends if lo <= t <= hi)
+                    width = sum(hi - lo for lo, hi in ends) / len(ends) / mean
+                    interval = f" {held / len(got):8.0%} {width:7.1%}"
+            print(f"{name:24s} {label:5s} {mean:10.4g} {t:10.4g} {(mean - t) / t:7.2%} "
+                  f"{scatter:10.3g} {mean_sigma:10.3g} {ratio:8.2f} {inside / len(got):8.0%}"
+                  + interval)
         if failed[name]:
             print(f"{name:24s} ({failed[name]} of {args.n} runs failed and are left out)")
     if not args.keep:

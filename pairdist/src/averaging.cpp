@@ -387,6 +387,34 @@ void hyper_parameter_spreads(int total, const real* i0, const HyperPosterior& hy
   }
 }
 
+void alpha_width_spreads(int total, const real* i0, AveragedResults& out) {
+  const DialogueAnswers& answers = dialogue_answers();
+  if (answers.log_alpha_step_factor <= 0.5f || !(out.good.mean > 0.0f)) return;
+  const double least = std::sqrt(2.0 / static_cast<double>(out.good.mean));
+  const double have = static_cast<double>(out.ln_alpha.spread);
+  if (have >= least) return;
+  const double missing2 = least * least - have * have;
+  const bool d_free = answers.dmax_step_factor > 0.5f;
+  Eigen::MatrixXd coords(total, d_free ? 2 : 1);
+  std::vector<double> weights(total);
+  std::vector<double> i0_values(total);
+  std::vector<double> rg_values(total);
+  for (int k = 1; k <= total; ++k) {
+    coords(k - 1, 0) = static_cast<double>(T(row::kLnAlpha, k));
+    if (d_free) coords(k - 1, 1) = static_cast<double>(T(row::kDmax, k));
+    weights[k - 1] = static_cast<double>(state().data3.log_ev[k]);
+    i0_values[k - 1] = static_cast<double>(i0[k]);
+    rg_values[k - 1] = static_cast<double>(T(row::kRg, k));
+  }
+  auto widen = [missing2](MeanSpread& x, double slope) {
+    const double s = static_cast<double>(x.spread);
+    x.spread = static_cast<real>(std::sqrt(s * s + slope * slope * missing2));
+  };
+  widen(out.i0, weighted_slope(coords, weights, i0_values, 0, least));
+  widen(out.rg, weighted_slope(coords, weights, rg_values, 0, least));
+  out.ln_alpha.spread = static_cast<real>(least);
+}
+
 void add_posterior_pr_variance(int total, int n) {
   AnalysisState& st = state();
   const real* w = st.data3.log_ev;
@@ -423,6 +451,43 @@ void add_posterior_parameter_variance(int total, real dr_c, AveragedResults& out
   };
   widen(out.i0, var_i0);
   widen(out.rg, var_rg);
+}
+
+void diameter_support_and_range(int total, int n_pr, AveragedResults& out) {
+  const AnalysisState& st = state();
+  if (dialogue_answers().dmax_step_factor <= 0.5f) {
+    out.d_interval = true;
+    out.d_low = out.d.mean;
+    out.d_high = out.d.mean;
+    return;
+  }
+  const double support = static_cast<double>(n_pr + 1) / static_cast<double>(n_pr);
+  std::vector<double> d;
+  std::vector<double> log_w;
+  for (int k = 1; k <= total; ++k) {
+    const real w = st.data3.log_ev[k];
+    if (!(w > 0.0f)) continue;
+    d.push_back(support * static_cast<double>(T(row::kDmax, k)));
+    log_w.push_back(std::log(static_cast<double>(w)));
+  }
+  out.d.mean = static_cast<real>(support * static_cast<double>(out.d.mean));
+  out.d.spread = static_cast<real>(support * static_cast<double>(out.d.spread));
+  const DataSummary& data = data_summary();
+  out.shannon = out.d.mean * (data.q_last - data.q_first) / 3.14159f;
+  const EvidenceInterval range = evidence_interval(d, log_w, kDiameterEvidenceDrop);
+  if (!range.valid || !(data.q_last > 0.0f)) return;
+  // The data resolve p(r) to about π/q_max in r: a thinner tail beyond the evidence's
+  // upper edge changes the curve within the noise, and the end of p(r) is not placed
+  // closer than half of it below the mean, however sharp a rough evidence over d looks.
+  const double resolution = 3.141592653589793 / static_cast<double>(data.q_last);
+  const double mean = static_cast<double>(out.d.mean);
+  const double low = std::min(range.low, mean - 0.5 * resolution);
+  const double high = std::max(range.high, mean) + resolution;
+  out.d_interval = true;
+  out.d_low = static_cast<real>(low);
+  out.d_high = static_cast<real>(high);
+  // Without a width of the evidence (all weight on one solution) the interval read as ±2σ.
+  if (out.d.spread == 0.0f) out.d.spread = static_cast<real>(0.25 * (high - low));
 }
 
 void per_solution_values(int total, real* i0) {
@@ -530,6 +595,7 @@ void weighted_means(int total, const real* i0, AveragedResults& out, std::ostrea
 void average_solutions(const ExtraSolutions& extra, AveragedResults& out) {
   AnalysisState& st = state();
   const int total = extra.total;
+  const int n_pr_search = st.data3.n_pr;
   out.total = total;
   out.n_calc = extra.n_calc;
   out.e_max = normalise_weights(total);
@@ -558,6 +624,8 @@ void average_solutions(const ExtraSolutions& extra, AveragedResults& out) {
   if (posterior) {
     if (hyper.valid()) hyper_parameter_spreads(total, i0, hyper, out);
     add_posterior_parameter_variance(total, dr_c, out);
+    alpha_width_spreads(total, i0, out);
+    diameter_support_and_range(total, n_pr_search, out);
   }
   close_diagnostic_file(diagnostic);
 }

@@ -117,3 +117,85 @@ double HyperPosterior::propagated_variance(const std::vector<double>& values) co
   const Eigen::VectorXd g = coef.segment(1, d);
   return g.dot(cov_ * g);
 }
+
+EvidenceInterval evidence_interval(const std::vector<double>& x, const std::vector<double>& log_w,
+                                   double drop) {
+  EvidenceInterval out;
+  const int n = static_cast<int>(std::min(x.size(), log_w.size()));
+  int best = -1;
+  for (int k = 0; k < n; ++k) {
+    if (std::isfinite(log_w[k]) && std::isfinite(x[k]) && (best < 0 || log_w[k] > log_w[best])) {
+      best = k;
+    }
+  }
+  if (best < 0) return out;
+  const double threshold = log_w[best] - drop;
+  // the outermost solutions within the drop on either side
+  int lo = best;
+  int hi = best;
+  for (int k = 0; k < n; ++k) {
+    if (!std::isfinite(log_w[k]) || !std::isfinite(x[k]) || log_w[k] < threshold) continue;
+    if (x[k] < x[lo] || (x[k] == x[lo] && log_w[k] > log_w[lo])) lo = k;
+    if (x[k] > x[hi] || (x[k] == x[hi] && log_w[k] > log_w[hi])) hi = k;
+  }
+  out.valid = true;
+  out.best = x[best];
+  out.low = x[lo];
+  out.high = x[hi];
+  out.low_open = true;
+  out.high_open = true;
+  // crossing of the threshold on the line from the inner solution to an outer one
+  auto crossing = [threshold](double x_in, double lw_in, double x_out, double lw_out) {
+    const double t = (lw_in - threshold) / (lw_in - lw_out);
+    return x_in + std::clamp(t, 0.0, 1.0) * (x_out - x_in);
+  };
+  for (int k = 0; k < n; ++k) {
+    if (!std::isfinite(x[k])) continue;
+    const double lw = std::isfinite(log_w[k]) ? log_w[k] : -HUGE_VAL;
+    if (lw >= threshold) continue;
+    if (x[k] > x[hi]) {
+      const double edge =
+          std::isfinite(lw) ? crossing(x[hi], log_w[hi], x[k], lw) : x[hi];
+      out.high = out.high_open ? edge : std::max(out.high, edge);
+      out.high_open = false;
+    } else if (x[k] < x[lo]) {
+      const double edge =
+          std::isfinite(lw) ? crossing(x[lo], log_w[lo], x[k], lw) : x[lo];
+      out.low = out.low_open ? edge : std::min(out.low, edge);
+      out.low_open = false;
+    }
+  }
+  return out;
+}
+
+double weighted_slope(const Eigen::MatrixXd& coords, const std::vector<double>& weights,
+                      const std::vector<double>& values, int c, double min_span) {
+  const int n = static_cast<int>(weights.size());
+  double w_max = 0.0;
+  for (double w : weights) w_max = std::max(w_max, w);
+  if (!(w_max > 0.0)) return 0.0;
+  std::vector<int> used;
+  for (int k = 0; k < n; ++k) {
+    if (weights[k] >= w_max * std::exp(-kWindow) && std::isfinite(values[k])) used.push_back(k);
+  }
+  const int d = static_cast<int>(coords.cols());
+  const int m = static_cast<int>(used.size());
+  if (m < d + 2) return 0.0;
+  double lo = coords(used[0], c);
+  double hi = lo;
+  for (int k : used) {
+    lo = std::min(lo, coords(k, c));
+    hi = std::max(hi, coords(k, c));
+  }
+  if (hi - lo < min_span) return 0.0;
+  Eigen::MatrixXd a(m, d + 1);
+  Eigen::VectorXd y(m);
+  for (int i = 0; i < m; ++i) {
+    const double s = std::sqrt(weights[used[i]] / w_max);
+    a(i, 0) = s;
+    for (int e = 0; e < d; ++e) a(i, e + 1) = s * (coords(used[i], e) - coords(used[0], e));
+    y(i) = s * values[used[i]];
+  }
+  const Eigen::VectorXd coef = a.completeOrthogonalDecomposition().solve(y);
+  return coef.allFinite() ? coef(c + 1) : 0.0;
+}

@@ -5,6 +5,9 @@
 // the width of the evidence; a quadratic fit of ln(weight) over the hyperparameters gives
 // the width of the evidence itself. The spread of any per-solution value X then follows from
 // its gradient over the hyperparameters: var X = gᵀ·C·g, C the hyperparameter covariance.
+// Where the evidence is one-sided (a maximum diameter: steep below, nearly flat above) a
+// quadratic misstates it; the interval that the evidence supports is then read from the
+// recorded solutions directly.
 #pragma once
 
 #include <Eigen/Dense>
@@ -42,3 +45,27 @@ class HyperPosterior {
   Eigen::MatrixXd design_;       // quadratic basis at the fitted solutions
   Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> solver_;
 };
+
+// The range of one hyperparameter x over which the log evidence stays within `drop` of its
+// largest value, from recorded solutions (x[k], log_w[k]); other hyperparameters free. Each
+// edge lies between the outermost solution within the drop and a solution beyond it: the log
+// evidence is taken as linear between them, and since a solution's log evidence is at most
+// the best over the other hyperparameters at its x, the edge is the farthest such crossing.
+// An edge without a solution beyond it is open and stays at the outermost solution inside.
+struct EvidenceInterval {
+  bool valid = false;       // false: no solution with a finite log evidence
+  double best = 0.0;        // x of the most probable solution
+  double low = 0.0;
+  double high = 0.0;
+  bool low_open = false;
+  bool high_open = false;
+};
+EvidenceInterval evidence_interval(const std::vector<double>& x, const std::vector<double>& log_w,
+                                   double drop);
+
+// Slope of values[k] over column c of coords[k] (one row per solution) by a least-squares fit
+// linear in every column, each solution weighted by its weight, over the solutions within
+// e^-10 of the heaviest. 0 when they do not determine it: too few solutions, or column c
+// spanning less than min_span over them (a slope over a short lever is mostly noise).
+double weighted_slope(const Eigen::MatrixXd& coords, const std::vector<double>& weights,
+                      const std::vector<double>& values, int c, double min_span);

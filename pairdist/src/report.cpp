@@ -2,7 +2,9 @@
 #include "report.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <limits>
 
 #include "data_input.h"
 #include "dialogue.h"
@@ -25,15 +27,48 @@ std::vector<std::string> verdict_lines(real check) {
           "and/or provide estimate of dmax and/or log(alpha)"};
 }
 
-std::string value_line(const char* label, real mean, real spread, int exponent_digits) {
+namespace {
+
+// Whether a value written with two decimals reads 0.00.
+bool prints_as_zero(real v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(std::fabs(v)));
+  return std::string(text) == "0.00";
+}
+
+}  // namespace
+
+std::string value_line(const char* label, real mean, real spread, int exponent_digits,
+                       bool real_spreads) {
   FixedLine line;
   line.x(1).text(label);
   const real ln = std::log(std::fabs(mean));
   const bool fixed = exponent_digits == 0 || (ln >= 0.0f && ln <= 11.52f);
   if (fixed) {
-    line.f(mean, 9, 2).text("  +- ").f(spread, 8, 2);
+    line.f(mean, 9, 2).text("  +- ");
   } else {
-    line.e(mean, 9, exponent_digits).text("  +- ").e(spread, 8, exponent_digits);
+    line.e(mean, 9, exponent_digits).text("  +- ");
+  }
+  if (real_spreads && std::isnan(spread)) {
+    line.text("     n/a");
+  } else if (fixed && real_spreads && spread != 0.0f && prints_as_zero(spread)) {
+    line.e(spread, 8, 2);
+  } else if (fixed) {
+    line.f(spread, 8, 2);
+  } else {
+    line.e(spread, 8, exponent_digits);
+  }
+  return line.text(" ").str();
+}
+
+std::string diameter_interval_line(real low, real high, real mean) {
+  FixedLine line;
+  line.x(1).text("Maximum diameter interval  : ");
+  const real ln = std::log(std::fabs(mean));
+  if (ln >= 0.0f && ln <= 11.52f) {
+    line.f(low, 9, 2).text("  to ").f(high, 9, 2);
+  } else {
+    line.e(low, 9, 2).text("  to ").e(high, 9, 2);
   }
   return line.text(" ").str();
 }
@@ -100,16 +135,32 @@ void write_summary(std::ofstream& out, const AveragedResults& res, const MeanSpr
   for (const std::string& l : verdict_lines(res.check.mean)) write_line(out, FreeLine().text(l));
   for (const std::string& w : warnings) write_line(out, FreeLine().text(w));
   write_line(out, FreeLine());
-  write_line(out, value_line("I(0) estimated             : ", res.i0.mean, res.i0.spread, 3));
-  write_line(out, value_line("Maximum diameter           : ", res.d.mean, res.d.spread, 2));
-  write_line(out, value_line("Radius of gyration         : ", res.rg.mean, res.rg.spread, 2));
-  write_line(out, value_line("Axial ratio from p(r) (pro): ", res.pro.mean, res.pro.spread, 0));
-  write_line(out, value_line("Axial ratio from p(r) (obl): ", res.obl.mean, res.obl.spread, 0));
+  // Default solver: every spread printed is a real one. A spread of exactly 0 for a value
+  // the user did not fix means that the averaged solutions do not vary it (one holds all the
+  // evidence weight, or all sit at a bound such as the oblate ratio's 0.1) and no posterior
+  // covariance is known for it: it is shown as n/a, with the reason below.
+  const bool converged = run_options().solver == SolverMode::converged;
+  bool unknown = false;
+  auto spread = [converged, &unknown](real s, bool fixed) {
+    if (!converged || s != 0.0f || fixed) return s;
+    unknown = true;
+    return std::numeric_limits<real>::quiet_NaN();
+  };
+  auto value = [converged, &out](const char* label, real mean, real s, int digits) {
+    write_line(out, value_line(label, mean, s, digits, converged));
+  };
+  const bool d_fixed = d.dmax_step_factor <= 0.5f;
+  const bool alpha_fixed = d.log_alpha_step_factor <= 0.5f;
+  value("I(0) estimated             : ", res.i0.mean, spread(res.i0.spread, false), 3);
+  value("Maximum diameter           : ", res.d.mean, spread(res.d.spread, d_fixed), 2);
+  value("Radius of gyration         : ", res.rg.mean, spread(res.rg.spread, false), 2);
+  value("Axial ratio from p(r) (pro): ", res.pro.mean, spread(res.pro.spread, false), 0);
+  value("Axial ratio from p(r) (obl): ", res.obl.mean, spread(res.obl.spread, false), 0);
   if (st.cputime.prior_mode == 'M') {
-    write_line(out,
-               value_line("Axial ratio from prior     : ", res.axratio.mean, res.axratio.spread, 0));
+    value("Axial ratio from prior     : ", res.axratio.mean,
+          spread(res.axratio.spread, d.ratio_fixed), 0);
   }
-  write_line(out, value_line("Chi-square for solution    : ", res.chi2.mean, res.chi2.spread, 0));
+  value("Chi-square for solution    : ", res.chi2.mean, spread(res.chi2.spread, false), 0);
   const char* back_label = "Background estimated       : ";
   if (st.back.back == 0.0f) {
     write_line(out, FixedLine().x(1).text(back_label).x(13).i(0, 9));
@@ -117,13 +168,19 @@ void write_summary(std::ofstream& out, const AveragedResults& res, const MeanSpr
     write_line(out, FixedLine().x(1).text(back_label).x(10).f(st.back.back, 12, 5));
   }
   if (phi.mean >= 1.0e-4f) {
-    write_line(out, value_line("Volume fraction            : ", phi.mean, phi.spread, 0));
+    value("Volume fraction            : ", phi.mean, spread(phi.spread, false), 0);
   }
-  write_line(out, value_line("Log(alpha) (smoothness)    : ", res.ln_alpha.mean,
-                             res.ln_alpha.spread, 0));
-  write_line(out, value_line("Number of good parameters  : ", res.good.mean, res.good.spread, 0));
+  value("Log(alpha) (smoothness)    : ", res.ln_alpha.mean,
+        spread(res.ln_alpha.spread, alpha_fixed), 0);
+  value("Number of good parameters  : ", res.good.mean, spread(res.good.spread, false), 0);
   write_line(out, FixedLine().x(1).text("Number of Shannon channels : ").f(res.shannon, 9, 2));
-  write_line(out, value_line("Evidence at maximum        : ", res.e_max, res.neg_log_ev.spread, 0));
+  value("Evidence at maximum        : ", res.e_max, spread(res.neg_log_ev.spread, false), 0);
+  if (res.d_interval) write_line(out, diameter_interval_line(res.d_low, res.d_high, res.d.mean));
+  if (unknown) {
+    write_line(out, FreeLine().text("Spreads n/a: the averaged solutions do not vary these "
+                                    "values (one holds all the evidence weight, or all lie at a "
+                                    "bound) and no posterior covariance is known for them"));
+  }
   write_line(out, FreeLine());
 }
 

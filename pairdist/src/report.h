@@ -22,7 +22,15 @@ std::vector<std::string> verdict_lines(real check);
 // a trailing blank, mean f9.2 and spread f8.2; when `exponent_digits` > 0 and
 // the mean is not between 1 and about 100710 (0 <= ln|mean| <= 11.52), the
 // exponent form e9.<digits> and e8.<digits> is used instead.
-std::string value_line(const char* label, real mean, real spread, int exponent_digits);
+// With `real_spreads` (default solver) a spread that is not 0 but would print as 0.00 is
+// written in the exponent form e8.2, and a spread flagged unknown (NaN) as "n/a".
+std::string value_line(const char* label, real mean, real spread, int exponent_digits,
+                       bool real_spreads = false);
+
+// The line after the specified value lines of "parameters.d" that gives the range of
+// maximum diameters the evidence supports: " Maximum diameter interval  : ", low f9.2,
+// "  to ", high f9.2 (the exponent form of the diameter line when that one uses it).
+std::string diameter_interval_line(real low, real high, real mean);
 
 // One row of the results table (f6.2 f5.2 e8.2 f7.3 f8.3 f6.3 f6.2 e8.3 f9.2).
 std::string table_row(const real v[9]);

@@ -119,7 +119,8 @@ void write_prior_profile(const AveragedResults& res) {
   st.data5.axratio = res.axratio.mean;
   std::vector<real> prior_column(cap::kMaxUnknown + 1);
   real* m = prior_column.data();
-  real step = res.d.mean / static_cast<real>(n);
+  // the mean diameter of the solutions' grids (the reported one may be their support's end)
+  real step = st.data1.d_max / static_cast<real>(n);
   prior(m, n, st.data3.r, step);
   const real* r = st.data3.r;
   real sum_m = 0.0f;

@@ -111,7 +111,8 @@ TEST(BatchRun, AnalysesEachCurveInItsOwnFolderAndSummarisesItsResultFiles) {
   const std::vector<std::string> csv = lines_of(dir.read("out dir/summary.csv"));
   ASSERT_EQ(csv.size(), 4u);
   for (const char* header : {"file,entry,status,message,Rg [Å],Rg spread [Å],I(0) [data units]",
-                             "Dmax [Å],Dmax spread [Å],chi²/N", "log(alpha)", "log evidence",
+                             "Dmax [Å],Dmax spread [Å],Dmax low [Å],Dmax high [Å],chi²/N",
+                             "log(alpha)", "log evidence",
                              "warnings,wall time [s],result folder"}) {
     EXPECT_NE(csv[0].find(header), std::string::npos) << header;
   }
@@ -145,6 +146,20 @@ TEST(BatchRun, AnalysesEachCurveInItsOwnFolderAndSummarisesItsResultFiles) {
   const std::vector<std::string> key_results = lines_of(dir.read("out dir/sphere one.pairdist/deconout.d"));
   EXPECT_EQ(rows[0]["dmax"]["value"].get<double>(), std::stod(key_results[0]));
   EXPECT_EQ(rows[0]["chi2_per_point"]["value"].get<double>(), std::stod(key_results[1]));
+  // the range of maximum diameters: the line after the value lines of parameters.d
+  std::string range;
+  for (const std::string& line : lines_of(dir.read("out dir/sphere one.pairdist/parameters.d"))) {
+    if (line.find("Maximum diameter interval") != std::string::npos) {
+      range = line.substr(line.find(':') + 1);
+    }
+  }
+  const std::size_t to = range.find(" to ");
+  ASSERT_NE(to, std::string::npos) << range;
+  EXPECT_EQ(rows[0]["dmax_low"].get<double>(), std::stod(range.substr(0, to)));
+  EXPECT_EQ(rows[0]["dmax_high"].get<double>(), std::stod(range.substr(to + 4)));
+  EXPECT_LE(rows[0]["dmax_low"].get<double>(), rows[0]["dmax"]["value"].get<double>());
+  EXPECT_GE(rows[0]["dmax_high"].get<double>(), rows[0]["dmax"]["value"].get<double>());
+  EXPECT_TRUE(rows[2]["dmax_low"].is_null());
 
   const Json results = read_json(folder / "results.json");
   EXPECT_EQ(results["status"], "ok");
@@ -153,6 +168,8 @@ TEST(BatchRun, AnalysesEachCurveInItsOwnFolderAndSummarisesItsResultFiles) {
   EXPECT_EQ(results["answers"]["answers_file"].get<std::vector<std::string>>(),
             lines_of(dir.read("out dir/sphere one.pairdist/inputfile.d")));
   EXPECT_EQ(results["parameters"]["rg"], rows[0]["rg"]);
+  EXPECT_EQ(results["parameters"]["dmax_low"], rows[0]["dmax_low"]);
+  EXPECT_EQ(results["parameters"]["dmax_high"], rows[0]["dmax_high"]);
   const auto pr = rows_of(folder / "mesphere_one.dat");  // first row: 0 0 0
   ASSERT_EQ(results["pr"]["r"].size() + 1, pr.size());
   for (std::size_t k = 0; k + 1 < pr.size(); ++k) {

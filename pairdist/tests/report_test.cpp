@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(VolumeFraction, CorrectionIsTheSameForARatioAndItsInverse) {
@@ -47,6 +49,35 @@ TEST(SummaryValueLine, FixedPointBetweenOneAndAboutAHundredThousandElseExponent)
             " Maximum diameter           :  0.50E+00  +- 0.10E+00 ");
   EXPECT_EQ(value_line("Chi-square for solution    : ", 0.996f, 0.001f, 0),
             " Chi-square for solution    :      1.00  +-     0.00 ");
+}
+
+TEST(SummaryValueLine, DefaultSolverShowsASmallSpreadAndAnUnknownOneInsteadOfZero) {
+  const char* label = "Chi-square for solution    : ";
+  struct Case {
+    real spread;
+    const char* numbers;
+  };
+  const Case cases[] = {
+      {0.001f, "     1.00  +- 0.10E-02 "},
+      {0.004f, "     1.00  +- 0.40E-02 "},
+      {0.005f, "     1.00  +- 0.50E-02 "},  // just below 0.005 in single precision
+      {0.006f, "     1.00  +-     0.01 "},
+      {0.0f, "     1.00  +-     0.00 "},    // a fixed value keeps its 0
+      {std::nanf(""), "     1.00  +-      n/a "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(value_line(label, 0.996f, c.spread, 0, true), std::string(" ") + label + c.numbers);
+  }
+  // the exponent form of I(0) is untouched by a small spread
+  EXPECT_EQ(value_line("I(0) estimated             : ", 0.5f, 0.0001f, 3, true),
+            " I(0) estimated             : 0.500E+00  +- .100E-03 ");
+}
+
+TEST(SummaryValueLine, DiameterIntervalLineFollowsTheDiameterLinesForm) {
+  EXPECT_EQ(diameter_interval_line(56.5f, 68.25f, 58.0f),
+            " Maximum diameter interval  :     56.50  to     68.25 ");
+  EXPECT_EQ(diameter_interval_line(0.4f, 0.6f, 0.5f),
+            " Maximum diameter interval  :  0.40E+00  to  0.60E+00 ");
 }
 
 TEST(ResultsTable, RowLayoutWithoutLeadingBlank) {

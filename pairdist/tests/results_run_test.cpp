@@ -227,6 +227,40 @@ TEST(CompleteRun, DeveloperCurvesGiveTheirTrueSizeAndForwardScattering) {
   }
 }
 
+TEST(CompleteRun, EverySpreadOfTheDefaultSolverIsRealAndTheDiameterRangeHoldsTheMean) {
+  // Without a volume fraction every trial has its posterior covariance; with one the trials
+  // run the sweeps, and their spreads come from the evidence over the hyperparameters.
+  for (const char* volume_fraction : {"", "0.01"}) {
+    SCOPED_TRACE(std::string("volume fraction ") + volume_fraction);
+    ScratchDir dir;
+    dir.write("dev_sphere_R30.dat", data_file("dev_sphere_R30.dat"));
+    dir.write("inputfile.d",
+              answers_file({"dev_sphere_R30.dat", "", "", "", volume_fraction}));
+    const RunResult run = run_pairdist(dir, "");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string summary = dir.read("parameters.d");
+    for (const std::string& line : lines_of(summary)) {
+      const std::size_t pm = line.find("+-");
+      if (pm == std::string::npos) continue;
+      const std::string spread = line.substr(pm + 2);
+      const double value = std::strtod(spread.c_str(), nullptr);
+      EXPECT_TRUE(value > 0.0 || spread.find("n/a") != std::string::npos) << line;
+    }
+    EXPECT_EQ(summary.find("n/a"), std::string::npos) << summary;
+    const std::string label = " Maximum diameter interval  : ";
+    const std::size_t at = summary.find(label);
+    ASSERT_NE(at, std::string::npos) << summary;
+    char* end = nullptr;
+    const double low = std::strtod(summary.c_str() + at + label.size(), &end);
+    const double high = std::strtod(end + std::string("  to ").size(), nullptr);
+    const double d = summary_value(summary, "Maximum diameter           : ");
+    // the range reaches at least the data's resolution π/q_max above the mean, half of it
+    // below
+    EXPECT_LE(low, d - 0.5 * 3.14159 / 0.4 + 0.01);
+    EXPECT_GE(high, d + 3.14159 / 0.4 - 0.01);
+  }
+}
+
 TEST(Gnuplot, DrawsEveryScriptOfAFinishedRun) {
   if (!gnuplot_available()) GTEST_SKIP() << "gnuplot is not installed";
   ScratchDir dir;

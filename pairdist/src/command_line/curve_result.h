@@ -25,6 +25,8 @@ struct CurveResult {
   Estimate rg;                // radius of gyration [Å]
   Estimate i0;                // forward scattering I(0)
   Estimate dmax;              // maximum diameter [Å]
+  double dmax_low = std::nan("");   // range of maximum diameters the evidence supports [Å]
+  double dmax_high = std::nan("");  // (default solver; NaN when the run gave none)
   Estimate chi2;              // chi-square per point
   Estimate log_alpha;         // log(alpha), the regularisation weight
   Estimate evidence;          // log evidence at the maximum

@@ -65,6 +65,8 @@ bool write_results_json(const CurveResult& r, const AnalysisOptions& options,
 
   Json p;
   for (const NamedEstimate& e : kNamedEstimates) p[e.key] = estimate_json(r.*e.member);
+  p["dmax_low"] = std::isfinite(r.dmax_low) ? Json(r.dmax_low) : Json(nullptr);
+  p["dmax_high"] = std::isfinite(r.dmax_high) ? Json(r.dmax_high) : Json(nullptr);
   p["shannon_channels"] = std::isfinite(r.shannon_channels) ? Json(r.shannon_channels)
                                                             : Json(nullptr);
   p["convergence"] = r.convergence;

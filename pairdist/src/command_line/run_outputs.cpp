@@ -78,6 +78,14 @@ std::string read_parameters_file(const std::string& path, CurveResult& r) {
     if (colon == std::string::npos) continue;
     const std::string label = trimmed(line.substr(0, colon));
     const std::string rest = line.substr(colon + 1);
+    if (label == "Maximum diameter interval") {
+      const auto to = rest.find(" to ");
+      if (to != std::string::npos) {
+        r.dmax_low = number_or_nan(rest.substr(0, to));
+        r.dmax_high = number_or_nan(rest.substr(to + 4));
+      }
+      continue;
+    }
     if (label == "Number of Shannon channels") {
       r.shannon_channels = number_or_nan(rest);
       continue;

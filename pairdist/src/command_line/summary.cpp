@@ -105,6 +105,8 @@ Json summary_row_json(const CurveResult& c) {
   row["status"] = c.status;
   row["message"] = c.message;
   for (const EstimateColumn& col : kEstimateColumns) row[col.key] = estimate_json(c.*col.member);
+  row["dmax_low"] = std::isfinite(c.dmax_low) ? Json(c.dmax_low) : Json(nullptr);
+  row["dmax_high"] = std::isfinite(c.dmax_high) ? Json(c.dmax_high) : Json(nullptr);
   row["warnings"] = c.warnings;
   row["notes"] = c.notes;
   row["wall_time_s"] = c.wall_seconds;
@@ -121,6 +123,10 @@ CurveResult summary_row_from_json(const Json& row) {
   c.message = row.value("message", "");
   for (const EstimateColumn& col : kEstimateColumns) {
     if (row.contains(col.key)) c.*col.member = estimate_from_json(row[col.key]);
+  }
+  for (auto [key, member] : {std::pair{"dmax_low", &CurveResult::dmax_low},
+                             std::pair{"dmax_high", &CurveResult::dmax_high}}) {
+    if (row.contains(key) && row[key].is_number()) c.*member = row[key].get<double>();
   }
   c.warnings = row.value("warnings", std::vector<std::string>{});
   c.notes = row.value("notes", std::vector<std::string>{});
@@ -141,12 +147,16 @@ bool write_summaries(const std::string& folder, const std::vector<CurveResult>& 
     const std::string name = h.substr(0, unit);
     const std::string unit_text = unit == std::string::npos ? "" : h.substr(unit);
     csv += "," + csv_field(h) + "," + csv_field(name + " spread" + unit_text);
+    if (col.member == &CurveResult::dmax) csv += ",Dmax low [Å],Dmax high [Å]";
   }
   csv += ",warnings,wall time [s],result folder\n";
   for (const CurveResult& c : curves) {
     csv += csv_field(c.file) + "," + csv_field(c.entry) + "," + csv_field(c.status) + "," + csv_field(c.message);
     for (const EstimateColumn& col : kEstimateColumns) {
       csv += "," + csv_number((c.*col.member).value) + "," + csv_number((c.*col.member).spread);
+      if (col.member == &CurveResult::dmax) {
+        csv += "," + csv_number(c.dmax_low) + "," + csv_number(c.dmax_high);
+      }
     }
     csv += "," + csv_field(joined(c.warnings)) + "," + csv_number(c.wall_seconds) + "," +
            csv_field(c.folder) + "\n";
