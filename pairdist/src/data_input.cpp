@@ -299,6 +299,23 @@ void read_data() {
   }
 }
 
+void append_structure_points(int n) {
+  AnalysisState& s = state();
+  real* q = s.data3.q;
+  real* sd = s.data3.sd;
+  real* iq = s.data3.iq;
+  int& n_data = s.data4.n_data;
+  // The last n points are repeated, in order, with zero intensity.
+  checked_index(n_data + n, 1, cap::kMaxData, "data points with the S(q)->1 points");
+  for (int i = n_data + 1; i <= n_data + n; ++i) {
+    q[i] = q[i - n];
+    sd[i] = sd[i - n];
+    iq[i] = 0.0f;
+  }
+  n_data += n;
+  s.data1.n_added = n;
+}
+
 void condition_data() {
   AnalysisState& s = state();
   const DialogueAnswers& d = dialogue_answers();
@@ -313,14 +330,7 @@ void condition_data() {
   print_line(FreeLine().text("Number of data points after rebin  = ").integer(n_data));
   print_line(FreeLine().text("Number of points added (S(q)->1)   = ").integer(n_added));
 
-  // The last n_added points are repeated, in order, with zero intensity.
-  checked_index(n_data + n_added, 1, cap::kMaxData, "data points with the S(q)->1 points");
-  for (int i = n_data + 1; i <= n_data + n_added; ++i) {
-    q[i] = q[i - n_added];
-    sd[i] = sd[i - n_added];
-    iq[i] = 0.0f;
-  }
-  n_data += n_added;
+  append_structure_points(n_added);
 
   std::ofstream used = open_output(d.names.used);
   for (int i = 1; i <= n_data - n_added; ++i) {

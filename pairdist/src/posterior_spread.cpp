@@ -85,6 +85,16 @@ void clear_solution_spreads() {
   g_best_log_ev = -HUGE_VAL;
 }
 
+std::vector<SolutionSpread> kept_solution_spreads(double& best_log_ev) {
+  best_log_ev = g_best_log_ev;
+  return std::vector<SolutionSpread>(std::begin(g_spreads), std::end(g_spreads));
+}
+
+void restore_solution_spreads(const std::vector<SolutionSpread>& spreads, double best_log_ev) {
+  for (std::size_t k = 0; k < spreads.size() && k <= cap::kMaxSolutions; ++k) g_spreads[k] = spreads[k];
+  g_best_log_ev = best_log_ev;
+}
+
 double interpolated_variance(const SolutionSpread& s, double r) {
   if (!s.available || s.dr <= 0.0 || r <= 0.0) return 0.0;
   const double x = r / s.dr;

@@ -47,6 +47,11 @@ const SolutionSpread& solution_spread(int k);
 // Forgets every kept spread and the best log evidence (a new run or test).
 void clear_solution_spreads();
 
+// Every kept spread (index = column) and the best log evidence noted, to set a search aside
+// and take it up again (the model choice runs two searches).
+std::vector<SolutionSpread> kept_solution_spreads(double& best_log_ev);
+void restore_solution_spreads(const std::vector<SolutionSpread>& spreads, double best_log_ev);
+
 // Variance of the value that the averaging interpolates at r from the solution's own points
 // (0 at r = 0, points at i·dr, falling to 0 at (n_pr + 1)·dr, 0 beyond).
 double interpolated_variance(const SolutionSpread& s, double r);

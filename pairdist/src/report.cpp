@@ -8,6 +8,7 @@
 #include "dialogue.h"
 #include "format.h"
 #include "io.h"
+#include "model_choice.h"
 #include "result_files.h"
 #include "result_warnings.h"
 #include "run_options.h"
@@ -124,6 +125,9 @@ void write_summary(std::ofstream& out, const AveragedResults& res, const MeanSpr
   write_line(out, value_line("Number of good parameters  : ", res.good.mean, res.good.spread, 0));
   write_line(out, FixedLine().x(1).text("Number of Shannon channels : ").f(res.shannon, 9, 2));
   write_line(out, value_line("Evidence at maximum        : ", res.e_max, res.neg_log_ev.spread, 0));
+  if (run_options().solver == SolverMode::converged) {
+    write_line(out, FreeLine().text(interparticle_line(phi.mean, phi.spread)));
+  }
   write_line(out, FreeLine());
 }
 
@@ -180,6 +184,9 @@ real results_report(AveragedResults& res, real dr_common) {
   for (const std::string& w : warnings) {
     print_line(FreeLine().text(w));
     write_line(run_log(), FreeLine().text(w));
+  }
+  if (run_options().solver == SolverMode::converged) {
+    print_line(FreeLine().text(interparticle_line(phi.mean, phi.spread)));
   }
 
   // 5. The summary file; 6. the elapsed time once it is written.

@@ -1,0 +1,268 @@
+// Choice of the interparticle model by the evidence (see model_choice.h).
+#include "model_choice.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "data_input.h"
+#include "format.h"
+#include "posterior_spread.h"
+#include "run_options.h"
+#include "trans.h"
+
+namespace {
+
+constexpr real kGuinierQRg = 1.3f;   // the low-q points of the residual test: q·Rg below this
+constexpr int kLowQMinPoints = 5;
+constexpr real kEtaDefault = 0.05f;  // start volume fraction when the deficit gives none
+constexpr real kEtaLow = 0.01f;
+constexpr real kEtaHigh = 0.3f;
+
+// Every block of the analysis state that a search reads or writes (all but the driver's work
+// matrices, which only the averaging fills afterwards).
+struct SearchSnapshot {
+  Data1 data1;
+  Data2 data2;
+  Data3 data3;
+  Data4 data4;
+  Data5 data5;
+  Data6 data6;
+  Data7 data7;
+  Data8 data8;
+  Data9 data9;
+  Data10 data10;
+  Data11 data11;
+  Data15 data15;
+  Data16 data16;
+  Data25 data25;
+  Back back;
+  Test test;
+  Screen screen;
+  CpuTime cputime;
+  F1com f1com;
+  std::vector<SolutionSpread> spreads;  // the posterior spreads of the recorded columns
+  double best_spread_log_ev = 0.0;
+};
+
+std::unique_ptr<SearchSnapshot> take_snapshot() {
+  const AnalysisState& s = state();
+  auto p = std::make_unique<SearchSnapshot>();
+  p->data1 = s.data1;
+  p->data2 = s.data2;
+  p->data3 = s.data3;
+  p->data4 = s.data4;
+  p->data5 = s.data5;
+  p->data6 = s.data6;
+  p->data7 = s.data7;
+  p->data8 = s.data8;
+  p->data9 = s.data9;
+  p->data10 = s.data10;
+  p->data11 = s.data11;
+  p->data15 = s.data15;
+  p->data16 = s.data16;
+  p->data25 = s.data25;
+  p->back = s.back;
+  p->test = s.test;
+  p->screen = s.screen;
+  p->cputime = s.cputime;
+  p->f1com = s.f1com;
+  p->spreads = kept_solution_spreads(p->best_spread_log_ev);
+  return p;
+}
+
+void restore_snapshot(const SearchSnapshot& p) {
+  AnalysisState& s = state();
+  s.data1 = p.data1;
+  s.data2 = p.data2;
+  s.data3 = p.data3;
+  s.data4 = p.data4;
+  s.data5 = p.data5;
+  s.data6 = p.data6;
+  s.data7 = p.data7;
+  s.data8 = p.data8;
+  s.data9 = p.data9;
+  s.data10 = p.data10;
+  s.data11 = p.data11;
+  s.data15 = p.data15;
+  s.data16 = p.data16;
+  s.data25 = p.data25;
+  s.back = p.back;
+  s.test = p.test;
+  s.screen = p.screen;
+  s.cputime = p.cputime;
+  s.f1com = p.f1com;
+  restore_solution_spreads(p.spreads, p.best_spread_log_ev);
+}
+
+// The largest log evidence among the solutions recorded so far (a cleared slot holds 0).
+double best_recorded_log_evidence() {
+  const Data3& d3 = state().data3;
+  double best = -HUGE_VAL;
+  for (int k = 1; k < d3.n_sol; ++k) {
+    if (d3.log_ev[k] != 0.0f) best = std::fmax(best, static_cast<double>(d3.log_ev[k]));
+  }
+  return best;
+}
+
+// The fit of the solution the state holds (the last one evaluated: the search's optimum) at the
+// data points in use, and its radius of gyration. False when the matrix cannot be formed.
+bool fit_of_current_solution(std::vector<real>& fit, real& rg) {
+  const AnalysisState& s = state();
+  const int n_pr = s.data3.n_pr;
+  const int n_data = s.data4.n_data;
+  const int ld = n_data;
+  std::vector<real> a(static_cast<std::size_t>(n_pr + s.data1.n_extra + 1) * ld);
+  if (!trans(a.data(), s.data3.q, s.data3.r, n_pr, ld)) return false;
+  const real* f = s.data7.f;
+  fit.assign(n_data + 1, 0.0f);
+  for (int i = 1; i <= n_data; ++i) {
+    real sum = 0.0f;
+    for (int j = 0; j <= n_pr; ++j) sum += a[static_cast<std::size_t>(j) * ld + (i - 1)] * f[j];
+    fit[i] = sum;
+  }
+  real s0 = 0.0f;
+  real s2 = 0.0f;
+  for (int j = 1; j <= n_pr; ++j) {
+    s0 += f[j];
+    s2 += s.data3.r[j] * s.data3.r[j] * f[j];
+  }
+  rg = s0 > 0.0f ? std::sqrt(std::fabs(0.5f * s2 / s0)) : 0.0f;
+  return true;
+}
+
+}  // namespace
+
+InterparticleChoice& interparticle_choice() {
+  static InterparticleChoice choice;
+  return choice;
+}
+
+void offer_interparticle_choice(bool volume_fraction_empty, int n_added) {
+  const AnalysisState& s = state();
+  InterparticleChoice& c = interparticle_choice();
+  c = InterparticleChoice{};
+  const char t = s.data15.transform;
+  c.automatic = volume_fraction_empty && run_options().solver == SolverMode::converged &&
+                (t == 'D' || t == 'N') && s.cputime.prior_mode == 'O' && n_added > 0;
+  c.n_added = c.automatic ? n_added : 0;
+}
+
+int low_q_residual_score(const real* q, const real* y, const real* sd, const real* fit, int n,
+                         real rg, double& score) {
+  score = 0.0;
+  int used = 0;
+  double sum = 0.0;
+  for (int i = 1; i <= n && q[i] * rg < kGuinierQRg; ++i) {
+    if (!(sd[i] > 0.0f)) continue;
+    sum += static_cast<double>(y[i] - fit[i]) / static_cast<double>(sd[i]);
+    ++used;
+  }
+  if (used < kLowQMinPoints) return 0;
+  score = sum / std::sqrt(static_cast<double>(used));
+  return used;
+}
+
+real hard_sphere_eta_for_s0(double s0) {
+  if (!(s0 > 0.0 && s0 < 1.0)) return kEtaDefault;
+  // S(0) falls monotonically with η: bisection on 0 … 0.5.
+  double lo = 0.0;
+  double hi = 0.5;
+  for (int k = 0; k < 60; ++k) {
+    const double mid = 0.5 * (lo + hi);
+    const double s = std::pow(1.0 - mid, 4) / ((1.0 + 2.0 * mid) * (1.0 + 2.0 * mid));
+    (s > s0 ? lo : hi) = mid;
+  }
+  const real eta = static_cast<real>(0.5 * (lo + hi));
+  return std::fmin(kEtaHigh, std::fmax(kEtaLow, eta));
+}
+
+SearchStatus search_with_model_choice(SearchResult& result) {
+  InterparticleChoice& c = interparticle_choice();
+  if (!c.automatic) return hyperparameter_search(result);
+
+  const std::unique_ptr<SearchSnapshot> before = take_snapshot();
+  const SearchStatus without = hyperparameter_search(result);
+  if (without != SearchStatus::kDone) return without;
+  c.log_ev_without = best_recorded_log_evidence();
+
+  // The gate: the data below the optimum's fit at low q.
+  std::vector<real> fit;
+  real rg = 0.0f;
+  if (!fit_of_current_solution(fit, rg)) return without;
+  const AnalysisState& s = state();
+  std::vector<real> sigma(s.data4.n_data + 1, 0.0f);
+  for (int i = 1; i <= s.data4.n_data; ++i) sigma[i] = std::sqrt(s.data3.sd[i]);
+  c.low_q_points = low_q_residual_score(s.data3.q, s.data3.iq, sigma.data(), fit.data(),
+                                        s.data4.n_data, rg, c.low_q_score);
+  if (c.low_q_points == 0 || c.low_q_score > kLowQDeficitScore) return without;
+
+  // The start: the volume fraction whose S(0) is the ratio of data to fit at the first point.
+  c.eta_start = fit[1] > 0.0f ? hard_sphere_eta_for_s0(static_cast<double>(s.data3.iq[1] / fit[1]))
+                              : kEtaDefault;
+  const std::unique_ptr<SearchSnapshot> after_without = take_snapshot();
+  const SearchResult result_without = result;
+
+  restore_snapshot(*before);
+  AnalysisState& st = state();
+  st.data6.eta_est = c.eta_start;
+  append_structure_points(c.n_added);
+  print_line(FreeLine());
+  print_line(FreeLine().text("Trying the hard-sphere structure factor, volume fraction from ")
+                 .real(c.eta_start));
+  print_line(FreeLine().text("Number of points added (S(q)->1)   = ").integer(c.n_added));
+  c.tried = true;
+  SearchResult result_with{};
+  const SearchStatus with = hyperparameter_search(result_with);
+  c.with_failed = with != SearchStatus::kDone;
+  if (!c.with_failed) c.log_ev_with = best_recorded_log_evidence();
+  if (!c.with_failed && c.log_ev_with > c.log_ev_without) {
+    c.chosen = true;
+    result = result_with;
+    return SearchStatus::kDone;
+  }
+  restore_snapshot(*after_without);
+  result = result_without;
+  return SearchStatus::kDone;
+}
+
+std::string interparticle_line(real eta, real eta_spread) {
+  const InterparticleChoice& c = interparticle_choice();
+  const AnalysisState& s = state();
+  char text[320];
+  if (!c.automatic) {
+    if (s.data6.eta_est != 0.0f) {
+      std::snprintf(text, sizeof text,
+                    "Interparticle model: hard-sphere, volume fraction given (start %.4g); "
+                    "volume fraction %.4f +- %.4f",
+                    static_cast<double>(s.data6.eta_est), static_cast<double>(eta),
+                    static_cast<double>(eta_spread));
+    } else {
+      std::snprintf(text, sizeof text, "Interparticle model: none (no volume fraction fitted)");
+    }
+    return text;
+  }
+  if (!c.tried) {
+    std::snprintf(text, sizeof text,
+                  "Interparticle model: none; hard-sphere not tried: no low-q deficit "
+                  "(score %.2f over %d points, tried below %.1f); log evidence without %.2f",
+                  c.low_q_score, c.low_q_points, kLowQDeficitScore, c.log_ev_without);
+    return text;
+  }
+  if (c.with_failed) {
+    std::snprintf(text, sizeof text,
+                  "Interparticle model: none; the hard-sphere search did not finish; "
+                  "log evidence without %.2f",
+                  c.log_ev_without);
+    return text;
+  }
+  std::snprintf(text, sizeof text,
+                "Interparticle model: %s by evidence; volume fraction %.4f +- %.4f; "
+                "log evidence with %.2f, without %.2f",
+                c.chosen ? "hard-sphere" : "none", static_cast<double>(c.chosen ? eta : 0.0f),
+                static_cast<double>(c.chosen ? eta_spread : 0.0f), c.log_ev_with,
+                c.log_ev_without);
+  return text;
+}

@@ -1,0 +1,52 @@
+// Choice of the interparticle model by the evidence. When no volume fraction is given (default
+// solver, empty answer), the curve is analysed without the interparticle part and, unless its
+// fit shows no low-q deficit, once more with the hard-sphere structure terms; the search whose
+// best log evidence is higher is kept. Volume fractions are dimensionless, q in 1/Å.
+#pragma once
+
+#include <string>
+
+#include "search.h"
+#include "state.h"
+
+// What the run knows about its interparticle model.
+struct InterparticleChoice {
+  bool automatic = false;    // no volume fraction given: the evidence chooses
+  int n_added = 0;           // S(q)->1 points the trial with a structure factor appends
+  bool tried = false;        // the search with the structure terms ran
+  bool chosen = false;       // the structure terms are part of the results
+  real eta_start = 0.0f;     // start volume fraction of that search
+  double log_ev_without = 0.0;  // best log evidence of each search (valid when run)
+  double log_ev_with = 0.0;
+  bool with_failed = false;  // the search with the structure terms could not finish
+  double low_q_score = 0.0;  // combined normal score of the low-q residuals (< 0: data below)
+  int low_q_points = 0;      // points it was taken over
+};
+
+// The run's choice (process-wide; filled by the dialogue and the search).
+InterparticleChoice& interparticle_choice();
+
+// Dialogue, after the last question: with an empty volume-fraction answer, the converged
+// solver and the p(r) transformations (D, N) with the smoothness prior, the evidence chooses;
+// n_added is the count of S(q)->1 points the data input found.
+void offer_interparticle_choice(bool volume_fraction_empty, int n_added);
+
+// Residual test of the fit at low q: over the first points with q·rg < 1.3 (at least 5),
+// score = Σ (y − fit)/σ / √n. Returns the number of points used (0: too few).
+int low_q_residual_score(const real* q, const real* y, const real* sd, const real* fit, int n,
+                         real rg, double& score);
+
+// The gate: the structure terms are tried when the data lie below the fit at low q by more
+// than this combined score (a one-sided test at about 3 σ).
+constexpr double kLowQDeficitScore = -3.0;
+
+// Start volume fraction whose Percus–Yevick S(0) = (1 − η)⁴/(1 + 2η)² equals s0 (0 < s0 < 1),
+// limited to 0.01 … 0.3.
+real hard_sphere_eta_for_s0(double s0);
+
+// The hyperparameter search, with the model choice when it is automatic (see above).
+SearchStatus search_with_model_choice(SearchResult& result);
+
+// The line that states the model and how it was chosen ("Interparticle model: ..."), for the
+// screen and the summary file; `eta` and `eta_spread` are the reported volume fraction.
+std::string interparticle_line(real eta, real eta_spread);
