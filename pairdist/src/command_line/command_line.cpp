@@ -49,9 +49,17 @@ void add_analysis_options(CLI::App& app, AnalysisOptions& o, std::string& dmax,
                  "start value of the maximum diameter [Å], =VALUE keeps it fixed "
                  "(default: pi/(2 q1) from the first q)")
       ->check(check_start_value)->type_name("[=]D")->group(group);
-  app.add_option("--volume-fraction", o.volume_fraction,
-                 "start volume fraction (up to about 0.1); 0: no interparticle effects")
-      ->check(CLI::Range(0.0, 1.0).description(""))->capture_default_str()->group(group);
+  app.add_option_function<std::string>(
+         "--volume-fraction",
+         [&o](const std::string& v) { parse_volume_fraction(v, o.volume_fraction); },
+         "start volume fraction (up to about 0.1); 0: no interparticle effects; auto: the "
+         "evidence chooses between none and hard spheres (with --classic: none)")
+      ->check([](const std::string& v) {
+        std::optional<double> unused;
+        return parse_volume_fraction(v, unused) ? std::string()
+                                                : std::string("expected auto or 0 ... 1");
+      })
+      ->default_str("auto")->type_name("V|auto")->group(group);
   app.add_option("--log-alpha", log_alpha,
                  "start value of log(alpha), =VALUE keeps it fixed (default: estimated)")
       ->check(check_start_value)->type_name("[=]A")->group(group);
@@ -195,7 +203,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     return usage("--dmax: the diameter must be positive");
   }
   if (cl.analysis.axial_ratio.value <= 0.0) return usage("--axial-ratio must be positive");
-  if (cl.analysis.transform == 'M' && cl.analysis.volume_fraction != 0.0) {
+  // The classic solver has no model choice: no volume fraction means none, as it always did.
+  if (cl.classic && !cl.analysis.volume_fraction) cl.analysis.volume_fraction = 0.0;
+  if (cl.analysis.transform == 'M' && cl.analysis.volume_fraction.value_or(0.0) != 0.0) {
     return usage("--transform M (ellipsoid prior) cannot fit a volume fraction; "
                  "drop --volume-fraction or use --transform Q");
   }

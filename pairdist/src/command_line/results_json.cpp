@@ -28,7 +28,7 @@ Json answers_json(const AnalysisOptions& given, const std::vector<std::string>& 
   j["qmin"] = o.qmin;
   j["qmax"] = o.qmax;
   j["dmax"] = start_value_json(o.dmax);
-  j["volume_fraction"] = o.volume_fraction;
+  j["volume_fraction"] = o.volume_fraction ? Json(*o.volume_fraction) : Json("auto");
   j["log_alpha"] = start_value_json(o.log_alpha);
   j["smear"] = o.smear;
   j["axial_ratio"] = start_value_json(o.axial_ratio);
@@ -67,6 +67,7 @@ bool write_results_json(const CurveResult& r, const AnalysisOptions& options,
                                                             : Json(nullptr);
   p["convergence"] = r.convergence;
   j["parameters"] = p;
+  j["interparticle"] = interparticle_json(r.interparticle);
 
   if (r.status == "ok") {
     const RunCurves c = read_run_curves(r.folder, r.data_name,

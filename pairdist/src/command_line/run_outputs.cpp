@@ -74,6 +74,7 @@ std::string read_parameters_file(const std::string& path, CurveResult& r) {
     if (t == "Convergence of algorithm OK") r.convergence = "OK";
     if (t == "Convergence of algorithm almost OK...") r.convergence = "almost OK";
     if (t == "Convergence of algorithm NOT OK") r.convergence = "NOT OK";
+    if (t.rfind("Interparticle model:", 0) == 0) r.interparticle = parse_interparticle_line(t);
     const auto colon = line.find(':');
     if (colon == std::string::npos) continue;
     const std::string label = trimmed(line.substr(0, colon));

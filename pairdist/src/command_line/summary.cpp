@@ -103,6 +103,7 @@ Json summary_row_json(const CurveResult& c) {
   row["status"] = c.status;
   row["message"] = c.message;
   for (const EstimateColumn& col : kEstimateColumns) row[col.key] = estimate_json(c.*col.member);
+  row["interparticle"] = interparticle_json(c.interparticle);
   row["warnings"] = c.warnings;
   row["notes"] = c.notes;
   row["wall_time_s"] = c.wall_seconds;
@@ -120,6 +121,7 @@ CurveResult summary_row_from_json(const Json& row) {
   for (const EstimateColumn& col : kEstimateColumns) {
     if (row.contains(col.key)) c.*col.member = estimate_from_json(row[col.key]);
   }
+  if (row.contains("interparticle")) c.interparticle = interparticle_from_json(row["interparticle"]);
   c.warnings = row.value("warnings", std::vector<std::string>{});
   c.notes = row.value("notes", std::vector<std::string>{});
   c.wall_seconds = row.value("wall_time_s", 0.0);
@@ -139,12 +141,18 @@ bool write_summaries(const std::string& folder, const std::vector<CurveResult>& 
     const std::string unit_text = unit == std::string::npos ? "" : h.substr(unit);
     csv += "," + csv_field(h) + "," + csv_field(name + " spread" + unit_text);
   }
+  csv += ",interparticle model,volume fraction,volume fraction spread,"
+         "log evidence with structure factor,log evidence without";
   csv += ",warnings,wall time [s],result folder\n";
   for (const CurveResult& c : curves) {
     csv += csv_field(c.file) + "," + csv_field(c.entry) + "," + csv_field(c.status) + "," + csv_field(c.message);
     for (const EstimateColumn& col : kEstimateColumns) {
       csv += "," + csv_number((c.*col.member).value) + "," + csv_number((c.*col.member).spread);
     }
+    const InterparticleResult& ip = c.interparticle;
+    csv += "," + csv_field(ip.model) + "," + csv_number(ip.volume_fraction) + "," +
+           csv_number(ip.volume_fraction_spread) + "," + csv_number(ip.log_evidence_with) + "," +
+           csv_number(ip.log_evidence_without);
     csv += "," + csv_field(joined(c.warnings)) + "," + csv_number(c.wall_seconds) + "," +
            csv_field(c.folder) + "\n";
   }
