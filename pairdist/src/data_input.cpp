@@ -10,11 +10,13 @@
 #include <iostream>
 #include <string>
 
+#include "data_range.h"
 #include "dialogue.h"
 #include "failure_figures.h"
 #include "format.h"
 #include "free_input.h"
 #include "io.h"
+#include "run_options.h"
 #include "run_stop.h"
 
 namespace {
@@ -278,6 +280,39 @@ void second_pass(const char* working_file, real q_last_read, real qmin, real qma
   for (int i = 1; i <= n_data; ++i) summary.i_max = std::fmax(summary.i_max, std::fabs(s.data3.iq[i]));
 }
 
+// The data range of the points in the q-range ("dummy.d"): the Guinier analysis, and an
+// automatic qmin that rewrites "dummy.d" from the first point kept, before any rebinning.
+// Returns the number of points in the q-range.
+int read_data_range(int ndata) {
+  DialogueAnswers& d = dialogue_answers();
+  std::vector<Point> points;
+  {
+    PointReader reader(kInRangeFile);
+    if (!reader.is_open()) io_failure(kInRangeFile, "cannot be opened for reading");
+    Point p{};
+    for (int n = 0; n < ndata && reader.read(&p) == PointReader::Result::kPoint; ++n) {
+      points.push_back(p);
+    }
+  }
+  std::vector<double> q, i, sd;
+  for (const Point& p : points) {
+    q.push_back(static_cast<double>(p.q));
+    i.push_back(static_cast<double>(p.i));
+    sd.push_back(static_cast<double>(p.sd));
+  }
+  DataRange& range = data_range();
+  range = choose_data_range(q, i, sd, d.qmin_given, static_cast<double>(d.qmin));
+  if (range.left_out == 0) return ndata;
+  // the run log and the key results show the qmin in effect
+  d.qmin = points[static_cast<std::size_t>(range.left_out)].q;
+  std::ofstream out = open_output(kInRangeFile);
+  for (std::size_t k = static_cast<std::size_t>(range.left_out); k < points.size(); ++k) {
+    write_point(out, points[k]);
+  }
+  close_output(out, kInRangeFile);
+  return static_cast<int>(points.size()) - range.left_out;
+}
+
 }  // namespace
 
 DataSummary& data_summary() {
@@ -287,7 +322,10 @@ DataSummary& data_summary() {
 
 void read_data() {
   const DialogueAnswers& d = dialogue_answers();
-  const FirstPass pass = first_pass(trim_name(d.file_name), d.qmin, d.qmax);
+  FirstPass pass = first_pass(trim_name(d.file_name), d.qmin, d.qmax);
+  // The default mode reads the Guinier range from the data and, when no qmin was given,
+  // leaves out a low-q upturn (the classic mode keeps every point in the q-range).
+  if (run_options().solver == SolverMode::converged) pass.ndata = read_data_range(pass.ndata);
   DataSummary& summary = data_summary();
   summary.ndata = pass.ndata;
   summary.n_read = pass.n_read;

@@ -189,6 +189,7 @@ void ask_questions_1_to_4() {
   print_prompt("qmin (min 0.0001) or <enter>                    => ");
   const Question q2{2, "qmin"};
   const std::string qmin = read_answer(q2, kAnswerWidth);
+  d.qmin_given = !is_empty(qmin);
   d.qmin = is_empty(qmin) ? 0.0001f : convert_real(q2, qmin);
   if (d.qmin <= 0.0001f) d.qmin = 0.0001f;
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "data_input.h"
+#include "data_range.h"
 #include "dialogue.h"
 #include "format.h"
 #include "io.h"
@@ -180,10 +181,19 @@ real results_report(AveragedResults& res, real dr_common) {
   print_line(FreeLine());
   write_line(run_log(), table_row(row1));
   write_line(run_log(), table_row(row2));
-  const std::vector<std::string> warnings = run_warnings(res, dr_common, st.back.back, b_spread);
+  std::vector<std::string> warnings = data_range_warnings(data_range());
+  for (const std::string& w : run_warnings(res, dr_common, st.back.back, b_spread)) {
+    warnings.push_back(w);
+  }
   for (const std::string& w : warnings) {
     print_line(FreeLine().text(w));
     write_line(run_log(), FreeLine().text(w));
+  }
+  // The Guinier analysis and the data range (default mode).
+  const std::vector<std::string> range_lines = data_range_lines(data_range());
+  for (const std::string& l : range_lines) {
+    print_line(l);
+    write_line(run_log(), l);
   }
   if (run_options().solver == SolverMode::converged) {
     print_line(FreeLine().text(interparticle_line(phi.mean, phi.spread)));
@@ -202,6 +212,7 @@ real results_report(AveragedResults& res, real dr_common) {
     write_line(out, FreeLine().text("This logfile is calculated when p(r) is estimated"));
     elapsed = static_cast<real>(clock_ms() - st.cputime.clock_start) * 0.001f;
   }
+  for (const std::string& l : range_lines) write_line(out, l);
   close_output(out, "parameters.d");
   return elapsed;
 }

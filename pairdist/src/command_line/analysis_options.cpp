@@ -54,7 +54,7 @@ std::vector<std::string> answers_file_lines(const AnalysisOptions& options,
   const AnalysisOptions o = with_dialogue_limits(options);
   std::vector<std::string> lines;
   lines.push_back(data_name);                     // 1 data file
-  lines.push_back(answer_number(o.qmin));         // 2 qmin
+  lines.push_back(o.qmin_automatic ? "" : answer_number(o.qmin));  // 2 qmin
   lines.push_back(answer_number(o.qmax));         // 3 qmax (4 reads no line)
   lines.push_back(start_value_answer(o.dmax));    // 5 maximum diameter
   lines.push_back(o.volume_fraction ? answer_number(*o.volume_fraction) : "");  // 6 volume fraction

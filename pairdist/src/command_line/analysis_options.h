@@ -17,6 +17,8 @@ struct StartValue {
 // the dialogue's empty answer: the value is estimated from the data.
 struct AnalysisOptions {
   double qmin = 0.0001;                 // smallest q used; at most 0.0001 becomes 0.0001
+  bool qmin_automatic = true;           // no --qmin (or --qmin auto): an empty answer, so that
+                                        // the default mode leaves out a low-q upturn
   double qmax = 1000.0;                 // largest q used
   std::optional<StartValue> dmax;       // maximum diameter; default pi/(2 q1)
   // Start volume fraction of the interparticle part; 0: none; empty ("auto"): the evidence

@@ -25,7 +25,7 @@ Json answers_json(const AnalysisOptions& given, const std::vector<std::string>& 
                   bool classic) {
   const AnalysisOptions o = with_dialogue_limits(given);
   Json j;
-  j["qmin"] = o.qmin;
+  j["qmin"] = o.qmin_automatic ? Json(nullptr) : Json(o.qmin);
   j["qmax"] = o.qmax;
   j["dmax"] = start_value_json(o.dmax);
   j["volume_fraction"] = o.volume_fraction ? Json(*o.volume_fraction) : Json("auto");
