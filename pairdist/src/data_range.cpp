@@ -87,7 +87,8 @@ DataRange choose_data_range(const std::vector<double>& q, const std::vector<doub
   return range;
 }
 
-std::vector<std::string> data_range_warnings(const DataRange& range) {
+std::vector<std::string> data_range_warnings(const DataRange& range,
+                                             const std::string& repulsion_advice) {
   const GuinierAnalysis& g = range.guinier;
   if (!range.analysed || !g.found || g.trend == LowQTrend::none) return {};
   const std::string lowest = printed("the %d lowest-q points (q < %.4g 1/Å)", g.below, g.q_first);
@@ -103,10 +104,13 @@ std::vector<std::string> data_range_warnings(const DataRange& range) {
                     "kept because qmin was given; a qmin of %.4g leaves them out", by,
                     g.q_first)};
   }
+  const std::string advice = !repulsion_advice.empty()
+                                 ? repulsion_advice
+                                 : "fit a structure factor with --volume-fraction (a larger "
+                                   "qmin does not remove it)";
   return {"Warning: " + lowest +
-          printed(" fall below the Guinier line by up to %.3g %%: interparticle repulsion? "
-                  "fit a structure factor with --volume-fraction (a larger qmin does not "
-                  "remove it)", by)};
+          printed(" fall below the Guinier line by up to %.3g %%: interparticle repulsion? ", by) +
+          advice};
 }
 
 std::vector<std::string> data_range_lines(const DataRange& range) {

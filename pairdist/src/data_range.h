@@ -30,8 +30,11 @@ DataRange& data_range();
 DataRange choose_data_range(const std::vector<double>& q, const std::vector<double>& i,
                             const std::vector<double>& sd, bool qmin_given, double qmin);
 
-// The warning a low-q upturn or downturn gives ("Warning: …"), or none.
-std::vector<std::string> data_range_warnings(const DataRange& range);
+// The warning a low-q upturn or downturn gives ("Warning: …"), or none. A downturn's advice is
+// `repulsion_advice` when given (what the interparticle model choice found), else to fit a
+// structure factor.
+std::vector<std::string> data_range_warnings(const DataRange& range,
+                                             const std::string& repulsion_advice = "");
 
 // The report lines: the Guinier window, Rg and I(0) with their errors, q·Rg at both ends,
 // the points below the window, and the qmin used. Each is " label : values".

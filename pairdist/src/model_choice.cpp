@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "data_input.h"
+#include "data_range.h"
 #include "format.h"
 #include "posterior_spread.h"
+#include "result_warnings.h"
 #include "run_options.h"
 #include "trans.h"
 
@@ -150,21 +152,6 @@ void offer_interparticle_choice(bool volume_fraction_empty, int n_added) {
   c.n_added = c.automatic ? n_added : 0;
 }
 
-int low_q_residual_score(const real* q, const real* y, const real* sd, const real* fit, int n,
-                         real rg, double& score) {
-  score = 0.0;
-  int used = 0;
-  double sum = 0.0;
-  for (int i = 1; i <= n && q[i] * rg < kGuinierQRg; ++i) {
-    if (!(sd[i] > 0.0f)) continue;
-    sum += static_cast<double>(y[i] - fit[i]) / static_cast<double>(sd[i]);
-    ++used;
-  }
-  if (used < kLowQMinPoints) return 0;
-  score = sum / std::sqrt(static_cast<double>(used));
-  return used;
-}
-
 real hard_sphere_eta_for_s0(double s0) {
   if (!(s0 > 0.0 && s0 < 1.0)) return kEtaDefault;
   // S(0) falls monotonically with η: bisection on 0 … 0.5.
@@ -193,11 +180,18 @@ SearchStatus search_with_model_choice(SearchResult& result) {
   real rg = 0.0f;
   if (!fit_of_current_solution(fit, rg)) return without;
   const AnalysisState& s = state();
-  std::vector<real> sigma(s.data4.n_data + 1, 0.0f);
-  for (int i = 1; i <= s.data4.n_data; ++i) sigma[i] = std::sqrt(s.data3.sd[i]);
-  c.low_q_points = low_q_residual_score(s.data3.q, s.data3.iq, sigma.data(), fit.data(),
-                                        s.data4.n_data, rg, c.low_q_score);
-  if (c.low_q_points == 0 || c.low_q_score > kLowQDeficitScore) return without;
+  std::vector<double> q, y, sd, at;
+  for (int i = 1; i <= s.data4.n_data; ++i) {
+    q.push_back(static_cast<double>(s.data3.q[i]));
+    y.push_back(static_cast<double>(s.data3.iq[i]));
+    sd.push_back(std::sqrt(static_cast<double>(s.data3.sd[i])));
+    at.push_back(static_cast<double>(fit[i]));
+  }
+  c.low_q_points = low_q_residual_score(q, y, sd, at, static_cast<double>(rg), c.low_q_score);
+  const DataRange& range = data_range();
+  c.downturn = range.analysed && range.guinier.found && range.guinier.trend == LowQTrend::downturn;
+  const bool deficit = c.low_q_points > 0 && c.low_q_score <= kLowQBelowFit;
+  if (!deficit && !c.downturn) return without;
 
   // The start: the volume fraction whose S(0) is the ratio of data to fit at the first point.
   c.eta_start = fit[1] > 0.0f ? hard_sphere_eta_for_s0(static_cast<double>(s.data3.iq[1] / fit[1]))
@@ -247,8 +241,9 @@ std::string interparticle_line(real eta, real eta_spread) {
   if (!c.tried) {
     std::snprintf(text, sizeof text,
                   "Interparticle model: none; hard-sphere not tried: no low-q deficit "
-                  "(score %.2f over %d points, tried below %.1f); log evidence without %.2f",
-                  c.low_q_score, c.low_q_points, kLowQDeficitScore, c.log_ev_without);
+                  "(no Guinier downturn; residual score %.2f over %d points, tried below %.1f); "
+                  "log evidence without %.2f",
+                  c.low_q_score, c.low_q_points, kLowQBelowFit, c.log_ev_without);
     return text;
   }
   if (c.with_failed) {
@@ -265,4 +260,27 @@ std::string interparticle_line(real eta, real eta_spread) {
                 static_cast<double>(c.chosen ? eta_spread : 0.0f), c.log_ev_with,
                 c.log_ev_without);
   return text;
+}
+
+std::string repulsion_advice() {
+  const InterparticleChoice& c = interparticle_choice();
+  const AnalysisState& s = state();
+  char text[240];
+  if (c.automatic && c.tried && !c.with_failed) {
+    std::snprintf(text, sizeof text,
+                  "the hard-sphere structure factor was tried and %s by the evidence (log "
+                  "evidence %.2f with, %.2f without)%s",
+                  c.chosen ? "chosen" : "not chosen", c.log_ev_with, c.log_ev_without,
+                  c.chosen ? "; where a misfit remains, try another start with --volume-fraction"
+                           : "");
+    return text;
+  }
+  if (c.automatic && c.tried) {
+    return "the hard-sphere search did not finish: try --volume-fraction with a start value";
+  }
+  if (s.data6.eta_est != 0.0f) {
+    return "the hard-sphere structure terms are fitted: try another start --volume-fraction";
+  }
+  return "fit a structure factor with --volume-fraction auto or a start value (a larger qmin "
+         "does not remove it)";
 }

@@ -21,6 +21,7 @@ struct InterparticleChoice {
   bool with_failed = false;  // the search with the structure terms could not finish
   double low_q_score = 0.0;  // combined normal score of the low-q residuals (< 0: data below)
   int low_q_points = 0;      // points it was taken over
+  bool downturn = false;     // the Guinier analysis found a low-q downturn
 };
 
 // The run's choice (process-wide; filled by the dialogue and the search).
@@ -31,14 +32,9 @@ InterparticleChoice& interparticle_choice();
 // n_added is the count of S(q)->1 points the data input found.
 void offer_interparticle_choice(bool volume_fraction_empty, int n_added);
 
-// Residual test of the fit at low q: over the first points with q·rg < 1.3 (at least 5),
-// score = Σ (y − fit)/σ / √n. Returns the number of points used (0: too few).
-int low_q_residual_score(const real* q, const real* y, const real* sd, const real* fit, int n,
-                         real rg, double& score);
-
-// The gate: the structure terms are tried when the data lie below the fit at low q by more
-// than this combined score (a one-sided test at about 3 σ).
-constexpr double kLowQDeficitScore = -3.0;
+// The gate: the structure terms are tried when the Guinier analysis finds a low-q downturn, or
+// when the data lie below the first search's fit at low q (low_q_residual_score below
+// kLowQBelowFit, a one-sided test at 3 σ; result_warnings.h).
 
 // Start volume fraction whose Percus–Yevick S(0) = (1 − η)⁴/(1 + 2η)² equals s0 (0 < s0 < 1),
 // limited to 0.01 … 0.3.
@@ -46,6 +42,10 @@ real hard_sphere_eta_for_s0(double s0);
 
 // The hyperparameter search, with the model choice when it is automatic (see above).
 SearchStatus search_with_model_choice(SearchResult& result);
+
+// What a warning about data below the fit at low q (repulsion) advises, given the model the
+// run chose: the evidence's verdict when the hard-sphere model was tried, else how to try it.
+std::string repulsion_advice();
 
 // The line that states the model and how it was chosen ("Interparticle model: ..."), for the
 // screen and the summary file; `eta` and `eta_spread` are the reported volume fraction.

@@ -81,6 +81,7 @@ std::vector<std::string> run_warnings(const AveragedResults& res, real dr_common
   in.back = static_cast<double>(back);
   in.back_spread = static_cast<double>(back_spread);
   in.q_max = static_cast<double>(data.q_last);
+  in.repulsion_advice = repulsion_advice();
   return result_warnings(in);
 }
 
@@ -181,7 +182,7 @@ real results_report(AveragedResults& res, real dr_common) {
   print_line(FreeLine());
   write_line(run_log(), table_row(row1));
   write_line(run_log(), table_row(row2));
-  std::vector<std::string> warnings = data_range_warnings(data_range());
+  std::vector<std::string> warnings = data_range_warnings(data_range(), repulsion_advice());
   for (const std::string& w : run_warnings(res, dr_common, st.back.back, b_spread)) {
     warnings.push_back(w);
   }
