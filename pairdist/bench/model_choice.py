@@ -54,7 +54,7 @@ def main():
     ap.add_argument("--seeds", default="1000:1003", help="FIRST:END (END excluded)")
     ap.add_argument("-j", "--jobs", type=int, default=4)
     ap.add_argument("--keep")
-    args = ap.parse_args()
+    args = ap.parse_args(argv)
     first, end = (int(v) for v in args.seeds.split(":"))
     work = args.keep or tempfile.mkdtemp(prefix="pairdist-model-")
     os.makedirs(work, exist_ok=True)

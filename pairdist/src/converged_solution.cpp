@@ -6,6 +6,8 @@
 // where W is tiny (a zero tail: the row then says f(k) = m(k)).
 #include "converged_solution.h"
 
+#include "small_r_prior.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,12 +39,16 @@ void build_prior_map(const FixedPointProblem& p, const Eigen::VectorXd& shape,
     }
     return;
   }
-  // m(j) = (f(j − 1) + f(j + 1))/2; m(1) = f(2)/2 (f(2) for the cosine kernel)
+  // m(j) = (f(j − 1) + f(j + 1))/2; m(1) = f(2)/2 (f(2) for the cosine kernel); with the
+  // small-r prior the neighbour average of p(r)/r² (small_r_prior.h)
   for (int k = 2; k <= n_pr - 1; ++k) {
-    map(at(k), at(k - 1)) = 0.5;
-    map(at(k), at(k + 1)) = 0.5;
+    const NeighbourWeights nw = smoothness_weights(k, p.r_squared_prior);
+    map(at(k), at(k - 1)) = nw.below;
+    map(at(k), at(k + 1)) = nw.above;
   }
-  if (n_pr >= 2) map(at(1), at(2)) = p.cosine_end ? 1.0 : 0.5;
+  if (n_pr >= 2) {
+    map(at(1), at(2)) = p.cosine_end ? 1.0 : smoothness_weights(1, p.r_squared_prior).above;
+  }
   // m(n_pr) = m(n_pr − 1)/2
   if (n_pr >= 2) map.row(at(n_pr)) = 0.5 * map.row(at(n_pr - 1));
 }

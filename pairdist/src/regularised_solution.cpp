@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "prior.h"
+#include "small_r_prior.h"
 #include "trans.h"
 
 namespace {
@@ -39,6 +40,14 @@ bool positivity_on(char transform) {
 }
 
 bool ellipsoid_prior(char mode) { return mode == 'M' || mode == 'Q'; }
+
+// The converged solver's smoothness prior of p(r)/r² (small_r_prior.h): with a background, for
+// the kernels of p(r) itself (not the cross-section, thickness or size distributions).
+bool small_r_prior_applies(const RegularisedProblem& p) {
+  const char t = p.transform;
+  return p.solver == SolverMode::converged && p.background && !ellipsoid_prior(p.prior_mode) &&
+         t != 'B' && t != 'C' && t != 'S' && t != 'K';
+}
 
 // Sweep limit L from the outer iteration count of the minimiser.
 int sweep_limit(int n_pr, int maxit_steps, char prior_mode) {
@@ -219,8 +228,18 @@ void weights_and_prior(const RegularisedProblem& p, const RegularisedWork& work,
     }
   } else {
     // Smoothness: each point's prior is the mean of its neighbours (W lags one sweep).
-    for (int j = 2; j <= n_pr - 1; ++j) m[j] = (f[j - 1] + f[j + 1]) / 2.0f;
-    m[1] = p.transform == 'C' ? f[2] : f[2] / 2.0f;
+    if (small_r_prior_applies(p)) {
+      // the neighbour average of p(r)/r² (small_r_prior.h), as the fixed point it continues
+      for (int j = 2; j <= n_pr - 1; ++j) {
+        const NeighbourWeights nw = smoothness_weights(j, true);
+        m[j] = static_cast<real>(nw.below * static_cast<double>(f[j - 1]) +
+                                 nw.above * static_cast<double>(f[j + 1]));
+      }
+      m[1] = f[2] / 4.0f;
+    } else {
+      for (int j = 2; j <= n_pr - 1; ++j) m[j] = (f[j - 1] + f[j + 1]) / 2.0f;
+      m[1] = p.transform == 'C' ? f[2] : f[2] / 2.0f;
+    }
     m[n_pr] = m[n_pr - 1] / 2.0f;
   }
 }
@@ -458,6 +477,7 @@ RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& w
   fpp.prior_mode = p.prior_mode;
   fpp.positive = positivity_on(p.transform);
   fpp.cosine_end = p.transform == 'C';
+  fpp.r_squared_prior = small_r_prior_applies(p);
   fpp.tolerance = kFixedPointTolerance;
   fpp.max_steps = kFixedPointMaxSteps;
   const bool settled = solve_fixed_point(fpp, fp);
