@@ -17,9 +17,9 @@ struct FixedPointProblem {
   char prior_mode;    // 'O' smoothness (neighbour average) or 'M' ellipsoid shape
   bool positive;      // positivity: non-positive p(r) values are reflected, W = |m| + 1e-10
   bool cosine_end;    // smoothness prior with m(1) = f(2) instead of f(2)/2
-  bool r_squared_prior = false;  // smoothness of p(r)/r² instead of p(r) (small_r_prior.h)
   double tolerance;   // settled when max|Δf| ≤ tolerance·max|f| over the p(r) points
   int max_steps;      // bound on the fixed-point steps
+  bool r_squared_prior = false;  // smoothness of p(r)/r² instead of p(r) (small_r_prior.h)
 };
 
 // Work and results of the fixed-point solve; sized n = M − first + 1 (index i ↔ unknown
