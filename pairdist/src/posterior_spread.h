@@ -33,6 +33,12 @@ struct SolutionSpread {
 SolutionSpread spread_from_hessian(const Eigen::MatrixXd& hessian, const Eigen::VectorXd& f,
                                    int first, int n_pr, double dr);
 
+// The spread of a solution whose Hessian H is not positive definite, from its linear response
+// to the data: the covariance H⁻¹·b·H⁻¹ caused by the noise, b the normal matrix of the same
+// unknowns. Not available when H is singular or a variance is not finite.
+SolutionSpread spread_from_response(const Eigen::MatrixXd& hessian, const Eigen::MatrixXd& b,
+                                    const Eigen::VectorXd& f, int first, int n_pr, double dr);
+
 // Whether the spread of a solution of log evidence e and chi-square per point c is worth
 // computing: not when e lies more than 30·max(1, c) below the best kept so far, which leaves
 // it a weight below e^-30 in the average. Notes e as the best when it is.

@@ -12,6 +12,7 @@
 #include "regularised_solution.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "prior.h"
 #include "small_r_prior.h"
@@ -393,11 +394,10 @@ RegularisedEnd iterate(const RegularisedProblem& p, RegularisedWork& work, real*
   return res.end;
 }
 
-// The trials the fixed point covers: no interparticle unknowns and the quadratic
-// regulariser (smoothness or ellipsoid prior; the entropy form has no linear fixed point).
+// The trials the fixed point covers: the quadratic regulariser (smoothness or ellipsoid
+// prior; the entropy form has no linear fixed point), with or without interparticle unknowns.
 bool fixed_point_applies(const RegularisedProblem& p) {
-  return p.solver == SolverMode::converged && p.n_extra == 0 &&
-         (p.prior_mode == 'O' || p.prior_mode == 'M');
+  return p.solver == SolverMode::converged && (p.prior_mode == 'O' || p.prior_mode == 'M');
 }
 
 // χ² in double precision over all data points.
@@ -454,7 +454,9 @@ RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& w
                                  real* m, real* w, const real* r, RegularisedResult& res) {
   const int first = res.first;
   const int n_pr = p.n_pr;
-  const int n = n_pr - first + 1;
+  const int m_last = res.n_unknowns;
+  const int n = m_last - first + 1;
+  const int h = p.n_extra / 2;
   FixedPointWork& fp = work.fixed_point;
   fp.b.resize(n, n);
   fp.v.resize(n);
@@ -467,7 +469,17 @@ RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& w
     for (int j = 0; j < n; ++j) fp.b(i, j) = static_cast<double>(work.b[k][first + j]);
     fp.v(i) = static_cast<double>(work.v[k]);
     fp.f(i) = static_cast<double>(f[k]);
-    if (k >= 1) fp.shape(i) = std::fabs(static_cast<double>(m[k])) / shape_sum;
+    if (k >= 1 && k <= n_pr) fp.shape(i) = std::fabs(static_cast<double>(m[k])) / shape_sum;
+  }
+  // Interparticle priors: the excluded-volume half is fixed; the structure half averages its
+  // neighbours beyond 0.6·d and weighs by −mean, or −0.1·mean up to 0.3·d (as the sweeps).
+  fp.extra_prior.resize(h);
+  for (int j = 0; j < h; ++j) fp.extra_prior(j) = static_cast<double>(m[n_pr + 1 + j]);
+  fp.smooth_part.resize(std::max(p.n_extra - h, 0));
+  fp.weight_part.resize(std::max(p.n_extra - h, 0));
+  for (int j = n_pr + h + 1; j <= m_last; ++j) {
+    fp.smooth_part(j - n_pr - h - 1) = r[j] <= 0.6f * p.d ? 0.0 : 1.0;
+    fp.weight_part(j - n_pr - h - 1) = r[j] <= 0.3f * p.d ? 0.1 : 1.0;
   }
 
   FixedPointProblem fpp{};
@@ -480,6 +492,8 @@ RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& w
   fpp.r_squared_prior = small_r_prior_applies(p);
   fpp.tolerance = kFixedPointTolerance;
   fpp.max_steps = kFixedPointMaxSteps;
+  fpp.n_extra = p.n_extra;
+  fpp.nfit = p.nfit;
   const bool settled = solve_fixed_point(fpp, fp);
   res.settled = settled;
   res.fixed_point_steps = fp.steps;
