@@ -99,15 +99,29 @@ void restore_snapshot(const SearchSnapshot& p) {
   restore_solution_spreads(p.spreads, p.best_spread_log_ev);
 }
 
-// The largest log evidence among the solutions recorded so far (a cleared slot holds 0).
-double best_recorded_log_evidence() {
+// The recorded solution with the largest log evidence so far (a cleared slot holds 0), and
+// that evidence and its chi-square per point.
+struct BestSolution {
+  double log_ev = -HUGE_VAL;
+  double chi2 = HUGE_VAL;
+};
+BestSolution best_recorded_solution() {
   const Data3& d3 = state().data3;
-  double best = -HUGE_VAL;
+  BestSolution best;
   for (int k = 1; k < d3.n_sol; ++k) {
-    if (d3.log_ev[k] != 0.0f) best = std::fmax(best, static_cast<double>(d3.log_ev[k]));
+    const double e = static_cast<double>(d3.log_ev[k]);
+    if (e != 0.0 && std::isfinite(e) && e > best.log_ev) {
+      best.log_ev = e;
+      best.chi2 = static_cast<double>(d3.solutions[k][row::kChi2]);
+    }
   }
   return best;
 }
+
+// A fit that may stand against the particle alone: the structure terms must not fit worse
+// than it (or than χ²/N = 2); a search that ran away (η far outside 0 … 0.5, χ²/N
+// astronomically high with a meaningless evidence) is no candidate.
+constexpr double kAcceptedChi2 = 2.0;
 
 // The fit of the solution the state holds (the last one evaluated: the search's optimum) at the
 // data points in use, and its radius of gyration. False when the matrix cannot be formed.
@@ -173,7 +187,8 @@ SearchStatus search_with_model_choice(SearchResult& result) {
   const std::unique_ptr<SearchSnapshot> before = take_snapshot();
   const SearchStatus without = hyperparameter_search(result);
   if (without != SearchStatus::kDone) return without;
-  c.log_ev_without = best_recorded_log_evidence();
+  const BestSolution best_without = best_recorded_solution();
+  c.log_ev_without = best_without.log_ev;
 
   // The gate: the data below the optimum's fit at low q.
   std::vector<real> fit;
@@ -190,7 +205,9 @@ SearchStatus search_with_model_choice(SearchResult& result) {
   c.low_q_points = low_q_residual_score(q, y, sd, at, static_cast<double>(rg), c.low_q_score);
   const DataRange& range = data_range();
   c.downturn = range.analysed && range.guinier.found && range.guinier.trend == LowQTrend::downturn;
-  const bool deficit = c.low_q_points > 0 && c.low_q_score <= kLowQBelowFit;
+  // Too few low-q points to judge (a qmin that leaves none below q·Rg = 1.3) do not show that
+  // the data need no structure factor: the second analysis runs.
+  const bool deficit = c.low_q_points == 0 || c.low_q_score <= kLowQBelowFit;
   if (!deficit && !c.downturn) return without;
 
   // The start: the volume fraction whose S(0) is the ratio of data to fit at the first point.
@@ -210,8 +227,10 @@ SearchStatus search_with_model_choice(SearchResult& result) {
   c.tried = true;
   SearchResult result_with{};
   const SearchStatus with = hyperparameter_search(result_with);
-  c.with_failed = with != SearchStatus::kDone;
-  if (!c.with_failed) c.log_ev_with = best_recorded_log_evidence();
+  const BestSolution best_with = best_recorded_solution();
+  c.with_failed = with != SearchStatus::kDone ||
+                  !(best_with.chi2 <= std::fmax(best_without.chi2, kAcceptedChi2));
+  if (!c.with_failed) c.log_ev_with = best_with.log_ev;
   if (!c.with_failed && c.log_ev_with > c.log_ev_without) {
     c.chosen = true;
     result = result_with;
@@ -248,8 +267,8 @@ std::string interparticle_line(real eta, real eta_spread) {
   }
   if (c.with_failed) {
     std::snprintf(text, sizeof text,
-                  "Interparticle model: none; the hard-sphere search did not finish; "
-                  "log evidence without %.2f",
+                  "Interparticle model: none; the hard-sphere search did not finish with a "
+                  "usable fit; log evidence without %.2f",
                   c.log_ev_without);
     return text;
   }

@@ -18,7 +18,8 @@ struct InterparticleChoice {
   real eta_start = 0.0f;     // start volume fraction of that search
   double log_ev_without = 0.0;  // best log evidence of each search (valid when run)
   double log_ev_with = 0.0;
-  bool with_failed = false;  // the search with the structure terms could not finish
+  bool with_failed = false;  // the search with the structure terms could not finish, or its
+                             // best solution fits worse than the particle alone
   double low_q_score = 0.0;  // combined normal score of the low-q residuals (< 0: data below)
   int low_q_points = 0;      // points it was taken over
   bool downturn = false;     // the Guinier analysis found a low-q downturn
