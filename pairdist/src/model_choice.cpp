@@ -123,6 +123,11 @@ BestSolution best_recorded_solution() {
 // astronomically high with a meaningless evidence) is no candidate.
 constexpr double kAcceptedChi2 = 2.0;
 
+// The structure terms are chosen only when their log evidence is higher by more than this
+// (a Bayes factor above e^10): a repulsive sample gains thousands, while a stiff fit of a plain
+// particle (a fixed log(alpha), say) can gain a few from them by chance.
+constexpr double kDecisiveLogEvidence = 10.0;
+
 // The fit of the solution the state holds (the last one evaluated: the search's optimum) at the
 // data points in use, and its radius of gyration. False when the matrix cannot be formed.
 bool fit_of_current_solution(std::vector<real>& fit, real& rg) {
@@ -231,7 +236,7 @@ SearchStatus search_with_model_choice(SearchResult& result) {
   c.with_failed = with != SearchStatus::kDone ||
                   !(best_with.chi2 <= std::fmax(best_without.chi2, kAcceptedChi2));
   if (!c.with_failed) c.log_ev_with = best_with.log_ev;
-  if (!c.with_failed && c.log_ev_with > c.log_ev_without) {
+  if (!c.with_failed && c.log_ev_with > c.log_ev_without + kDecisiveLogEvidence) {
     c.chosen = true;
     result = result_with;
     return SearchStatus::kDone;

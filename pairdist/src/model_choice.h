@@ -1,7 +1,8 @@
 // Choice of the interparticle model by the evidence. When no volume fraction is given (default
 // solver, empty answer), the curve is analysed without the interparticle part and, unless its
-// fit shows no low-q deficit, once more with the hard-sphere structure terms; the search whose
-// best log evidence is higher is kept. Volume fractions are dimensionless, q in 1/Å.
+// fit shows no low-q deficit, once more with the hard-sphere structure terms; those are kept
+// when their search's best log evidence is higher by more than 10 (and its fit no worse).
+// Volume fractions are dimensionless, q in 1/Å.
 #pragma once
 
 #include <string>

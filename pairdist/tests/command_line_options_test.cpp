@@ -25,7 +25,8 @@ ParsedCommandLine parse(std::vector<std::string> args) {
 }
 
 // The answer lines in order: 1 file, 2 qmin, 3 qmax, then questions 5 … 15.
-const std::vector<std::string> kDefaultAnswers = {"curve.dat", "0.0001", "1000", "", "0", "",
+// qmin and the volume fraction are left to the data (empty answers) unless given.
+const std::vector<std::string> kDefaultAnswers = {"curve.dat", "", "1000", "", "", "",
                                                   "", "1", "M", "50", "2", "D", "N", "S"};
 
 struct OptionCase {
@@ -51,6 +52,8 @@ TEST(CommandLineOptions, EachOptionWritesItsAnswerWithTheDialoguesLimits) {
       {{"--dmax", "120"}, 5, "120"},
       {{"--dmax", "=120"}, 5, "F120"},  // fixed diameter
       {{"--volume-fraction", "0.02"}, 6, "0.02"},
+      {{"--volume-fraction", "0"}, 6, "0"},       // no interparticle part
+      {{"--volume-fraction", "auto"}, 6, ""},     // the evidence chooses
       {{"--log-alpha", "15.5"}, 7, "15.5"},
       {{"--log-alpha", "=-3"}, 7, "F-3"},
       {{"--smear", "0.5"}, 8, "0.5"},
@@ -107,6 +110,8 @@ TEST(CommandLineOptions, UsageErrorsExitWithTwoAndHelpAndVersionWithZero) {
       {{"--axial-ratio", "=0"}, 2},
       {{"--points", "many"}, 2},
       {{"--volume-fraction", "1.5"}, 2},
+      {{"--volume-fraction", "some"}, 2},
+      {{"--classic", "--volume-fraction", "auto"}, 2},  // the classic run has no model choice
       {{"--transform", "M", "--volume-fraction", "0.02"}, 2},  // the dialogue's "error3"
       {{"--shard", "3/2"}, 2},
       {{"--shard", "0/2"}, 2},
@@ -135,8 +140,8 @@ TEST(CommandLineOptions, HelpListsEveryAnalysisOptionWithItsDefault) {
   parse({"--help"});
   std::cout.rdbuf(old_out);
   const std::string help = out.str();
-  for (const char* shown : {"--qmin FLOAT=0.0001", "--qmax FLOAT=1000", "--dmax", "--log-alpha",
-                            "--volume-fraction FLOAT=0", "--smear FLOAT=0", "--axial-ratio [=]R=1",
+  for (const char* shown : {"--qmin Q|auto=auto", "--qmax FLOAT=1000", "--dmax", "--log-alpha",
+                            "--volume-fraction V|auto=auto", "--smear FLOAT=0", "--axial-ratio [=]R=1",
                             "--fit-ratio LETTER:{E,M,N}=M", "--points INT=50", "--extra INT=2",
                             "--transform LETTER:{D,B,C,S,N,K,M,Q}=D", "--background",
                             "--plot-size LETTER:{S,L}=S", "--classic", "--out", "--jobs",

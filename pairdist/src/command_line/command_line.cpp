@@ -65,7 +65,7 @@ void add_analysis_options(CLI::App& app, AnalysisOptions& o, std::string& dmax,
          "--volume-fraction",
          [&o](const std::string& v) { parse_volume_fraction(v, o.volume_fraction); },
          "start volume fraction (up to about 0.1); 0: no interparticle effects; auto: the "
-         "evidence chooses between none and hard spheres (with --classic: none)")
+         "evidence chooses between none and hard spheres (--classic: none when not given)")
       ->check([](const std::string& v) {
         std::optional<double> unused;
         return parse_volume_fraction(v, unused) ? std::string()
