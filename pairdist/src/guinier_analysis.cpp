@@ -3,6 +3,8 @@
 // (I/sd)² = 1/var(ln I), from running sums so that all windows cost O(n²) together.
 #include "guinier_analysis.h"
 
+#include <Eigen/Dense>
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,11 @@ namespace {
 constexpr double kMaxQRg = 1.3;          // the Guinier law holds to q·Rg ≈ 1.3
 constexpr double kMaxStartQRg = 1.0;     // a window must begin well inside that range
 constexpr int kMinPoints = 5;            // fewest points of a window
+// A window must determine Rg: its relative standard error at most kMaxRgError, and the
+// window spanning at least kMinQRgSpan in q·Rg (a short stretch of a curve's decay far out
+// is straight too, with a small and meaningless Rg).
+constexpr double kMaxRgError = 0.1;
+constexpr double kMinQRgSpan = 0.3;
 constexpr int kMinHalf = 3;              // fewest points of each half in the consistency test
 // χ² of a straight line over dof degrees of freedom exceeds dof + kChi2Score·√(2·dof) by
 // chance about once in a hundred windows.
@@ -18,11 +25,17 @@ constexpr double kChi2Score = 2.33;
 // The slopes of the two halves of a window differ by more than kHalvesScore standard
 // errors about once in a hundred consistent windows.
 constexpr double kHalvesScore = 2.58;
+// Upward curvature of ln I against q² is the signature of an aggregates' tail (a particle's
+// own Guinier plot bends down): a window whose curvature is above zero by more than
+// kCurvatureScore standard errors holds part of an upturn.
+constexpr double kCurvatureScore = 2.0;
+// The widening of the tests when no window passes them.
+constexpr double kTolerances[] = {1.0, 2.0, 4.0};
 // Points below the window: a combined score beyond kTrendScore is an upturn (downturn), and
 // it must stay beyond kTrendScoreWithoutOne without its most deviant point, so that a single
 // outlier is not a trend.
-constexpr double kTrendScore = 3.0;
-constexpr double kTrendScoreWithoutOne = 2.0;
+constexpr double kTrendScore = 4.0;
+constexpr double kTrendScoreWithoutOne = 3.0;
 
 // Running sums of w, w·x, w·y, w·x², w·x·y, w·y² over points 0 … k − 1.
 struct Sums {
@@ -61,6 +74,33 @@ Line fit(const Sums& s) {
   return l;
 }
 
+// Curvature of ln I against q² over points a … b in standard errors: the weighted fit
+// y = c0 + c1·t + c2·t², t = (x − x̄)/span, gives c2/σ(c2).
+double curvature_score(const double* q, const double* i, const double* sd, int a, int b) {
+  double sw = 0.0, sx = 0.0;
+  for (int k = a; k <= b; ++k) {
+    const double w = (i[k] / sd[k]) * (i[k] / sd[k]);
+    sw += w;
+    sx += w * q[k] * q[k];
+  }
+  const double x_mean = sx / sw;
+  const double span = q[b] * q[b] - q[a] * q[a];
+  if (!(span > 0.0)) return 0.0;
+  Eigen::Matrix3d normal = Eigen::Matrix3d::Zero();
+  Eigen::Vector3d rhs = Eigen::Vector3d::Zero();
+  for (int k = a; k <= b; ++k) {
+    const double w = (i[k] / sd[k]) * (i[k] / sd[k]);
+    const double t = (q[k] * q[k] - x_mean) / span;
+    const Eigen::Vector3d basis(1.0, t, t * t);
+    normal += w * basis * basis.transpose();
+    rhs += w * std::log(i[k]) * basis;
+  }
+  const Eigen::Matrix3d covariance = normal.inverse();
+  const double c2 = (covariance * rhs)(2);
+  const double var_c2 = covariance(2, 2);
+  return var_c2 > 0.0 ? c2 / std::sqrt(var_c2) : 0.0;
+}
+
 struct Candidate {
   int a = 0, b = 0;
   Line line;
@@ -93,36 +133,47 @@ GuinierAnalysis guinier_analysis(const double* q, const double* i, const double*
   }
   auto window_line = [&](int a, int b) { return fit(difference(sums[b + 1], sums[a])); };
 
-  // The longest acceptable window; among equally long ones the best χ².
+  // The longest acceptable window; among equally long ones the best χ². When no window
+  // passes the tests, they are widened step by step (`tolerance` multiplies every score):
+  // a curve whose whole Guinier range carries some of an aggregates' tail still gets the
+  // window that holds least of it.
   Candidate best;
   bool have = false;
   const int last_start = std::max(0, n / 2);
-  for (int a = 0; a <= last_start && a + kMinPoints <= n; ++a) {
-    for (int b = a; b < n && usable[b]; ++b) {
-      const int m = b - a + 1;
-      if (m < kMinPoints) continue;
-      const Line l = window_line(a, b);
-      if (!l.ok || !(l.beta < 0.0)) continue;
-      const double rg = std::sqrt(-3.0 * l.beta);
-      if (q[a] * rg > kMaxStartQRg || q[b] * rg > kMaxQRg) continue;
-      const double dof = m - 2;
-      if (l.chi2 > dof + kChi2Score * std::sqrt(2.0 * dof)) continue;
-      // consistency of the slope across the window's halves
-      const int mid = a + m / 2 - 1;
-      if (mid - a + 1 >= kMinHalf && b - mid >= kMinHalf) {
-        const Line lo = window_line(a, mid);
-        const Line hi = window_line(mid + 1, b);
-        if (lo.ok && hi.ok &&
-            std::fabs(lo.beta - hi.beta) > kHalvesScore * std::sqrt(lo.var_beta + hi.var_beta)) {
-          continue;
+  for (const double tolerance : kTolerances) {
+    for (int a = 0; a <= last_start && a + kMinPoints <= n; ++a) {
+      for (int b = a; b < n && usable[b]; ++b) {
+        const int m = b - a + 1;
+        if (m < kMinPoints) continue;
+        const Line l = window_line(a, b);
+        if (!l.ok || !(l.beta < 0.0)) continue;
+        const double rg = std::sqrt(-3.0 * l.beta);
+        if (q[a] * rg > kMaxStartQRg || q[b] * rg > kMaxQRg) continue;
+        if ((q[b] - q[a]) * rg < kMinQRgSpan) continue;
+        const double rg_sigma = 1.5 * std::sqrt(l.var_beta) / rg;  // σ(Rg) = 3σ(β)/(2Rg)
+        if (rg_sigma > kMaxRgError * rg) continue;
+        const double dof = m - 2;
+        if (l.chi2 > dof + tolerance * kChi2Score * std::sqrt(2.0 * dof)) continue;
+        // consistency of the slope across the window's halves
+        const int mid = a + m / 2 - 1;
+        if (mid - a + 1 >= kMinHalf && b - mid >= kMinHalf) {
+          const Line lo = window_line(a, mid);
+          const Line hi = window_line(mid + 1, b);
+          if (lo.ok && hi.ok && std::fabs(lo.beta - hi.beta) >
+                                    tolerance * kHalvesScore * std::sqrt(lo.var_beta + hi.var_beta)) {
+            continue;
+          }
+        }
+        const int best_m = best.b - best.a + 1;
+        const bool longer = !have || m >= best_m;
+        if (!longer || curvature_score(q, i, sd, a, b) > tolerance * kCurvatureScore) continue;
+        if (!have || m > best_m || (m == best_m && l.chi2 / dof < best.line.chi2 / (best_m - 2))) {
+          best = {a, b, l};
+          have = true;
         }
       }
-      const int best_m = best.b - best.a + 1;
-      if (!have || m > best_m || (m == best_m && l.chi2 / dof < best.line.chi2 / (best_m - 2))) {
-        best = {a, b, l};
-        have = true;
-      }
     }
+    if (have) break;
   }
   if (!have) return g;
 

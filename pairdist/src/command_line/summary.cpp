@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "command_line.h"
+#include "data_range_json.h"
 
 namespace fs = std::filesystem;
 
@@ -103,6 +104,10 @@ Json summary_row_json(const CurveResult& c) {
   row["status"] = c.status;
   row["message"] = c.message;
   for (const EstimateColumn& col : kEstimateColumns) row[col.key] = estimate_json(c.*col.member);
+  if (c.data_range) {
+    row["guinier"] = guinier_json(*c.data_range);
+    row["data_range"] = data_range_json(*c.data_range);
+  }
   row["warnings"] = c.warnings;
   row["notes"] = c.notes;
   row["wall_time_s"] = c.wall_seconds;
@@ -119,6 +124,9 @@ CurveResult summary_row_from_json(const Json& row) {
   c.message = row.value("message", "");
   for (const EstimateColumn& col : kEstimateColumns) {
     if (row.contains(col.key)) c.*col.member = estimate_from_json(row[col.key]);
+  }
+  if (row.contains("guinier") && row.contains("data_range")) {
+    c.data_range = data_range_from_json(row["guinier"], row["data_range"]);
   }
   c.warnings = row.value("warnings", std::vector<std::string>{});
   c.notes = row.value("notes", std::vector<std::string>{});
@@ -139,12 +147,14 @@ bool write_summaries(const std::string& folder, const std::vector<CurveResult>& 
     const std::string unit_text = unit == std::string::npos ? "" : h.substr(unit);
     csv += "," + csv_field(h) + "," + csv_field(name + " spread" + unit_text);
   }
+  for (const std::string& h : data_range_csv_headers()) csv += "," + csv_field(h);
   csv += ",warnings,wall time [s],result folder\n";
   for (const CurveResult& c : curves) {
     csv += csv_field(c.file) + "," + csv_field(c.entry) + "," + csv_field(c.status) + "," + csv_field(c.message);
     for (const EstimateColumn& col : kEstimateColumns) {
       csv += "," + csv_number((c.*col.member).value) + "," + csv_number((c.*col.member).spread);
     }
+    for (const std::string& f : data_range_csv_fields(c.data_range)) csv += "," + csv_field(f);
     csv += "," + csv_field(joined(c.warnings)) + "," + csv_number(c.wall_seconds) + "," +
            csv_field(c.folder) + "\n";
   }
