@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Fresh realisations of simulated curves with large aggregates, for the data-range benchmark.
 
-usage: aggregate_cases.py DATA_DIR OUT_DIR [SEED]
+usage: aggregate_cases.py DATA_DIR OUT_DIR [SEED [F_MIN F_MAX R_MIN R_MAX]]
 
 For each clean curve of DATA_DIR (its .truth.json: noise-free I(q), shape, noise model) a few
-cases get a mass fraction f (0.1 ... 3 %) of the particle in homogeneous spheres of radius
-R_agg (100 ... 300 Angstrom) of the same contrast; curves that already carry aggregates get
+cases get a mass fraction f (F_MIN ... F_MAX, default 0.1 ... 3 %) of the particle in homogeneous spheres of radius
+R_agg (R_MIN ... R_MAX, default 100 ... 300 Angstrom) of the same contrast; curves that already carry aggregates get
 fresh noise only. The noise model is the truth file's: sd^2 = (I + 2B)/(k q/q_max). Writes
 OUT_DIR/NAME.dat (q I sd) and OUT_DIR/cases.json with the single particle's true Rg, I(0),
 Dmax. Pure Python (no numpy)."""
@@ -79,6 +79,8 @@ def protein_like_cases(out_dir, rng):
 def main():
     data_dir, out_dir = sys.argv[1], sys.argv[2]
     rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 2412)
+    f_min, f_max, r_min, r_max = (float(v) for v in sys.argv[4:8]) if len(sys.argv) > 7 \
+        else (0.001, 0.03, 100.0, 300.0)
     os.makedirs(out_dir, exist_ok=True)
     cases = []
     for name in sorted(os.listdir(data_dir)):
@@ -94,7 +96,7 @@ def main():
         else:
             plans = [(None, None, 0)]
             for r in range(2):
-                plans.append((rng.uniform(0.001, 0.03), rng.uniform(100.0, 300.0), r))
+                plans.append((rng.uniform(f_min, f_max), rng.uniform(r_min, r_max), r))
         for f, r_agg, rep in plans:
             i_true = list(i_base)
             label = "%s_fresh%d" % (stem, rep)
