@@ -3,8 +3,6 @@
 // (I/sd)² = 1/var(ln I), from running sums so that all windows cost O(n²) together.
 #include "guinier_analysis.h"
 
-#include <Eigen/Dense>
-
 #include <algorithm>
 #include <cmath>
 
@@ -25,10 +23,6 @@ constexpr double kChi2Score = 2.33;
 // The slopes of the two halves of a window differ by more than kHalvesScore standard
 // errors about once in a hundred consistent windows.
 constexpr double kHalvesScore = 2.58;
-// Upward curvature of ln I against q² is the signature of an aggregates' tail (a particle's
-// own Guinier plot bends down): a window whose curvature is above zero by more than
-// kCurvatureScore standard errors holds part of an upturn.
-constexpr double kCurvatureScore = 2.0;
 // The widening of the tests when no window passes them.
 constexpr double kTolerances[] = {1.0, 2.0, 4.0};
 // Points below the window: a combined score beyond kTrendScore is an upturn (downturn), and
@@ -36,6 +30,10 @@ constexpr double kTolerances[] = {1.0, 2.0, 4.0};
 // outlier is not a trend.
 constexpr double kTrendScore = 4.0;
 constexpr double kTrendScoreWithoutOne = 3.0;
+// Elongated particles depart from the Guinier line by themselves, their low-q points a few
+// per cent above a line fitted further out: an upturn or downturn must also reach
+// kMinExcessPercent at one of the points below the window.
+constexpr double kMinExcessPercent = 5.0;
 
 // Running sums of w, w·x, w·y, w·x², w·x·y, w·y² over points 0 … k − 1.
 struct Sums {
@@ -72,33 +70,6 @@ Line fit(const Sums& s) {
   l.cov = -x_mean / sxx;
   l.chi2 = std::max(0.0, syy - sxy * l.beta);  // Σw(y − α − βx)²
   return l;
-}
-
-// Curvature of ln I against q² over points a … b in standard errors: the weighted fit
-// y = c0 + c1·t + c2·t², t = (x − x̄)/span, gives c2/σ(c2).
-double curvature_score(const double* q, const double* i, const double* sd, int a, int b) {
-  double sw = 0.0, sx = 0.0;
-  for (int k = a; k <= b; ++k) {
-    const double w = (i[k] / sd[k]) * (i[k] / sd[k]);
-    sw += w;
-    sx += w * q[k] * q[k];
-  }
-  const double x_mean = sx / sw;
-  const double span = q[b] * q[b] - q[a] * q[a];
-  if (!(span > 0.0)) return 0.0;
-  Eigen::Matrix3d normal = Eigen::Matrix3d::Zero();
-  Eigen::Vector3d rhs = Eigen::Vector3d::Zero();
-  for (int k = a; k <= b; ++k) {
-    const double w = (i[k] / sd[k]) * (i[k] / sd[k]);
-    const double t = (q[k] * q[k] - x_mean) / span;
-    const Eigen::Vector3d basis(1.0, t, t * t);
-    normal += w * basis * basis.transpose();
-    rhs += w * std::log(i[k]) * basis;
-  }
-  const Eigen::Matrix3d covariance = normal.inverse();
-  const double c2 = (covariance * rhs)(2);
-  const double var_c2 = covariance(2, 2);
-  return var_c2 > 0.0 ? c2 / std::sqrt(var_c2) : 0.0;
 }
 
 struct Candidate {
@@ -165,8 +136,6 @@ GuinierAnalysis guinier_analysis(const double* q, const double* i, const double*
           }
         }
         const int best_m = best.b - best.a + 1;
-        const bool longer = !have || m >= best_m;
-        if (!longer || curvature_score(q, i, sd, a, b) > tolerance * kCurvatureScore) continue;
         if (!have || m > best_m || (m == best_m && l.chi2 / dof < best.line.chi2 / (best_m - 2))) {
           best = {a, b, l};
           have = true;
@@ -220,9 +189,13 @@ GuinierAnalysis guinier_analysis(const double* q, const double* i, const double*
     const double z_min = *std::min_element(z.begin(), z.end());
     const double up_without_one = (z_sum - z_max) / std::sqrt(count - 1.0);
     const double down_without_one = (z_sum - z_min) / std::sqrt(count - 1.0);
-    if (g.z > kTrendScore && up_without_one > kTrendScoreWithoutOne) {
+    const double excess_max = *std::max_element(excess.begin(), excess.end());
+    const double excess_min = *std::min_element(excess.begin(), excess.end());
+    if (g.z > kTrendScore && up_without_one > kTrendScoreWithoutOne &&
+        excess_max >= kMinExcessPercent) {
       g.trend = LowQTrend::upturn;
-    } else if (g.z < -kTrendScore && down_without_one < -kTrendScoreWithoutOne) {
+    } else if (g.z < -kTrendScore && down_without_one < -kTrendScoreWithoutOne &&
+               -excess_min >= kMinExcessPercent) {
       g.trend = LowQTrend::downturn;
     }
   }
