@@ -153,8 +153,13 @@ std::vector<std::string> result_warnings(const WarningInputs& in) {
                             number(in.rg) + " (Guinier fit of the p(r) curve: " +
                             number(rg_model) + ") by " +
                             number(100.0 * std::fabs(diff) / rg_model) + " %";
+      // A smaller Guinier Rg of the data is a low-q downturn: repulsion between the
+      // particles, which a structure factor describes and a larger qmin does not remove.
+      const bool downturn = rg_g > 0.0 && diff < 0.0;
       out.push_back("Warning: " + guinier +
-                    ": aggregation or a low-q upturn? try a larger qmin");
+                    (downturn ? ": interparticle repulsion (a low-q downturn)? fit a structure "
+                                "factor with --volume-fraction"
+                              : ": aggregation or a low-q upturn? try a larger qmin"));
     }
   }
 
