@@ -11,6 +11,11 @@ namespace {
 constexpr double kMaxQRg = 1.3;          // the Guinier law holds to q·Rg ≈ 1.3
 constexpr double kMaxStartQRg = 1.0;     // a window must begin well inside that range
 constexpr int kMinPoints = 5;            // fewest points of a window
+// A window must determine Rg: its relative standard error at most kMaxRgError, and the
+// window spanning at least kMinQRgSpan in q·Rg (a short stretch of a curve's decay far out
+// is straight too, with a small and meaningless Rg).
+constexpr double kMaxRgError = 0.1;
+constexpr double kMinQRgSpan = 0.3;
 constexpr int kMinHalf = 3;              // fewest points of each half in the consistency test
 // χ² of a straight line over dof degrees of freedom exceeds dof + kChi2Score·√(2·dof) by
 // chance about once in a hundred windows.
@@ -18,11 +23,17 @@ constexpr double kChi2Score = 2.33;
 // The slopes of the two halves of a window differ by more than kHalvesScore standard
 // errors about once in a hundred consistent windows.
 constexpr double kHalvesScore = 2.58;
+// The widening of the tests when no window passes them.
+constexpr double kTolerances[] = {1.0, 2.0, 4.0};
 // Points below the window: a combined score beyond kTrendScore is an upturn (downturn), and
 // it must stay beyond kTrendScoreWithoutOne without its most deviant point, so that a single
 // outlier is not a trend.
-constexpr double kTrendScore = 3.0;
-constexpr double kTrendScoreWithoutOne = 2.0;
+constexpr double kTrendScore = 4.0;
+constexpr double kTrendScoreWithoutOne = 3.0;
+// Elongated particles depart from the Guinier line by themselves, their low-q points a few
+// per cent above a line fitted further out: an upturn or downturn must also reach
+// kMinExcessPercent at one of the points below the window.
+constexpr double kMinExcessPercent = 5.0;
 
 // Running sums of w, w·x, w·y, w·x², w·x·y, w·y² over points 0 … k − 1.
 struct Sums {
@@ -93,36 +104,45 @@ GuinierAnalysis guinier_analysis(const double* q, const double* i, const double*
   }
   auto window_line = [&](int a, int b) { return fit(difference(sums[b + 1], sums[a])); };
 
-  // The longest acceptable window; among equally long ones the best χ².
+  // The longest acceptable window; among equally long ones the best χ². When no window
+  // passes the tests, they are widened step by step (`tolerance` multiplies every score):
+  // a curve whose whole Guinier range carries some of an aggregates' tail still gets the
+  // window that holds least of it.
   Candidate best;
   bool have = false;
   const int last_start = std::max(0, n / 2);
-  for (int a = 0; a <= last_start && a + kMinPoints <= n; ++a) {
-    for (int b = a; b < n && usable[b]; ++b) {
-      const int m = b - a + 1;
-      if (m < kMinPoints) continue;
-      const Line l = window_line(a, b);
-      if (!l.ok || !(l.beta < 0.0)) continue;
-      const double rg = std::sqrt(-3.0 * l.beta);
-      if (q[a] * rg > kMaxStartQRg || q[b] * rg > kMaxQRg) continue;
-      const double dof = m - 2;
-      if (l.chi2 > dof + kChi2Score * std::sqrt(2.0 * dof)) continue;
-      // consistency of the slope across the window's halves
-      const int mid = a + m / 2 - 1;
-      if (mid - a + 1 >= kMinHalf && b - mid >= kMinHalf) {
-        const Line lo = window_line(a, mid);
-        const Line hi = window_line(mid + 1, b);
-        if (lo.ok && hi.ok &&
-            std::fabs(lo.beta - hi.beta) > kHalvesScore * std::sqrt(lo.var_beta + hi.var_beta)) {
-          continue;
+  for (const double tolerance : kTolerances) {
+    for (int a = 0; a <= last_start && a + kMinPoints <= n; ++a) {
+      for (int b = a; b < n && usable[b]; ++b) {
+        const int m = b - a + 1;
+        if (m < kMinPoints) continue;
+        const Line l = window_line(a, b);
+        if (!l.ok || !(l.beta < 0.0)) continue;
+        const double rg = std::sqrt(-3.0 * l.beta);
+        if (q[a] * rg > kMaxStartQRg || q[b] * rg > kMaxQRg) continue;
+        if ((q[b] - q[a]) * rg < kMinQRgSpan) continue;
+        const double rg_sigma = 1.5 * std::sqrt(l.var_beta) / rg;  // σ(Rg) = 3σ(β)/(2Rg)
+        if (rg_sigma > kMaxRgError * rg) continue;
+        const double dof = m - 2;
+        if (l.chi2 > dof + tolerance * kChi2Score * std::sqrt(2.0 * dof)) continue;
+        // consistency of the slope across the window's halves
+        const int mid = a + m / 2 - 1;
+        if (mid - a + 1 >= kMinHalf && b - mid >= kMinHalf) {
+          const Line lo = window_line(a, mid);
+          const Line hi = window_line(mid + 1, b);
+          if (lo.ok && hi.ok && std::fabs(lo.beta - hi.beta) >
+                                    tolerance * kHalvesScore * std::sqrt(lo.var_beta + hi.var_beta)) {
+            continue;
+          }
+        }
+        const int best_m = best.b - best.a + 1;
+        if (!have || m > best_m || (m == best_m && l.chi2 / dof < best.line.chi2 / (best_m - 2))) {
+          best = {a, b, l};
+          have = true;
         }
       }
-      const int best_m = best.b - best.a + 1;
-      if (!have || m > best_m || (m == best_m && l.chi2 / dof < best.line.chi2 / (best_m - 2))) {
-        best = {a, b, l};
-        have = true;
-      }
     }
+    if (have) break;
   }
   if (!have) return g;
 
@@ -169,9 +189,13 @@ GuinierAnalysis guinier_analysis(const double* q, const double* i, const double*
     const double z_min = *std::min_element(z.begin(), z.end());
     const double up_without_one = (z_sum - z_max) / std::sqrt(count - 1.0);
     const double down_without_one = (z_sum - z_min) / std::sqrt(count - 1.0);
-    if (g.z > kTrendScore && up_without_one > kTrendScoreWithoutOne) {
+    const double excess_max = *std::max_element(excess.begin(), excess.end());
+    const double excess_min = *std::min_element(excess.begin(), excess.end());
+    if (g.z > kTrendScore && up_without_one > kTrendScoreWithoutOne &&
+        excess_max >= kMinExcessPercent) {
       g.trend = LowQTrend::upturn;
-    } else if (g.z < -kTrendScore && down_without_one < -kTrendScoreWithoutOne) {
+    } else if (g.z < -kTrendScore && down_without_one < -kTrendScoreWithoutOne &&
+               -excess_min >= kMinExcessPercent) {
       g.trend = LowQTrend::downturn;
     }
   }

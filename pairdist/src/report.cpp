@@ -209,11 +209,12 @@ real results_report(AveragedResults& res, real dr_common) {
     write_line(out, FixedLine().x(1).text("Cpu time used: ").f(elapsed, 4, 1)
                         .text(" seconds of maximum ").f(st.cputime.max_seconds, 4, 1)
                         .text(" seconds"));
+    // the Guinier analysis and data range at the end of the summary
+    for (const std::string& l : range_lines) write_line(out, l);
   } else {
     write_line(out, FreeLine().text("This logfile is calculated when p(r) is estimated"));
     elapsed = static_cast<real>(clock_ms() - st.cputime.clock_start) * 0.001f;
   }
-  for (const std::string& l : range_lines) write_line(out, l);
   close_output(out, "parameters.d");
   return elapsed;
 }

@@ -24,8 +24,8 @@ ParsedCommandLine parse(std::vector<std::string> args) {
   return parse_command_line(static_cast<int>(argv.size()), argv.data());
 }
 
-// The answer lines in order: 1 file, 2 qmin, 3 qmax, then questions 5 … 15.
-// qmin and the volume fraction are left to the data (empty answers) unless given.
+// The answer lines in order: 1 file, 2 qmin, 3 qmax, then questions 5 … 15. The qmin and
+// volume-fraction answers are empty: the default mode chooses them from the data.
 const std::vector<std::string> kDefaultAnswers = {"curve.dat", "", "1000", "", "", "",
                                                   "", "1", "M", "50", "2", "D", "N", "S"};
 
@@ -41,6 +41,10 @@ TEST(CommandLineOptions, WithoutOptionsEveryAnswerIsTheDialoguesDefault) {
   const ParsedCommandLine p = parse({});
   ASSERT_TRUE(p.run);
   EXPECT_EQ(answers_file_lines(p.command_line.analysis, "curve.dat"), kDefaultAnswers);
+  // the classic mode's empty answer would mean 0.0001: its file keeps the number
+  const ParsedCommandLine classic = parse({"--classic"});
+  ASSERT_TRUE(classic.run);
+  EXPECT_EQ(answers_file_lines(classic.command_line.analysis, "curve.dat")[1], "0.0001");
 }
 
 TEST(CommandLineOptions, EachOptionWritesItsAnswerWithTheDialoguesLimits) {
@@ -48,6 +52,7 @@ TEST(CommandLineOptions, EachOptionWritesItsAnswerWithTheDialoguesLimits) {
       {{"--qmin", "0.012"}, 2, "0.012"},
       {{"--qmin", "0"}, 2, "0.0001"},  // at most 0.0001 becomes 0.0001
       {{"--qmin", "0.00005"}, 2, "0.0001"},
+      {{"--qmin", "auto"}, 2, ""},
       {{"--qmax", "0.35"}, 3, "0.35"},
       {{"--dmax", "120"}, 5, "120"},
       {{"--dmax", "=120"}, 5, "F120"},  // fixed diameter
@@ -117,6 +122,8 @@ TEST(CommandLineOptions, UsageErrorsExitWithTwoAndHelpAndVersionWithZero) {
       {{"--shard", "0/2"}, 2},
       {{"--jobs", "0"}, 2},
       {{"--no-such-option"}, 2},
+      {{"--qmin", "low"}, 2},
+      {{"--classic", "--qmin", "auto"}, 2},  // the classic mode has no automatic qmin
       {{"--help"}, 0},
       {{"--version"}, 0},
   };

@@ -69,7 +69,14 @@ TEST(ResultWarnings, EachCheckFiresOnItsFixture) {
        [](WarningInputs& in) {
          for (std::size_t i = 0; i < in.q.size(); ++i) in.i[i] *= 1.0 + 0.002 / (in.q[i] * in.q[i]) * 0.01;
        },
-       "lowest-q points"},
+       "aggregation or a low-q upturn? try a larger qmin"},
+      {"low-q downturn",
+       [](WarningInputs& in) {
+         for (std::size_t i = 0; i < in.q.size(); ++i) {
+           in.i[i] *= 1.0 - 0.3 * std::exp(-std::pow(in.q[i] / 0.03, 2));
+         }
+       },
+       "interparticle repulsion (a low-q downturn)? fit a structure factor with --volume-fraction"},
       {"negative background",
        [](WarningInputs& in) {
          in.background = true;

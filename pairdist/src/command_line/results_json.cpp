@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "command_line.h"
+#include "data_range_json.h"
 #include "run_outputs.h"
 #include "summary.h"
 
@@ -68,6 +69,10 @@ bool write_results_json(const CurveResult& r, const AnalysisOptions& options,
   p["convergence"] = r.convergence;
   j["parameters"] = p;
   j["interparticle"] = interparticle_json(r.interparticle);
+  if (r.data_range) {
+    j["guinier"] = guinier_json(*r.data_range);
+    j["data_range"] = data_range_json(*r.data_range);
+  }
 
   if (r.status == "ok") {
     const RunCurves c = read_run_curves(r.folder, r.data_name,

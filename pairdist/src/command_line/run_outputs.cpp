@@ -244,6 +244,7 @@ void read_run_results(const std::string& folder, const std::string& data_name,
   const std::string i0_text = read_parameters_file(folder + "/parameters.d", r);
   const char transform = read_key_results(folder + "/deconout.d", r);
   refine_i0(folder + "/" + names.pr, i0_text, transform, r);
+  r.data_range = read_data_range_lines(read_text_file(folder + "/parameters.d"));
   if (r.convergence == "NOT OK" || r.convergence == "almost OK") {
     r.warnings.push_back("convergence of the algorithm " + r.convergence);
   }

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "command_line.h"
+#include "data_range_json.h"
 
 namespace fs = std::filesystem;
 
@@ -104,6 +105,10 @@ Json summary_row_json(const CurveResult& c) {
   row["message"] = c.message;
   for (const EstimateColumn& col : kEstimateColumns) row[col.key] = estimate_json(c.*col.member);
   row["interparticle"] = interparticle_json(c.interparticle);
+  if (c.data_range) {
+    row["guinier"] = guinier_json(*c.data_range);
+    row["data_range"] = data_range_json(*c.data_range);
+  }
   row["warnings"] = c.warnings;
   row["notes"] = c.notes;
   row["wall_time_s"] = c.wall_seconds;
@@ -122,6 +127,9 @@ CurveResult summary_row_from_json(const Json& row) {
     if (row.contains(col.key)) c.*col.member = estimate_from_json(row[col.key]);
   }
   if (row.contains("interparticle")) c.interparticle = interparticle_from_json(row["interparticle"]);
+  if (row.contains("guinier") && row.contains("data_range")) {
+    c.data_range = data_range_from_json(row["guinier"], row["data_range"]);
+  }
   c.warnings = row.value("warnings", std::vector<std::string>{});
   c.notes = row.value("notes", std::vector<std::string>{});
   c.wall_seconds = row.value("wall_time_s", 0.0);
@@ -143,6 +151,7 @@ bool write_summaries(const std::string& folder, const std::vector<CurveResult>& 
   }
   csv += ",interparticle model,volume fraction,volume fraction spread,"
          "log evidence with structure factor,log evidence without";
+  for (const std::string& h : data_range_csv_headers()) csv += "," + csv_field(h);
   csv += ",warnings,wall time [s],result folder\n";
   for (const CurveResult& c : curves) {
     csv += csv_field(c.file) + "," + csv_field(c.entry) + "," + csv_field(c.status) + "," + csv_field(c.message);
@@ -153,6 +162,7 @@ bool write_summaries(const std::string& folder, const std::vector<CurveResult>& 
     csv += "," + csv_field(ip.model) + "," + csv_number(ip.volume_fraction) + "," +
            csv_number(ip.volume_fraction_spread) + "," + csv_number(ip.log_evidence_with) + "," +
            csv_number(ip.log_evidence_without);
+    for (const std::string& f : data_range_csv_fields(c.data_range)) csv += "," + csv_field(f);
     csv += "," + csv_field(joined(c.warnings)) + "," + csv_number(c.wall_seconds) + "," +
            csv_field(c.folder) + "\n";
   }
