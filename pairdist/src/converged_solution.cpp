@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "small_r_prior.h"
 
@@ -20,9 +19,6 @@ constexpr double kProgress = 0.99;      // a step makes progress when it shrinks
 constexpr int kStallSteps = 10;         // steps without progress before giving up
 constexpr double kExcludedWeight = 1e-4;  // W of the excluded-volume half
 constexpr double kFixedStructureWeight = 1e-5;  // W of the structure half with nfit 2
-constexpr int kNewtonSteps = 60;        // bound on Newton steps
-constexpr int kHalvings = 40;           // bound on step halvings in one Newton step
-constexpr double kDescent = 1e-4;       // sufficient decrease of the residual's square
 
 // Index layout of the solved unknowns (index i ↔ unknown first + i).
 struct Layout {
@@ -125,15 +121,6 @@ void build_weights(const FixedPointProblem& p, const FixedPointWork& work,
   if (l.m_last >= 2) w(l.at(l.m_last)) = w(l.at(l.m_last - 1));
 }
 
-// Whether W(k) of an unknown follows |m(k)|, and the unknown whose W it copies.
-int weight_source(const Layout& l, int k) {
-  if (k == l.m_last && l.m_last >= 2) return k - 1;
-  return k;
-}
-bool weight_follows_prior(const FixedPointProblem& p, int k) {
-  return k >= 1 && k <= p.n_pr && (p.prior_mode == 'M' || p.positive);
-}
-
 // The row-scaled fixed-point system: W(k)·(b·f)(k) + α·(f(k) − (P·f)(k)) = W(k)·v(k) + α·c(k)
 // for the regularised unknowns, (b·f)(0) = v(0) for the background.
 void build_system(const FixedPointProblem& p, FixedPointWork& work) {
@@ -150,148 +137,6 @@ void build_system(const FixedPointProblem& p, FixedPointWork& work) {
   }
 }
 
-// Residual of the fixed-point equations at f, with P, c, m and W of f itself:
-// F(k) = W(k)·(b·f − v)(k) + α·(f(k) − m(k)), F(0) = (b·f − v)(0). Leaves m, W and P of f
-// in the work; `data_part` gets b·f − v.
-void residual(const FixedPointProblem& p, FixedPointWork& work, const Eigen::VectorXd& f,
-              Eigen::VectorXd& data_part, Eigen::VectorXd& out) {
-  build_prior_map(p, work, f, work.prior_map, work.prior_const);
-  work.m.noalias() = work.prior_map * f;
-  work.m += work.prior_const;
-  build_weights(p, work, f, work.m, work.w);
-  data_part.noalias() = work.b * f;
-  data_part -= work.v;
-  out = data_part;
-  for (int i = p.first == 0 ? 1 : 0; i < static_cast<int>(f.size()); ++i) {
-    out(i) = work.w(i) * data_part(i) + p.alpha * (f(i) - work.m(i));
-  }
-}
-
-// Jacobian of the residual at the f of the last `residual` call: W·b + α·(I − P) plus the
-// change of W with f, sign(m + floor)·P for the weights that follow |m| (the signs in the
-// ellipsoid map and in the structure half's mean change W only in steps).
-void jacobian(const FixedPointProblem& p, const FixedPointWork& work,
-              const Eigen::VectorXd& data_part, Eigen::MatrixXd& out) {
-  const Layout l = layout_of(p);
-  const int n = l.n;
-  out = work.b;
-  for (int i = p.first == 0 ? 1 : 0; i < n; ++i) {
-    const int k = p.first + i;
-    out.row(i) *= work.w(i);
-    out.row(i) -= p.alpha * work.prior_map.row(i);
-    out(i, i) += p.alpha;
-    const int source = weight_source(l, k);
-    if (!weight_follows_prior(p, source)) continue;
-    const int si = l.at(source);
-    const double floor = p.prior_mode == 'M' ? 0.0 : kWeightFloor;
-    const double sign = work.m(si) + floor < 0.0 ? -1.0 : 1.0;
-    out.row(i) += (data_part(i) * sign) * work.prior_map.row(si);
-  }
-}
-
-// The part of the residual that positivity leaves: zero where a p(r) value held at zero is
-// pushed further down (F > 0).
-double merit(const FixedPointProblem& p, bool reflect, const Eigen::VectorXd& f,
-             const Eigen::VectorXd& r) {
-  double sum = 0.0;
-  for (int i = 0; i < static_cast<int>(f.size()); ++i) {
-    const int k = p.first + i;
-    if (reflect && k >= 1 && k <= p.n_pr && f(i) <= 0.0 && r(i) >= 0.0) continue;
-    sum += r(i) * r(i);
-  }
-  return sum;
-}
-
-// Newton's method with an active set from work.f: p(r) values that reach zero while their
-// equation pushes them below it are held at zero; the rest solve the equations. Settled when
-// a full step changes no value by more than the tolerance relative to max|f| of its block.
-bool newton_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
-  const Layout l = layout_of(p);
-  const int n = l.n;
-  const int pr0 = 1 - p.first;
-  const bool reflect = p.positive && p.prior_mode != 'M';
-  auto in_pr = [&](int i) { return i >= pr0 && i < pr0 + p.n_pr; };
-  Eigen::VectorXd f = work.f;
-  if (reflect) {
-    for (int i = pr0; i < pr0 + p.n_pr; ++i) f(i) = std::max(f(i), 0.0);
-  }
-  Eigen::VectorXd data_part(n), r(n), trial(n), r_trial(n), step(n);
-  Eigen::MatrixXd jac;
-  std::vector<int> free_index;
-  free_index.reserve(n);
-  residual(p, work, f, data_part, r);
-  double phi = merit(p, reflect, f, r);
-  for (int it = 0; it < kNewtonSteps; ++it) {
-    ++work.steps;
-    ++work.newton_steps;
-    if (!std::isfinite(phi)) return false;
-    jacobian(p, work, data_part, jac);
-    free_index.clear();
-    for (int i = 0; i < n; ++i) {
-      const bool held = reflect && in_pr(i) && f(i) <= 0.0 && r(i) >= 0.0;
-      if (!held) free_index.push_back(i);
-    }
-    const int nf = static_cast<int>(free_index.size());
-    Eigen::MatrixXd reduced(nf, nf);
-    Eigen::VectorXd rhs(nf);
-    for (int a = 0; a < nf; ++a) {
-      rhs(a) = -r(free_index[a]);
-      for (int b = 0; b < nf; ++b) reduced(a, b) = jac(free_index[a], free_index[b]);
-    }
-    const Eigen::VectorXd reduced_step = reduced.partialPivLu().solve(rhs);
-    if (!reduced_step.allFinite()) return false;
-    step.setZero();
-    for (int a = 0; a < nf; ++a) step(free_index[a]) = reduced_step(a);
-
-    // Backtracking on the square of the residual, values projected onto p(r) ≥ 0.
-    double t = 1.0;
-    bool accepted = false;
-    double phi_trial = phi;
-    for (int halving = 0; halving < kHalvings; ++halving, t *= 0.5) {
-      trial = f + t * step;
-      if (reflect) {
-        for (int i = pr0; i < pr0 + p.n_pr; ++i) trial(i) = std::max(trial(i), 0.0);
-      }
-      residual(p, work, trial, data_part, r_trial);
-      phi_trial = merit(p, reflect, trial, r_trial);
-      if (std::isfinite(phi_trial) && phi_trial <= (1.0 - kDescent * t) * phi) {
-        accepted = true;
-        break;
-      }
-    }
-    double change_pr = 0.0, scale_pr = 0.0, change_x = 0.0, scale_x = 0.0;
-    for (int i = 0; i < n; ++i) {
-      if (i < pr0) continue;
-      const double c = std::fabs(trial(i) - f(i));
-      if (in_pr(i)) {
-        change_pr = std::max(change_pr, c);
-        scale_pr = std::max(scale_pr, std::fabs(trial(i)));
-      } else {
-        change_x = std::max(change_x, c);
-        scale_x = std::max(scale_x, std::fabs(trial(i)));
-      }
-    }
-    const bool small = change_pr <= p.tolerance * std::max(scale_pr, kReflect) &&
-                       change_x <= p.tolerance * std::max(scale_x, kReflect);
-    if (!accepted && !small) {
-      residual(p, work, f, data_part, r);  // leave m, W and P of the kept f
-      return false;
-    }
-    f = trial;
-    r = r_trial;
-    phi = phi_trial;
-    if (small) {
-      work.f = f;
-      work.held_at_zero = 0;
-      for (int i = pr0; reflect && i < pr0 + p.n_pr; ++i) {
-        if (f(i) <= 0.0) ++work.held_at_zero;
-      }
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
@@ -303,10 +148,7 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
   const bool reflect = p.positive && p.prior_mode != 'M';
   Eigen::VectorXd& f = work.f;
   Eigen::VectorXd f_hat(n);
-  Eigen::VectorXd best_f = f;
   work.steps = 0;
-  work.newton_steps = 0;
-  work.held_at_zero = 0;
   work.settled = false;
   double best_change = HUGE_VAL;
   int steps_since_best = 0;
@@ -360,23 +202,10 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
                                                       change_x / std::max(scale_x, kReflect));
     if (progress < kProgress * best_change) {
       best_change = progress;
-      best_f = f;
       steps_since_best = 0;
     } else if (++steps_since_best >= kStallSteps) {
       break;
     }
-  }
-  // Not settled by the relaxed steps: Newton's method from the point of least change.
-  const Eigen::VectorXd relaxed_end = f;
-  f = best_f.allFinite() ? best_f : relaxed_end;
-  work.settled = f.allFinite() && newton_fixed_point(p, work);
-  if (!work.settled && relaxed_end.allFinite()) {
-    // Leave the relaxed steps' last point (with its prior and weights) to the sweeps.
-    f = relaxed_end;
-    build_prior_map(p, work, f, work.prior_map, work.prior_const);
-    work.m.noalias() = work.prior_map * f;
-    work.m += work.prior_const;
-    build_weights(p, work, f, work.m, work.w);
   }
   return work.settled;
 }

@@ -8,10 +8,7 @@
 // half keeps its fixed prior with W = 1e-4, the structure half has the neighbour average
 // (zero at r ≤ 0.6·d) with the negative weights −mean or −0.1·mean. Unknowns are indexed
 // 0 … M as in the sweeps; the vectors and matrices here hold first … M only.
-//
-// Where the relaxed steps do not settle (reflections of negative values cycle, or the lagging
-// weights oscillate), Newton's method on the same equations finds the fixed point, with an
-// active set for positivity: a p(r) value whose equation pushes it below zero is held at zero.
+
 #pragma once
 
 #include <Eigen/Dense>
@@ -50,9 +47,7 @@ struct FixedPointWork {
   Eigen::MatrixXd system;       // out: diag(W)·b + α·(I − P), rows of the p(r) block scaled
   Eigen::VectorXd rhs;          // out: diag(W)·v
   Eigen::PartialPivLU<Eigen::MatrixXd> lu;  // factorisation of `system`
-  int steps = 0;                // fixed-point steps taken (relaxed and Newton)
-  int newton_steps = 0;         // of these, Newton steps
-  int held_at_zero = 0;         // p(r) values held at zero by the active set
+  int steps = 0;                // fixed-point steps taken
   bool settled = false;         // true when the relative change fell below the tolerance
 };
 
@@ -60,9 +55,8 @@ struct FixedPointWork {
 // values (positivity on), builds m = P·f and W = |m| + 1e-10 from the current f, solves the
 // linear system for f̂ and relaxes f := ½·f + ½·f̂ (the background takes f̂). Stops
 // unsettled after max_steps, or after 10 steps in a row that do not shrink the change
-// (reflections of negative values can cycle); Newton's method then continues from the best
-// point. On settling by the relaxed steps, f is the last f̂, m = P·f and W the weights it was
-// solved with; after Newton's method f solves the equations with m and W of f itself.
+// (reflections of negative values can cycle). On settling, f is the last f̂, m = P·f + c and
+// W the weights it was solved with.
 // Returns work.settled.
 bool solve_fixed_point(const FixedPointProblem& problem, FixedPointWork& work);
 

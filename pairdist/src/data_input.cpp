@@ -46,33 +46,23 @@ class PointReader {
   // Reads the next point. After kNotANumber or kShortLine, reading goes on at
   // the line after the offending one, which last_line() holds.
   Result read(Point* p) {
-    point_start_ = in_.tellg();
-    point_start_line_ = line_number_;
-    real v[3];
+    if (again_) {
+      // The line of the point read last is read once more, from memory.
+      again_ = false;
+      const Result again = parse(p);
+      if (again != Result::kEnd) return again;
+    }
     while (std::getline(in_, line_)) {
       ++line_number_;
-      int count = 0;
-      std::size_t pos = 0;
-      for (std::string_view item = next_item(line_, &pos); !item.empty() && count < 3;
-           item = next_item(line_, &pos)) {
-        if (!parse_real(item, &v[count])) return Result::kNotANumber;
-        ++count;
-      }
-      if (count == 3) {
-        *p = {v[0], v[1], v[2]};
-        return Result::kPoint;
-      }
-      if (count > 0) return Result::kShortLine;
+      const Result r = parse(p);
+      if (r != Result::kEnd) return r;
     }
     return Result::kEnd;
   }
 
-  // Goes back to the first line of the point just read, so it is read again.
-  void reread_last() {
-    in_.clear();
-    in_.seekg(point_start_);
-    line_number_ = point_start_line_;
-  }
+  // Goes back to the point just read, so that the next read returns it again. The
+  // point's line is kept in memory: no seek in the file.
+  void reread_last() { again_ = true; }
 
   // The line read last and its number (1-based) in the file.
   const std::string& last_line() const { return line_; }
@@ -89,9 +79,25 @@ class PointReader {
   }
 
  private:
+  // The point on line_: kPoint, kNotANumber, kShortLine, or kEnd for a line without numbers.
+  Result parse(Point* p) const {
+    real v[3];
+    int count = 0;
+    std::size_t pos = 0;
+    for (std::string_view item = next_item(line_, &pos); !item.empty() && count < 3;
+         item = next_item(line_, &pos)) {
+      if (!parse_real(item, &v[count])) return Result::kNotANumber;
+      ++count;
+    }
+    if (count == 3) {
+      *p = {v[0], v[1], v[2]};
+      return Result::kPoint;
+    }
+    return count > 0 ? Result::kShortLine : Result::kEnd;
+  }
+
   std::ifstream in_;
-  std::streampos point_start_{};
-  long point_start_line_ = 0;
+  bool again_ = false;  // the next read returns the point on line_ again
   long line_number_ = 0;
   std::string line_;
 };

@@ -12,7 +12,6 @@
 #include "regularised_solution.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "prior.h"
 #include "small_r_prior.h"
@@ -26,6 +25,8 @@ constexpr real kNonFiniteGuardValue = 1e30f;  // guard value in place of infinit
 constexpr int kRefreshSweeps = 64;             // sweeps between fresh b·f sums
 constexpr double kFixedPointTolerance = 1e-7;  // settled: max|Δf| ≤ 1e-7·max|f|
 constexpr int kFixedPointMaxSteps = 200;       // fixed-point steps before the sweeps take over
+constexpr int kFixedPointMaxStepsExtra = 40;   // the same with interparticle unknowns, whose
+                                               // settling trials need 20 … 35 (larger system)
 
 // The sweep is also compiled for 256-bit vectors, chosen at load time where the processor
 // has them. Its column updates are element-wise without fused multiply-add, so both
@@ -491,7 +492,7 @@ RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& w
   fpp.cosine_end = p.transform == 'C';
   fpp.r_squared_prior = small_r_prior_applies(p);
   fpp.tolerance = kFixedPointTolerance;
-  fpp.max_steps = kFixedPointMaxSteps;
+  fpp.max_steps = p.n_extra > 0 ? kFixedPointMaxStepsExtra : kFixedPointMaxSteps;
   fpp.n_extra = p.n_extra;
   fpp.nfit = p.nfit;
   const bool settled = solve_fixed_point(fpp, fp);
