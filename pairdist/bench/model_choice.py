@@ -12,26 +12,13 @@ the choices, the gate's skips and the background's consistency (|b - b_true| <= 
 """
 import argparse
 import json
-import math
 import os
-import random
 import shutil
 import subprocess
 import sys
 import tempfile
 
-
-def realisation(truth, seed):
-    noise = truth["noise"]
-    q = truth["noise_free"]["q"]
-    i_true = truth["noise_free"]["I_true"]
-    q_max = max(q)
-    rng = random.Random(seed)
-    rows = []
-    for qi, ii in zip(q, i_true):
-        sd = math.sqrt((ii + 2.0 * noise["B"]) / (noise["k"] * qi / q_max))
-        rows.append(f"{qi:.7g} {ii + sd * rng.gauss(0.0, 1.0):.7e} {sd:.7e}\n")
-    return "".join(rows)
+from coverage import realisation  # the same fresh noise realisation as the coverage table
 
 
 def value(j, *keys):
