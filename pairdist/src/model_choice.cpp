@@ -194,6 +194,9 @@ SearchStatus search_with_model_choice(SearchResult& result) {
   if (without != SearchStatus::kDone) return without;
   const BestSolution best_without = best_recorded_solution();
   c.log_ev_without = best_without.log_ev;
+  // Without a scored solution (too few points, say) there is nothing to compare: the run goes
+  // on as it would, to its own stop.
+  if (!std::isfinite(best_without.log_ev)) return without;
 
   // The gate: the data below the optimum's fit at low q.
   std::vector<real> fit;

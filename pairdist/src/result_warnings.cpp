@@ -114,7 +114,7 @@ std::vector<std::string> result_warnings(const WarningInputs& in) {
                          low_q_score < kLowQBelowFit;
   const std::string repulsion =
       "interparticle repulsion? " +
-      (in.repulsion_advice.empty() ? std::string("fit a structure factor (volume fraction)")
+      (in.repulsion_advice.empty() ? std::string("fit a structure factor with --volume-fraction")
                                    : in.repulsion_advice);
   if (in.chi2 < kChi2Low || in.chi2 > kChi2High) {
     if (in.chi2 > kChi2High && below_fit) {
