@@ -70,10 +70,15 @@ struct DefaultRun {
   std::string screen;
 };
 
-DefaultRun run_default(const ScratchDir& dir, const std::vector<Point>& points, bool background) {
+DefaultRun run_default(const ScratchDir& dir, const std::vector<Point>& points, bool background,
+                       bool small = false) {
   dir.write("curve.dat", curve_text(points));
   std::vector<std::string> answers{"curve.dat"};
   answers.resize(12);
+  if (small) {
+    answers[9] = "30";  // question 11: p(r) points
+    answers[10] = "0";  // question 12: no extra solutions
+  }
   answers.push_back(background ? "Y" : "");  // question 14
   dir.write("inputfile.d", answers_file(answers));
   DefaultRun run;
@@ -123,7 +128,8 @@ TEST(ModelChoice, ChoosesTheHardSphereTermsForARepulsiveSampleAndRecoversThePart
     p.i *= s;
     p.sd *= s;
   }
-  const DefaultRun run = run_default(dir, points, false);
+  // 30 p(r) points and no extra solutions keep the two searches short (sanitizer builds).
+  const DefaultRun run = run_default(dir, points, false, true);
   ASSERT_EQ(run.result.status, 0) << run.result.err;
   const InterparticleResult ip = interparticle_of(run.parameters);
   ASSERT_EQ(ip.model, "hard-sphere") << run.parameters;
