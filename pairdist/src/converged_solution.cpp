@@ -9,64 +9,120 @@
 #include <algorithm>
 #include <cmath>
 
+#include "small_r_prior.h"
+
 namespace {
 
 constexpr double kWeightFloor = 1e-10;  // added to |m| in W, as the sweeps do
 constexpr double kReflect = 1e-10;      // a non-positive p(r) value f becomes 1e-10 − f
 constexpr double kProgress = 0.99;      // a step makes progress when it shrinks the change
 constexpr int kStallSteps = 10;         // steps without progress before giving up
+constexpr double kExcludedWeight = 1e-4;  // W of the excluded-volume half
+constexpr double kFixedStructureWeight = 1e-5;  // W of the structure half with nfit 2
 
-// P of the current step over the solved unknowns (index i ↔ unknown first + i): the
-// neighbour average with its end rules, or the ellipsoid shape times Σ|f| (linearised
-// with the signs of the current f). Row n_pr repeats half the row before it, as the
-// sweeps set m(M) = m(M − 1)/2. The background row is the identity (m(0) = f(0)).
-void build_prior_map(const FixedPointProblem& p, const Eigen::VectorXd& shape,
-                     const Eigen::VectorXd& f, Eigen::MatrixXd& map) {
-  const int first = p.first;
-  const int n = p.n_pr - first + 1;
+// Index layout of the solved unknowns (index i ↔ unknown first + i).
+struct Layout {
+  int first;
+  int n_pr;
+  int h;       // excluded-volume half: unknowns n_pr + 1 … n_pr + h
+  int m_last;  // M = n_pr + n_extra
+  int n;       // M − first + 1
+  int at(int unknown) const { return unknown - first; }
+};
+
+Layout layout_of(const FixedPointProblem& p) {
+  Layout l{};
+  l.first = p.first;
+  l.n_pr = p.n_pr;
+  l.h = p.n_extra / 2;
+  l.m_last = p.n_pr + p.n_extra;
+  l.n = l.m_last - p.first + 1;
+  return l;
+}
+
+// P of the current step and the fixed part of m (m = P·f + c): the neighbour average with
+// its end rules, or the ellipsoid shape times Σ|f| (linearised with the signs of the current
+// f). The last unknown's row repeats half the row before it, as the sweeps set
+// m(M) = m(M − 1)/2. The background row is the identity (m(0) = f(0)). The excluded-volume
+// half keeps its fixed prior; the structure half averages its neighbours beyond 0.6·d.
+void build_prior_map(const FixedPointProblem& p, const FixedPointWork& work,
+                     const Eigen::VectorXd& f, Eigen::MatrixXd& map, Eigen::VectorXd& c) {
+  const Layout l = layout_of(p);
   const int n_pr = p.n_pr;
-  auto at = [first](int unknown) { return unknown - first; };
-  map.setZero(n, n);
-  if (first == 0) map(0, 0) = 1.0;
+  auto at = [&l](int unknown) { return l.at(unknown); };
+  map.setZero(l.n, l.n);
+  c.setZero(l.n);
+  if (l.first == 0) map(0, 0) = 1.0;
   if (p.prior_mode == 'M') {
     for (int k = 1; k <= n_pr; ++k) {
-      const double s = k == n_pr && n_pr > 1 ? 0.5 * shape(at(n_pr - 1)) : shape(at(k));
+      const bool halved = k == n_pr && n_pr > 1 && p.n_extra == 0;
+      const double s = halved ? 0.5 * work.shape(at(n_pr - 1)) : work.shape(at(k));
       for (int j = 1; j <= n_pr; ++j) {
         map(at(k), at(j)) = s * (f(at(j)) < 0.0 ? -1.0 : 1.0);
       }
     }
-    return;
+  } else {
+    // m(j) = (f(j − 1) + f(j + 1))/2; m(1) = f(2)/2 (f(2) for the cosine kernel); with the
+    // small-r prior the neighbour average of p(r)/r² (small_r_prior.h)
+    for (int k = 2; k <= n_pr - 1; ++k) {
+      const NeighbourWeights nw = smoothness_weights(k, p.r_squared_prior);
+      map(at(k), at(k - 1)) = nw.below;
+      map(at(k), at(k + 1)) = nw.above;
+    }
+    if (n_pr >= 2) {
+      map(at(1), at(2)) = p.cosine_end ? 1.0 : smoothness_weights(1, p.r_squared_prior).above;
+    }
+    // m(n_pr) = m(n_pr − 1)/2
+    if (n_pr >= 2) map.row(at(n_pr)) = 0.5 * map.row(at(n_pr - 1));
   }
-  // m(j) = (f(j − 1) + f(j + 1))/2; m(1) = f(2)/2 (f(2) for the cosine kernel)
-  for (int k = 2; k <= n_pr - 1; ++k) {
-    map(at(k), at(k - 1)) = 0.5;
-    map(at(k), at(k + 1)) = 0.5;
+  if (p.n_extra == 0) return;
+  for (int j = n_pr + 1; j <= n_pr + l.h; ++j) c(at(j)) = work.extra_prior(j - n_pr - 1);
+  for (int j = n_pr + l.h + 1; j <= l.m_last - 1; ++j) {
+    const int s = j - n_pr - l.h - 1;
+    if (p.nfit != 2 && work.smooth_part(s) != 0.0) {
+      map(at(j), at(j - 1)) = 0.5;
+      map(at(j), at(j + 1)) = 0.5;
+    }
   }
-  if (n_pr >= 2) map(at(1), at(2)) = p.cosine_end ? 1.0 : 0.5;
-  // m(n_pr) = m(n_pr − 1)/2
-  if (n_pr >= 2) map.row(at(n_pr)) = 0.5 * map.row(at(n_pr - 1));
+  map.row(at(l.m_last)) = 0.5 * map.row(at(l.m_last - 1));
+  c(at(l.m_last)) = 0.5 * c(at(l.m_last - 1));
 }
 
-// W of the current step: W(k) = |m(k)| + 1e-10 from m = P·f (|m| alone for the ellipsoid
-// prior, 1 without positivity), W(n_pr) = W(n_pr − 1), W(0) = 10.
-void build_weights(const FixedPointProblem& p, const Eigen::VectorXd& m, Eigen::VectorXd& w) {
-  const int first = p.first;
+// W of the current step: W(k) = |m(k)| + 1e-10 from m (|m| alone for the ellipsoid prior,
+// 1 without positivity), W(0) = 10; the last unknown repeats the weight before it. The
+// excluded-volume half has 1e-4; the structure half −mean (−0.1·mean at r ≤ 0.3·d), the mean
+// of the excluded-volume prior with the values of non-positive unknowns counted twice.
+void build_weights(const FixedPointProblem& p, const FixedPointWork& work,
+                   const Eigen::VectorXd& f, const Eigen::VectorXd& m, Eigen::VectorXd& w) {
+  const Layout l = layout_of(p);
   const int n_pr = p.n_pr;
   w.resize(m.size());
   for (int k = 1; k <= n_pr; ++k) {
-    const double mk = m(k - first);
+    const double mk = m(l.at(k));
     if (p.prior_mode == 'M') {
-      w(k - first) = std::fabs(mk);
+      w(l.at(k)) = std::fabs(mk);
     } else {
-      w(k - first) = p.positive ? std::fabs(mk + kWeightFloor) : 1.0;
+      w(l.at(k)) = p.positive ? std::fabs(mk + kWeightFloor) : 1.0;
     }
   }
-  if (n_pr >= 2) w(n_pr - first) = w(n_pr - 1 - first);
-  if (first == 0) w(0) = 10.0;
+  if (l.first == 0) w(0) = 10.0;
+  if (p.n_extra > 0) {
+    double sum = 0.0;
+    for (int j = n_pr + 1; j <= n_pr + l.h; ++j) {
+      sum += work.extra_prior(j - n_pr - 1) * (f(l.at(j)) <= 0.0 ? 2.0 : 1.0);
+    }
+    const double mean = sum / (0.5 * p.n_extra);
+    for (int j = n_pr + 1; j <= n_pr + l.h; ++j) w(l.at(j)) = kExcludedWeight;
+    for (int j = n_pr + l.h + 1; j <= l.m_last - 1; ++j) {
+      const int s = j - n_pr - l.h - 1;
+      w(l.at(j)) = p.nfit == 2 ? kFixedStructureWeight : -work.weight_part(s) * mean;
+    }
+  }
+  if (l.m_last >= 2) w(l.at(l.m_last)) = w(l.at(l.m_last - 1));
 }
 
-// The row-scaled fixed-point system: W(k)·(b·f)(k) + α·(f(k) − (P·f)(k)) = W(k)·v(k) for
-// the p(r) block, (b·f)(0) = v(0) for the background.
+// The row-scaled fixed-point system: W(k)·(b·f)(k) + α·(f(k) − (P·f)(k)) = W(k)·v(k) + α·c(k)
+// for the regularised unknowns, (b·f)(0) = v(0) for the background.
 void build_system(const FixedPointProblem& p, FixedPointWork& work) {
   const int n = static_cast<int>(work.v.size());
   work.system = work.b;
@@ -77,15 +133,18 @@ void build_system(const FixedPointProblem& p, FixedPointWork& work) {
     work.rhs(i) *= wi;
     work.system.row(i) -= p.alpha * work.prior_map.row(i);
     work.system(i, i) += p.alpha;
+    work.rhs(i) += p.alpha * work.prior_const(i);
   }
 }
 
 }  // namespace
 
 bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
+  const Layout l = layout_of(p);
   const int first = p.first;
-  const int n = p.n_pr - first + 1;
+  const int n = l.n;
   const int pr0 = 1 - first;  // index of p(r) point 1
+  const int pr_end = pr0 + p.n_pr;
   const bool reflect = p.positive && p.prior_mode != 'M';
   Eigen::VectorXd& f = work.f;
   Eigen::VectorXd f_hat(n);
@@ -97,41 +156,52 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
   while (work.steps < p.max_steps) {
     ++work.steps;
     if (reflect) {
-      for (int i = pr0; i < n; ++i) {
+      for (int i = pr0; i < pr_end; ++i) {
         if (f(i) <= 0.0) f(i) = kReflect - f(i);
       }
     }
-    build_prior_map(p, work.shape, f, work.prior_map);
+    build_prior_map(p, work, f, work.prior_map, work.prior_const);
     work.m.noalias() = work.prior_map * f;
-    build_weights(p, work.m, work.w);
+    work.m += work.prior_const;
+    build_weights(p, work, f, work.m, work.w);
     build_system(p, work);
     work.lu.compute(work.system);
     f_hat.noalias() = work.lu.solve(work.rhs);
     if (!f_hat.allFinite()) break;
 
-    // f := ½·f + ½·f̂, the sweeps' relaxation; the background takes f̂
-    double change = 0.0;
-    double scale = 0.0;
+    // f := ½·f + ½·f̂, the sweeps' relaxation; the background takes f̂. The change is
+    // measured relative to max|f| over the p(r) points and, separately, the interparticle ones.
+    double change = 0.0, scale = 0.0, change_x = 0.0, scale_x = 0.0;
     for (int i = pr0; i < n; ++i) {
       const double relaxed = 0.5 * f(i) + 0.5 * f_hat(i);
-      change = std::max(change, std::fabs(relaxed - f(i)));
-      scale = std::max(scale, std::fabs(relaxed));
+      if (i < pr_end) {
+        change = std::max(change, std::fabs(relaxed - f(i)));
+        scale = std::max(scale, std::fabs(relaxed));
+      } else {
+        change_x = std::max(change_x, std::fabs(relaxed - f(i)));
+        scale_x = std::max(scale_x, std::fabs(relaxed));
+      }
       f(i) = relaxed;
     }
     if (first == 0) f(0) = f_hat(0);
     // Relative to max|f|, but never below the reflection's own size: a solution that is
     // zero throughout (no signal) settles as well.
-    if (change <= p.tolerance * std::max(scale, kReflect)) {
+    if (change <= p.tolerance * std::max(scale, kReflect) &&
+        change_x <= p.tolerance * std::max(scale_x, kReflect)) {
       // The last linear solution is the fixed point with the weights it was solved with.
       f = f_hat;
       work.m.noalias() = work.prior_map * f;
+      work.m += work.prior_const;
       work.settled = true;
-      break;
+      return true;
     }
     // A step that does not shrink the change is no progress; reflected negative values can
     // hold the steps in a cycle that no number of steps settles.
-    if (change < kProgress * best_change) {
-      best_change = change;
+    const double progress = p.n_extra == 0 ? change
+                                           : std::max(change / std::max(scale, kReflect),
+                                                      change_x / std::max(scale_x, kReflect));
+    if (progress < kProgress * best_change) {
+      best_change = progress;
       steps_since_best = 0;
     } else if (++steps_since_best >= kStallSteps) {
       break;

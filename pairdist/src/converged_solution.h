@@ -3,8 +3,12 @@
 //   Σ_j b(k, j)·f(j) + (α/W(k))·(f(k) − m(k)) = v(k),
 // with the prior m a linear map of f (the neighbour average with its end rules, or the
 // ellipsoid shape rescaled to Σ|f|) and W(k) = |m(k)| + 1e-10 taken from the previous step.
-// The background f(0), when fitted, is one more unknown with no regulariser. Unknowns are
-// indexed 0 … M as in the sweeps; the vectors and matrices here hold first … M only.
+// The background f(0), when fitted, is one more unknown with no regulariser. Interparticle
+// unknowns n_pr + 1 … M (M = n_pr + n_extra) follow the sweeps' rules: the excluded-volume
+// half keeps its fixed prior with W = 1e-4, the structure half has the neighbour average
+// (zero at r ≤ 0.6·d) with the negative weights −mean or −0.1·mean. Unknowns are indexed
+// 0 … M as in the sweeps; the vectors and matrices here hold first … M only.
+
 #pragma once
 
 #include <Eigen/Dense>
@@ -19,6 +23,9 @@ struct FixedPointProblem {
   bool cosine_end;    // smoothness prior with m(1) = f(2) instead of f(2)/2
   double tolerance;   // settled when max|Δf| ≤ tolerance·max|f| over the p(r) points
   int max_steps;      // bound on the fixed-point steps
+  int n_extra = 0;    // interparticle unknowns: 0 or n_pr
+  int nfit = 0;       // fitted hyperparameters (2: the structure half's prior is zero)
+  bool r_squared_prior = false;  // smoothness of p(r)/r² instead of p(r) (small_r_prior.h)
 };
 
 // Work and results of the fixed-point solve; sized n = M − first + 1 (index i ↔ unknown
@@ -28,10 +35,15 @@ struct FixedPointWork {
   Eigen::MatrixXd b;            // in: normal matrix b(j, k) of the solved unknowns
   Eigen::VectorXd v;            // in: projected data v(k)
   Eigen::VectorXd shape;        // in, 'M' only: ellipsoid prior shape s(k) (p(r) block)
+  Eigen::VectorXd extra_prior;  // in, n_extra > 0: fixed prior of the excluded-volume half
+                                // (n_extra/2 values)
+  Eigen::VectorXd smooth_part;  // in, structure half: 1 where r > 0.6·d (neighbour average)
+  Eigen::VectorXd weight_part;  // in, structure half: W = −weight_part·mean (0.1 or 1)
   Eigen::VectorXd f;            // in: start; out: the solution
   Eigen::VectorXd m;            // out: the prior at the solution
   Eigen::VectorXd w;            // out: the weights W used in the last step
-  Eigen::MatrixXd prior_map;    // out: P of the last step, m = P·f
+  Eigen::MatrixXd prior_map;    // out: P of the last step, m = P·f + prior_const
+  Eigen::VectorXd prior_const;  // out: the fixed part of m (the excluded-volume half)
   Eigen::MatrixXd system;       // out: diag(W)·b + α·(I − P), rows of the p(r) block scaled
   Eigen::VectorXd rhs;          // out: diag(W)·v
   Eigen::PartialPivLU<Eigen::MatrixXd> lu;  // factorisation of `system`
@@ -43,8 +55,9 @@ struct FixedPointWork {
 // values (positivity on), builds m = P·f and W = |m| + 1e-10 from the current f, solves the
 // linear system for f̂ and relaxes f := ½·f + ½·f̂ (the background takes f̂). Stops
 // unsettled after max_steps, or after 10 steps in a row that do not shrink the change
-// (reflections of negative values can cycle). On settling, f is the last f̂, m = P·f and
-// W the weights it was solved with. Returns work.settled.
+// (reflections of negative values can cycle). On settling, f is the last f̂, m = P·f + c and
+// W the weights it was solved with.
+// Returns work.settled.
 bool solve_fixed_point(const FixedPointProblem& problem, FixedPointWork& work);
 
 // Regulariser value and gradient cosine of a solution, in double precision.
@@ -62,5 +75,6 @@ SolutionMeasures solution_measures(const Eigen::MatrixXd& b, const Eigen::Vector
 
 // Hessian of χ²/2 + α·Σ(f − P·f)²/W (minus the exponent α·S − χ²/2 of the evidence) at the
 // last solution of solve_fixed_point, W held fixed: b + 2α·(I − P)ᵀ·diag(1/W)·(I − P) over
-// the solved unknowns; the background row of I − P is zero. Needs W > 0 on the p(r) block.
+// the solved unknowns; the background row of I − P is zero. Needs W ≠ 0 (the structure
+// half's negative weights make it indefinite).
 Eigen::MatrixXd objective_hessian(const FixedPointProblem& problem, const FixedPointWork& work);

@@ -10,11 +10,13 @@
 #include <iostream>
 #include <string>
 
+#include "data_range.h"
 #include "dialogue.h"
 #include "failure_figures.h"
 #include "format.h"
 #include "free_input.h"
 #include "io.h"
+#include "run_options.h"
 #include "run_stop.h"
 
 namespace {
@@ -44,33 +46,23 @@ class PointReader {
   // Reads the next point. After kNotANumber or kShortLine, reading goes on at
   // the line after the offending one, which last_line() holds.
   Result read(Point* p) {
-    point_start_ = in_.tellg();
-    point_start_line_ = line_number_;
-    real v[3];
+    if (again_) {
+      // The line of the point read last is read once more, from memory.
+      again_ = false;
+      const Result again = parse(p);
+      if (again != Result::kEnd) return again;
+    }
     while (std::getline(in_, line_)) {
       ++line_number_;
-      int count = 0;
-      std::size_t pos = 0;
-      for (std::string_view item = next_item(line_, &pos); !item.empty() && count < 3;
-           item = next_item(line_, &pos)) {
-        if (!parse_real(item, &v[count])) return Result::kNotANumber;
-        ++count;
-      }
-      if (count == 3) {
-        *p = {v[0], v[1], v[2]};
-        return Result::kPoint;
-      }
-      if (count > 0) return Result::kShortLine;
+      const Result r = parse(p);
+      if (r != Result::kEnd) return r;
     }
     return Result::kEnd;
   }
 
-  // Goes back to the first line of the point just read, so it is read again.
-  void reread_last() {
-    in_.clear();
-    in_.seekg(point_start_);
-    line_number_ = point_start_line_;
-  }
+  // Goes back to the point just read, so that the next read returns it again. The
+  // point's line is kept in memory: no seek in the file.
+  void reread_last() { again_ = true; }
 
   // The line read last and its number (1-based) in the file.
   const std::string& last_line() const { return line_; }
@@ -87,9 +79,25 @@ class PointReader {
   }
 
  private:
+  // The point on line_: kPoint, kNotANumber, kShortLine, or kEnd for a line without numbers.
+  Result parse(Point* p) const {
+    real v[3];
+    int count = 0;
+    std::size_t pos = 0;
+    for (std::string_view item = next_item(line_, &pos); !item.empty() && count < 3;
+         item = next_item(line_, &pos)) {
+      if (!parse_real(item, &v[count])) return Result::kNotANumber;
+      ++count;
+    }
+    if (count == 3) {
+      *p = {v[0], v[1], v[2]};
+      return Result::kPoint;
+    }
+    return count > 0 ? Result::kShortLine : Result::kEnd;
+  }
+
   std::ifstream in_;
-  std::streampos point_start_{};
-  long point_start_line_ = 0;
+  bool again_ = false;  // the next read returns the point on line_ again
   long line_number_ = 0;
   std::string line_;
 };
@@ -278,6 +286,39 @@ void second_pass(const char* working_file, real q_last_read, real qmin, real qma
   for (int i = 1; i <= n_data; ++i) summary.i_max = std::fmax(summary.i_max, std::fabs(s.data3.iq[i]));
 }
 
+// The data range of the points in the q-range ("dummy.d"): the Guinier analysis, and an
+// automatic qmin that rewrites "dummy.d" from the first point kept, before any rebinning.
+// Returns the number of points in the q-range.
+int read_data_range(int ndata) {
+  DialogueAnswers& d = dialogue_answers();
+  std::vector<Point> points;
+  {
+    PointReader reader(kInRangeFile);
+    if (!reader.is_open()) io_failure(kInRangeFile, "cannot be opened for reading");
+    Point p{};
+    for (int n = 0; n < ndata && reader.read(&p) == PointReader::Result::kPoint; ++n) {
+      points.push_back(p);
+    }
+  }
+  std::vector<double> q, i, sd;
+  for (const Point& p : points) {
+    q.push_back(static_cast<double>(p.q));
+    i.push_back(static_cast<double>(p.i));
+    sd.push_back(static_cast<double>(p.sd));
+  }
+  DataRange& range = data_range();
+  range = choose_data_range(q, i, sd, d.qmin_given, static_cast<double>(d.qmin));
+  if (range.left_out == 0) return ndata;
+  // the run log and the key results show the qmin in effect
+  d.qmin = points[static_cast<std::size_t>(range.left_out)].q;
+  std::ofstream out = open_output(kInRangeFile);
+  for (std::size_t k = static_cast<std::size_t>(range.left_out); k < points.size(); ++k) {
+    write_point(out, points[k]);
+  }
+  close_output(out, kInRangeFile);
+  return static_cast<int>(points.size()) - range.left_out;
+}
+
 }  // namespace
 
 DataSummary& data_summary() {
@@ -287,7 +328,10 @@ DataSummary& data_summary() {
 
 void read_data() {
   const DialogueAnswers& d = dialogue_answers();
-  const FirstPass pass = first_pass(trim_name(d.file_name), d.qmin, d.qmax);
+  FirstPass pass = first_pass(trim_name(d.file_name), d.qmin, d.qmax);
+  // The default mode reads the Guinier range from the data and, when no qmin was given,
+  // leaves out a low-q upturn (the classic mode keeps every point in the q-range).
+  if (run_options().solver == SolverMode::converged) pass.ndata = read_data_range(pass.ndata);
   DataSummary& summary = data_summary();
   summary.ndata = pass.ndata;
   summary.n_read = pass.n_read;
@@ -297,6 +341,23 @@ void read_data() {
   } else {
     second_pass(kInRangeFile, pass.q_last_read, d.qmin, d.qmax, pass.ndata);
   }
+}
+
+void append_structure_points(int n) {
+  AnalysisState& s = state();
+  real* q = s.data3.q;
+  real* sd = s.data3.sd;
+  real* iq = s.data3.iq;
+  int& n_data = s.data4.n_data;
+  // The last n points are repeated, in order, with zero intensity.
+  checked_index(n_data + n, 1, cap::kMaxData, "data points with the S(q)->1 points");
+  for (int i = n_data + 1; i <= n_data + n; ++i) {
+    q[i] = q[i - n];
+    sd[i] = sd[i - n];
+    iq[i] = 0.0f;
+  }
+  n_data += n;
+  s.data1.n_added = n;
 }
 
 void condition_data() {
@@ -313,14 +374,7 @@ void condition_data() {
   print_line(FreeLine().text("Number of data points after rebin  = ").integer(n_data));
   print_line(FreeLine().text("Number of points added (S(q)->1)   = ").integer(n_added));
 
-  // The last n_added points are repeated, in order, with zero intensity.
-  checked_index(n_data + n_added, 1, cap::kMaxData, "data points with the S(q)->1 points");
-  for (int i = n_data + 1; i <= n_data + n_added; ++i) {
-    q[i] = q[i - n_added];
-    sd[i] = sd[i - n_added];
-    iq[i] = 0.0f;
-  }
-  n_data += n_added;
+  append_structure_points(n_added);
 
   std::ofstream used = open_output(d.names.used);
   for (int i = 1; i <= n_data - n_added; ++i) {

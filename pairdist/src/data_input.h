@@ -29,6 +29,11 @@ DataSummary& data_summary();
 // no usable data.
 void read_data();
 
+// Appends the n S(q)->1 points of the interparticle model to the data in use: the last n
+// points repeated with zero intensity (variances, or standard deviations before the
+// conditioning, copied); n_data grows by n and n_added becomes n.
+void append_structure_points(int n);
+
 // Final conditioning after question 15: counts, appended points, data-used
 // file, variances.
 void condition_data();

@@ -14,6 +14,7 @@
 #include "format.h"
 #include "free_input.h"
 #include "io.h"
+#include "model_choice.h"
 #include "run_clock.h"
 
 namespace {
@@ -188,6 +189,7 @@ void ask_questions_1_to_4() {
   print_prompt("qmin (min 0.0001) or <enter>                    => ");
   const Question q2{2, "qmin"};
   const std::string qmin = read_answer(q2, kAnswerWidth);
+  d.qmin_given = !is_empty(qmin);
   d.qmin = is_empty(qmin) ? 0.0001f : convert_real(q2, qmin);
   if (d.qmin <= 0.0001f) d.qmin = 0.0001f;
 
@@ -227,7 +229,8 @@ void ask_questions_5_to_15() {
   print_prompt("Estimate of vol frac (start max 0.1) or <enter> => ");
   const Question q6{6, "volume fraction"};
   const std::string a6 = read_answer(q6, kAnswerWidth);
-  s.data6.eta_est = is_empty(a6) ? 0.0f : convert_real(q6, a6);
+  const bool eta_empty = is_empty(a6);
+  s.data6.eta_est = eta_empty ? 0.0f : convert_real(q6, a6);
 
   // 7: log(alpha); -100.0 asks for the estimate.
   print_prompt("Estimate Lagr. multiplier log(alpha) or <enter> => ");
@@ -366,6 +369,8 @@ void ask_questions_5_to_15() {
   s.screen.plot_size = (size == 'l' || size == 's') ? upper(size) : size;
 
   if (s.data6.eta_est == 0.0f) {
+    // No volume fraction given: the default solver may let the evidence choose.
+    offer_interparticle_choice(eta_empty, s.data1.n_added);
     s.data1.n_added = 0;
     s.data1.n_extra = 0;
   }

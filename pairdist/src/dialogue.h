@@ -32,6 +32,7 @@ struct DialogueAnswers {
   std::string file_name;        // data-file name, 48 characters, blank-padded
   ResultNames names;            // result-file names formed from file_name
   real qmin;                    // lower end of the q-range (at least 0.0001)
+  bool qmin_given;              // the qmin answer held a value (else the data may choose it)
   real qmax;                    // upper end of the q-range (default 1000.0)
   real dest;                    // default diameter 1.570795 / q(1)
   real dmax_step_factor;        // 1.0, or 1e-7 when the diameter is fixed

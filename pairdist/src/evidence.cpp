@@ -177,11 +177,31 @@ double evidence_log_det_double(const TrialSetup& t, EvaluationWorkspace& ws, dou
     log_det += std::log(w);
     good += std::fabs(lambda) / (alpha * w);
   }
-  out.log_det = static_cast<real>(log_det);
   if (t.eta <= 1e-4f) {
     out.has_good = true;
     out.good = static_cast<real>(good);
   }
+  if (t.eta > 1e-5f) {
+    // The structure half, counted as independent of the p(r) block:
+    // I + G/α with G(j, i) = √|f(j)·f(i)|·b(j, i) over its unknowns.
+    const int h = t.n_extra / 2;
+    out.has_n_half = true;
+    out.n_half = h;
+    const int count = t.n_extra - h;
+    if (count > 0) {
+      const int at = n_pr + h + 1 - first;
+      Eigen::VectorXd gs(count);
+      for (int j = 0; j < count; ++j) gs(j) = std::sqrt(std::fabs(fp.f(at + j)));
+      const Eigen::MatrixXd block =
+          gs.asDiagonal() * fp.b.block(at, at, count, count) * gs.asDiagonal();
+      const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> structure(block,
+                                                                     Eigen::EigenvaluesOnly);
+      for (int i = 0; i < count; ++i) {
+        log_det += std::log(std::fabs(1.0 + structure.eigenvalues()(i) / alpha));
+      }
+    }
+  }
+  out.log_det = static_cast<real>(log_det);
   return log_det;
 }
 
@@ -203,17 +223,24 @@ double log_evidence_double(const TrialSetup& t, EvaluationWorkspace& ws, TrialOu
 }
 
 // The posterior spread of a solution of the converged solver: the covariance of its unknowns
-// is the inverse Hessian of χ²/2 + α·Σ(f − m)²/W at the solution (double precision).
-SolutionSpread converged_spread(const FixedPointWork& fp, double alpha) {
+// is the inverse Hessian of χ²/2 + α·Σ(f − m)²/W at the solution (double precision). With
+// interparticle unknowns the structure half's negative weights can make that Hessian
+// indefinite; the spread is then the one the data noise causes through the solution's
+// linear response, H⁻¹·b·H⁻¹.
+SolutionSpread converged_spread(const FixedPointWork& fp, int first, double alpha) {
   const AnalysisState& s = state();
   const int n_pr = s.data3.n_pr;
-  const int first = n_pr - static_cast<int>(fp.f.size()) + 1;
   FixedPointProblem problem{};
   problem.first = first;
   problem.n_pr = n_pr;
   problem.alpha = alpha;
   const double dr = static_cast<double>(s.data1.d_max) / n_pr;
-  return spread_from_hessian(objective_hessian(problem, fp), fp.f, first, n_pr, dr);
+  const Eigen::MatrixXd hessian = objective_hessian(problem, fp);
+  SolutionSpread spread = spread_from_hessian(hessian, fp.f, first, n_pr, dr);
+  if (!spread.available && static_cast<int>(fp.f.size()) > n_pr - first + 1) {
+    spread = spread_from_response(hessian, fp.b, fp.f, first, n_pr, dr);
+  }
+  return spread;
 }
 
 // Reads the trial vector by the number of fitted hyperparameters into the
@@ -592,7 +619,7 @@ real finish_trial(real x[], real ln_alpha, const TrialOutcome& out, bool& stop) 
     // Solutions far below the best take no weight worth a covariance.
     const bool worth = sol.in_double && spread_worth_computing(static_cast<double>(e),
                                                                static_cast<double>(sol.chi2_red));
-    keep_solution_spread(column, worth ? converged_spread(out.fixed_point,
+    keep_solution_spread(column, worth ? converged_spread(out.fixed_point, sol.first,
                                                           static_cast<double>(std::exp(ln_alpha)))
                                        : SolutionSpread{});
   }

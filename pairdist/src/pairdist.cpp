@@ -10,6 +10,7 @@
 #include "data_input.h"
 #include "dialogue.h"
 #include "format.h"
+#include "model_choice.h"
 #include "report.h"
 #include "result_checks.h"
 #include "result_files.h"
@@ -34,7 +35,7 @@ int main(int argc, char* argv[]) {
   begin_run_log();
   announce_solver(run_options().solver);
   SearchResult search{};
-  stop_on_failure(hyperparameter_search(search));
+  stop_on_failure(search_with_model_choice(search));
 
   // Extra solutions around the optimum, then the evidence-weighted averages.
   const ExtraSolutions extra = extra_solutions(error_phase_setup(search));

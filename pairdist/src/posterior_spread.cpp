@@ -10,25 +10,20 @@ namespace {
 SolutionSpread g_spreads[cap::kMaxSolutions + 1];
 double g_best_log_ev = -HUGE_VAL;  // best log evidence of a solution seen since the clear
 
-}  // namespace
-
-SolutionSpread spread_from_hessian(const Eigen::MatrixXd& hessian, const Eigen::VectorXd& f,
-                                   int first, int n_pr, double dr) {
+// The spread from a factor X of the covariance, C = Xᵀ·X: C(i, j) = column i · column j.
+SolutionSpread spread_from_factor(const Eigen::MatrixXd& factor, const Eigen::VectorXd& f,
+                                  int first, int n_pr, double dr) {
   SolutionSpread s;
-  const Eigen::LLT<Eigen::MatrixXd> llt(hessian);
-  if (llt.info() != Eigen::Success) return s;
   const int n = static_cast<int>(f.size());
-  // L⁻¹: C(i, j) = column i of L⁻¹ · column j of L⁻¹
-  const Eigen::MatrixXd l_inv = llt.matrixL().solve(Eigen::MatrixXd::Identity(n, n));
-  auto variance = [&l_inv](const Eigen::VectorXd& g) { return (l_inv * g).squaredNorm(); };
+  auto variance = [&factor](const Eigen::VectorXd& g) { return (factor * g).squaredNorm(); };
   const int pr0 = 1 - first;  // index of p(1)
   s.n_pr = n_pr;
   s.dr = dr;
   s.var_p.resize(n_pr);
   s.cov_next.assign(n_pr > 1 ? n_pr - 1 : 0, 0.0);
   for (int i = 0; i < n_pr; ++i) {
-    s.var_p[i] = l_inv.col(pr0 + i).squaredNorm();
-    if (i + 1 < n_pr) s.cov_next[i] = l_inv.col(pr0 + i).dot(l_inv.col(pr0 + i + 1));
+    s.var_p[i] = factor.col(pr0 + i).squaredNorm();
+    if (i + 1 < n_pr) s.cov_next[i] = factor.col(pr0 + i).dot(factor.col(pr0 + i + 1));
   }
   // Area A = dr·Σ p(i); background level L = 0.1·dr·f(0).
   Eigen::VectorXd area = Eigen::VectorXd::Zero(n);
@@ -38,7 +33,7 @@ SolutionSpread spread_from_hessian(const Eigen::MatrixXd& hessian, const Eigen::
     Eigen::VectorXd level = Eigen::VectorXd::Zero(n);
     level(0) = 0.1 * dr;
     s.var_level = variance(level);
-    s.cov_area_level = (l_inv * area).dot(l_inv * level);
+    s.cov_area_level = (factor * area).dot(factor * level);
   }
   // Rg² = M₂/(2·S), S = Σ p, M₂ = Σ r²p: ∂Rg/∂p(i) = (r(i)² − 2·Rg²)/(4·Rg·S).
   double sum = 0.0;
@@ -65,6 +60,30 @@ SolutionSpread spread_from_hessian(const Eigen::MatrixXd& hessian, const Eigen::
   return s;
 }
 
+}  // namespace
+
+SolutionSpread spread_from_hessian(const Eigen::MatrixXd& hessian, const Eigen::VectorXd& f,
+                                   int first, int n_pr, double dr) {
+  const Eigen::LLT<Eigen::MatrixXd> llt(hessian);
+  if (llt.info() != Eigen::Success) return SolutionSpread{};
+  const int n = static_cast<int>(f.size());
+  // C = H⁻¹ = L⁻ᵀ·L⁻¹: the factor is L⁻¹
+  return spread_from_factor(llt.matrixL().solve(Eigen::MatrixXd::Identity(n, n)), f, first,
+                            n_pr, dr);
+}
+
+SolutionSpread spread_from_response(const Eigen::MatrixXd& hessian, const Eigen::MatrixXd& b,
+                                    const Eigen::VectorXd& f, int first, int n_pr, double dr) {
+  const Eigen::FullPivLU<Eigen::MatrixXd> lu(hessian);
+  if (!lu.isInvertible()) return SolutionSpread{};
+  // b = V·Λ·Vᵀ (Λ ≥ 0 up to rounding): C = H⁻¹·b·H⁻¹ = Xᵀ·X with X = Λ^½·Vᵀ·H⁻¹
+  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(b);
+  const Eigen::VectorXd root = eigen.eigenvalues().cwiseMax(0.0).cwiseSqrt();
+  const Eigen::MatrixXd h_inv = lu.inverse();
+  return spread_from_factor(root.asDiagonal() * eigen.eigenvectors().transpose() * h_inv, f,
+                            first, n_pr, dr);
+}
+
 bool spread_worth_computing(double e, double c) {
   constexpr double kWindow = 30.0;
   if (e > g_best_log_ev) g_best_log_ev = e;
@@ -83,6 +102,16 @@ const SolutionSpread& solution_spread(int k) {
 void clear_solution_spreads() {
   for (SolutionSpread& s : g_spreads) s = SolutionSpread{};
   g_best_log_ev = -HUGE_VAL;
+}
+
+std::vector<SolutionSpread> kept_solution_spreads(double& best_log_ev) {
+  best_log_ev = g_best_log_ev;
+  return std::vector<SolutionSpread>(std::begin(g_spreads), std::end(g_spreads));
+}
+
+void restore_solution_spreads(const std::vector<SolutionSpread>& spreads, double best_log_ev) {
+  for (std::size_t k = 0; k < spreads.size() && k <= cap::kMaxSolutions; ++k) g_spreads[k] = spreads[k];
+  g_best_log_ev = best_log_ev;
 }
 
 double interpolated_variance(const SolutionSpread& s, double r) {

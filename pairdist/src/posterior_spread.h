@@ -33,6 +33,12 @@ struct SolutionSpread {
 SolutionSpread spread_from_hessian(const Eigen::MatrixXd& hessian, const Eigen::VectorXd& f,
                                    int first, int n_pr, double dr);
 
+// The spread of a solution whose Hessian H is not positive definite, from its linear response
+// to the data: the covariance H⁻¹·b·H⁻¹ caused by the noise, b the normal matrix of the same
+// unknowns. Not available when H is singular or a variance is not finite.
+SolutionSpread spread_from_response(const Eigen::MatrixXd& hessian, const Eigen::MatrixXd& b,
+                                    const Eigen::VectorXd& f, int first, int n_pr, double dr);
+
 // Whether the spread of a solution of log evidence e and chi-square per point c is worth
 // computing: not when e lies more than 30·max(1, c) below the best kept so far, which leaves
 // it a weight below e^-30 in the average. Notes e as the best when it is.
@@ -46,6 +52,11 @@ const SolutionSpread& solution_spread(int k);
 
 // Forgets every kept spread and the best log evidence (a new run or test).
 void clear_solution_spreads();
+
+// Every kept spread (index = column) and the best log evidence noted, to set a search aside
+// and take it up again (the model choice runs two searches).
+std::vector<SolutionSpread> kept_solution_spreads(double& best_log_ev);
+void restore_solution_spreads(const std::vector<SolutionSpread>& spreads, double best_log_ev);
 
 // Variance of the value that the averaging interpolates at r from the solution's own points
 // (0 at r = 0, points at i·dr, falling to 0 at (n_pr + 1)·dr, 0 beyond).

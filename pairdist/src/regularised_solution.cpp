@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "prior.h"
+#include "small_r_prior.h"
 #include "trans.h"
 
 namespace {
@@ -24,6 +25,8 @@ constexpr real kNonFiniteGuardValue = 1e30f;  // guard value in place of infinit
 constexpr int kRefreshSweeps = 64;             // sweeps between fresh b·f sums
 constexpr double kFixedPointTolerance = 1e-7;  // settled: max|Δf| ≤ 1e-7·max|f|
 constexpr int kFixedPointMaxSteps = 200;       // fixed-point steps before the sweeps take over
+constexpr int kFixedPointMaxStepsExtra = 40;   // the same with interparticle unknowns, whose
+                                               // settling trials need 20 … 35 (larger system)
 
 // The sweep is also compiled for 256-bit vectors, chosen at load time where the processor
 // has them. Its column updates are element-wise without fused multiply-add, so both
@@ -39,6 +42,14 @@ bool positivity_on(char transform) {
 }
 
 bool ellipsoid_prior(char mode) { return mode == 'M' || mode == 'Q'; }
+
+// The converged solver's smoothness prior of p(r)/r² (small_r_prior.h): with a background, for
+// the kernels of p(r) itself (not the cross-section, thickness or size distributions).
+bool small_r_prior_applies(const RegularisedProblem& p) {
+  const char t = p.transform;
+  return p.solver == SolverMode::converged && p.background && !ellipsoid_prior(p.prior_mode) &&
+         t != 'B' && t != 'C' && t != 'S' && t != 'K';
+}
 
 // Sweep limit L from the outer iteration count of the minimiser.
 int sweep_limit(int n_pr, int maxit_steps, char prior_mode) {
@@ -219,8 +230,18 @@ void weights_and_prior(const RegularisedProblem& p, const RegularisedWork& work,
     }
   } else {
     // Smoothness: each point's prior is the mean of its neighbours (W lags one sweep).
-    for (int j = 2; j <= n_pr - 1; ++j) m[j] = (f[j - 1] + f[j + 1]) / 2.0f;
-    m[1] = p.transform == 'C' ? f[2] : f[2] / 2.0f;
+    if (small_r_prior_applies(p)) {
+      // the neighbour average of p(r)/r² (small_r_prior.h), as the fixed point it continues
+      for (int j = 2; j <= n_pr - 1; ++j) {
+        const NeighbourWeights nw = smoothness_weights(j, true);
+        m[j] = static_cast<real>(nw.below * static_cast<double>(f[j - 1]) +
+                                 nw.above * static_cast<double>(f[j + 1]));
+      }
+      m[1] = f[2] / 4.0f;
+    } else {
+      for (int j = 2; j <= n_pr - 1; ++j) m[j] = (f[j - 1] + f[j + 1]) / 2.0f;
+      m[1] = p.transform == 'C' ? f[2] : f[2] / 2.0f;
+    }
     m[n_pr] = m[n_pr - 1] / 2.0f;
   }
 }
@@ -374,11 +395,10 @@ RegularisedEnd iterate(const RegularisedProblem& p, RegularisedWork& work, real*
   return res.end;
 }
 
-// The trials the fixed point covers: no interparticle unknowns and the quadratic
-// regulariser (smoothness or ellipsoid prior; the entropy form has no linear fixed point).
+// The trials the fixed point covers: the quadratic regulariser (smoothness or ellipsoid
+// prior; the entropy form has no linear fixed point), with or without interparticle unknowns.
 bool fixed_point_applies(const RegularisedProblem& p) {
-  return p.solver == SolverMode::converged && p.n_extra == 0 &&
-         (p.prior_mode == 'O' || p.prior_mode == 'M');
+  return p.solver == SolverMode::converged && (p.prior_mode == 'O' || p.prior_mode == 'M');
 }
 
 // χ² in double precision over all data points.
@@ -435,7 +455,9 @@ RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& w
                                  real* m, real* w, const real* r, RegularisedResult& res) {
   const int first = res.first;
   const int n_pr = p.n_pr;
-  const int n = n_pr - first + 1;
+  const int m_last = res.n_unknowns;
+  const int n = m_last - first + 1;
+  const int h = p.n_extra / 2;
   FixedPointWork& fp = work.fixed_point;
   fp.b.resize(n, n);
   fp.v.resize(n);
@@ -448,7 +470,17 @@ RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& w
     for (int j = 0; j < n; ++j) fp.b(i, j) = static_cast<double>(work.b[k][first + j]);
     fp.v(i) = static_cast<double>(work.v[k]);
     fp.f(i) = static_cast<double>(f[k]);
-    if (k >= 1) fp.shape(i) = std::fabs(static_cast<double>(m[k])) / shape_sum;
+    if (k >= 1 && k <= n_pr) fp.shape(i) = std::fabs(static_cast<double>(m[k])) / shape_sum;
+  }
+  // Interparticle priors: the excluded-volume half is fixed; the structure half averages its
+  // neighbours beyond 0.6·d and weighs by −mean, or −0.1·mean up to 0.3·d (as the sweeps).
+  fp.extra_prior.resize(h);
+  for (int j = 0; j < h; ++j) fp.extra_prior(j) = static_cast<double>(m[n_pr + 1 + j]);
+  fp.smooth_part.resize(std::max(p.n_extra - h, 0));
+  fp.weight_part.resize(std::max(p.n_extra - h, 0));
+  for (int j = n_pr + h + 1; j <= m_last; ++j) {
+    fp.smooth_part(j - n_pr - h - 1) = r[j] <= 0.6f * p.d ? 0.0 : 1.0;
+    fp.weight_part(j - n_pr - h - 1) = r[j] <= 0.3f * p.d ? 0.1 : 1.0;
   }
 
   FixedPointProblem fpp{};
@@ -458,8 +490,11 @@ RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& w
   fpp.prior_mode = p.prior_mode;
   fpp.positive = positivity_on(p.transform);
   fpp.cosine_end = p.transform == 'C';
+  fpp.r_squared_prior = small_r_prior_applies(p);
   fpp.tolerance = kFixedPointTolerance;
-  fpp.max_steps = kFixedPointMaxSteps;
+  fpp.max_steps = p.n_extra > 0 ? kFixedPointMaxStepsExtra : kFixedPointMaxSteps;
+  fpp.n_extra = p.n_extra;
+  fpp.nfit = p.nfit;
   const bool settled = solve_fixed_point(fpp, fp);
   res.settled = settled;
   res.fixed_point_steps = fp.steps;

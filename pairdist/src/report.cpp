@@ -7,9 +7,11 @@
 #include <limits>
 
 #include "data_input.h"
+#include "data_range.h"
 #include "dialogue.h"
 #include "format.h"
 #include "io.h"
+#include "model_choice.h"
 #include "result_files.h"
 #include "result_warnings.h"
 #include "run_options.h"
@@ -114,6 +116,7 @@ std::vector<std::string> run_warnings(const AveragedResults& res, real dr_common
   in.back = static_cast<double>(back);
   in.back_spread = static_cast<double>(back_spread);
   in.q_max = static_cast<double>(data.q_last);
+  in.repulsion_advice = repulsion_advice();
   return result_warnings(in);
 }
 
@@ -181,6 +184,9 @@ void write_summary(std::ofstream& out, const AveragedResults& res, const MeanSpr
                                     "values (one holds all the evidence weight, or all lie at a "
                                     "bound) and no posterior covariance is known for them"));
   }
+  if (run_options().solver == SolverMode::converged) {
+    write_line(out, FreeLine().text(interparticle_line(phi.mean, phi.spread)));
+  }
   write_line(out, FreeLine());
 }
 
@@ -233,10 +239,22 @@ real results_report(AveragedResults& res, real dr_common) {
   print_line(FreeLine());
   write_line(run_log(), table_row(row1));
   write_line(run_log(), table_row(row2));
-  const std::vector<std::string> warnings = run_warnings(res, dr_common, st.back.back, b_spread);
+  std::vector<std::string> warnings = data_range_warnings(data_range(), repulsion_advice());
+  for (const std::string& w : run_warnings(res, dr_common, st.back.back, b_spread)) {
+    warnings.push_back(w);
+  }
   for (const std::string& w : warnings) {
     print_line(FreeLine().text(w));
     write_line(run_log(), FreeLine().text(w));
+  }
+  // The Guinier analysis and the data range (default mode).
+  const std::vector<std::string> range_lines = data_range_lines(data_range());
+  for (const std::string& l : range_lines) {
+    print_line(l);
+    write_line(run_log(), l);
+  }
+  if (run_options().solver == SolverMode::converged) {
+    print_line(FreeLine().text(interparticle_line(phi.mean, phi.spread)));
   }
 
   // 5. The summary file; 6. the elapsed time once it is written.
@@ -248,6 +266,8 @@ real results_report(AveragedResults& res, real dr_common) {
     write_line(out, FixedLine().x(1).text("Cpu time used: ").f(elapsed, 4, 1)
                         .text(" seconds of maximum ").f(st.cputime.max_seconds, 4, 1)
                         .text(" seconds"));
+    // the Guinier analysis and data range at the end of the summary
+    for (const std::string& l : range_lines) write_line(out, l);
   } else {
     write_line(out, FreeLine().text("This logfile is calculated when p(r) is estimated"));
     elapsed = static_cast<real>(clock_ms() - st.cputime.clock_start) * 0.001f;

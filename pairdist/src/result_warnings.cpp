@@ -87,12 +87,45 @@ bool guinier_rg(const std::vector<double>& q, const std::vector<double>& i,
   return true;
 }
 
+int low_q_residual_score(const std::vector<double>& q, const std::vector<double>& i,
+                         const std::vector<double>& sd, const std::vector<double>& fit,
+                         double rg, double& score) {
+  score = 0.0;
+  int used = 0;
+  double sum = 0.0;
+  const std::size_t n = std::min({q.size(), i.size(), sd.size(), fit.size()});
+  for (std::size_t k = 0; k < n && q[k] * rg < kGuinierQRg; ++k) {
+    if (!(sd[k] > 0.0)) continue;
+    sum += (i[k] - fit[k]) / sd[k];
+    ++used;
+  }
+  if (used < kGuinierPoints) return 0;
+  score = sum / std::sqrt(static_cast<double>(used));
+  return used;
+}
+
 std::vector<std::string> result_warnings(const WarningInputs& in) {
   std::vector<std::string> out;
+  // Data below the fit at low q: the particle's own curve cannot bend down there; a
+  // structure factor below 1 (repulsion) can.
+  double low_q_score = 0.0;
+  const bool below_fit = in.rg > 0.0 &&
+                         low_q_residual_score(in.q, in.i, in.sd, in.fit, in.rg, low_q_score) > 0 &&
+                         low_q_score < kLowQBelowFit;
+  const std::string repulsion =
+      "interparticle repulsion? " +
+      (in.repulsion_advice.empty() ? std::string("fit a structure factor with --volume-fraction")
+                                   : in.repulsion_advice);
   if (in.chi2 < kChi2Low || in.chi2 > kChi2High) {
-    out.push_back("Warning: chi-square per point " + number(in.chi2) +
-                  " is outside 0.5 ... 1.5: check the scale of the standard deviations, or the "
-                  "model is too stiff or too loose (try more p(r) points or another dmax)");
+    if (in.chi2 > kChi2High && below_fit) {
+      out.push_back("Warning: chi-square per point " + number(in.chi2) +
+                    " is above 1.5 and the misfit sits at low q, where the data lie below the "
+                    "fit (residual score " + number(low_q_score) + "): " + repulsion);
+    } else {
+      out.push_back("Warning: chi-square per point " + number(in.chi2) +
+                    " is outside 0.5 ... 1.5: check the scale of the standard deviations, or the "
+                    "model is too stiff or too loose (try more p(r) points or another dmax)");
+    }
   }
 
   // p(r) zero over more than a fifth of its range below the mean diameter
@@ -153,8 +186,11 @@ std::vector<std::string> result_warnings(const WarningInputs& in) {
                             number(in.rg) + " (Guinier fit of the p(r) curve: " +
                             number(rg_model) + ") by " +
                             number(100.0 * std::fabs(diff) / rg_model) + " %";
-      out.push_back("Warning: " + guinier +
-                    ": aggregation or a low-q upturn? try a larger qmin");
+      // A Guinier Rg below the curve's own: the lowest-q points bend down (repulsion), which
+      // a larger qmin does not cure; above it they rise (aggregation).
+      const bool bends_down = rg_g > 0.0 && diff < 0.0;
+      out.push_back("Warning: " + guinier + ": " +
+                    (bends_down ? repulsion : "aggregation or a low-q upturn? try a larger qmin"));
     }
   }
 

@@ -23,7 +23,19 @@ struct WarningInputs {
   double back = 0.0;           // its level
   double back_spread = 0.0;    // and spread
   double q_max = 0.0;          // largest q used
+  std::string repulsion_advice;  // what to do when the data lie below the fit at low q
 };
+
+// Residual test of a fit at low q: over the first points with q·rg < 1.3 (at least 5),
+// score = Σ (i − fit)/sd / √n, about normal with unit spread for a fit within the noise and
+// well below zero where the data fall below the fit (repulsion). Returns the number of
+// points used (0: too few).
+int low_q_residual_score(const std::vector<double>& q, const std::vector<double>& i,
+                         const std::vector<double>& sd, const std::vector<double>& fit,
+                         double rg, double& score);
+
+// Low-q residual score below which the data count as lying below the fit.
+constexpr double kLowQBelowFit = -3.0;
 
 // The warnings that fire, in the order of the checks above.
 std::vector<std::string> result_warnings(const WarningInputs& in);

@@ -24,8 +24,9 @@ ParsedCommandLine parse(std::vector<std::string> args) {
   return parse_command_line(static_cast<int>(argv.size()), argv.data());
 }
 
-// The answer lines in order: 1 file, 2 qmin, 3 qmax, then questions 5 … 15.
-const std::vector<std::string> kDefaultAnswers = {"curve.dat", "0.0001", "1000", "", "0", "",
+// The answer lines in order: 1 file, 2 qmin, 3 qmax, then questions 5 … 15. The qmin and
+// volume-fraction answers are empty: the default mode chooses them from the data.
+const std::vector<std::string> kDefaultAnswers = {"curve.dat", "", "1000", "", "", "",
                                                   "", "1", "M", "50", "2", "D", "N", "S"};
 
 struct OptionCase {
@@ -40,6 +41,10 @@ TEST(CommandLineOptions, WithoutOptionsEveryAnswerIsTheDialoguesDefault) {
   const ParsedCommandLine p = parse({});
   ASSERT_TRUE(p.run);
   EXPECT_EQ(answers_file_lines(p.command_line.analysis, "curve.dat"), kDefaultAnswers);
+  // the classic mode's empty answer would mean 0.0001: its file keeps the number
+  const ParsedCommandLine classic = parse({"--classic"});
+  ASSERT_TRUE(classic.run);
+  EXPECT_EQ(answers_file_lines(classic.command_line.analysis, "curve.dat")[1], "0.0001");
 }
 
 TEST(CommandLineOptions, EachOptionWritesItsAnswerWithTheDialoguesLimits) {
@@ -47,10 +52,13 @@ TEST(CommandLineOptions, EachOptionWritesItsAnswerWithTheDialoguesLimits) {
       {{"--qmin", "0.012"}, 2, "0.012"},
       {{"--qmin", "0"}, 2, "0.0001"},  // at most 0.0001 becomes 0.0001
       {{"--qmin", "0.00005"}, 2, "0.0001"},
+      {{"--qmin", "auto"}, 2, ""},
       {{"--qmax", "0.35"}, 3, "0.35"},
       {{"--dmax", "120"}, 5, "120"},
       {{"--dmax", "=120"}, 5, "F120"},  // fixed diameter
       {{"--volume-fraction", "0.02"}, 6, "0.02"},
+      {{"--volume-fraction", "0"}, 6, "0"},       // no interparticle part
+      {{"--volume-fraction", "auto"}, 6, ""},     // the evidence chooses
       {{"--log-alpha", "15.5"}, 7, "15.5"},
       {{"--log-alpha", "=-3"}, 7, "F-3"},
       {{"--smear", "0.5"}, 8, "0.5"},
@@ -107,11 +115,15 @@ TEST(CommandLineOptions, UsageErrorsExitWithTwoAndHelpAndVersionWithZero) {
       {{"--axial-ratio", "=0"}, 2},
       {{"--points", "many"}, 2},
       {{"--volume-fraction", "1.5"}, 2},
+      {{"--volume-fraction", "some"}, 2},
+      {{"--classic", "--volume-fraction", "auto"}, 2},  // the classic run has no model choice
       {{"--transform", "M", "--volume-fraction", "0.02"}, 2},  // the dialogue's "error3"
       {{"--shard", "3/2"}, 2},
       {{"--shard", "0/2"}, 2},
       {{"--jobs", "0"}, 2},
       {{"--no-such-option"}, 2},
+      {{"--qmin", "low"}, 2},
+      {{"--classic", "--qmin", "auto"}, 2},  // the classic mode has no automatic qmin
       {{"--help"}, 0},
       {{"--version"}, 0},
   };
@@ -135,8 +147,8 @@ TEST(CommandLineOptions, HelpListsEveryAnalysisOptionWithItsDefault) {
   parse({"--help"});
   std::cout.rdbuf(old_out);
   const std::string help = out.str();
-  for (const char* shown : {"--qmin FLOAT=0.0001", "--qmax FLOAT=1000", "--dmax", "--log-alpha",
-                            "--volume-fraction FLOAT=0", "--smear FLOAT=0", "--axial-ratio [=]R=1",
+  for (const char* shown : {"--qmin Q|auto=auto", "--qmax FLOAT=1000", "--dmax", "--log-alpha",
+                            "--volume-fraction V|auto=auto", "--smear FLOAT=0", "--axial-ratio [=]R=1",
                             "--fit-ratio LETTER:{E,M,N}=M", "--points INT=50", "--extra INT=2",
                             "--transform LETTER:{D,B,C,S,N,K,M,Q}=D", "--background",
                             "--plot-size LETTER:{S,L}=S", "--classic", "--out", "--jobs",

@@ -213,3 +213,99 @@ TEST(FixedPoint, HessianIsTheNormalMatrixPlusTheRegulariserCurvature) {
     }
   }
 }
+
+TEST(FixedPoint, InterparticleUnknownsSolveTheirSweepEquationsAsADenseSolveDoes) {
+  // p(r) points 1 … 4, excluded-volume half 5 … 6 (fixed prior, W = 1e-4), structure half
+  // 7 … 8 (zero prior up to 0.6·d, neighbour average beyond; W = −0.1·mean up to 0.3·d,
+  // −mean beyond; the last unknown repeats half the prior and the weight before it).
+  const int n_pr = 4;
+  const int n_extra = 4;
+  const int h = 2;
+  const int m_last = n_pr + n_extra;
+  const int n = m_last;  // no background: unknowns 1 … 8 at indices 0 … 7
+  const int points = 14;
+  Dense a(points, std::vector<double>(n));
+  std::vector<double> y(points);
+  for (int i = 0; i < points; ++i) {
+    for (int j = 0; j < n; ++j) a[i][j] = std::sin(0.29 * (i + 1) * (j + 1)) / (j + 1) + 0.3;
+    y[i] = 3.0 + std::cos(0.4 * i);
+  }
+  const double alpha = 0.8;
+  const std::vector<double> excluded = {-0.4, -0.2};
+  const std::vector<double> smooth = {0.0, 1.0};   // unknowns 7, 8
+  const std::vector<double> weight = {0.1, 1.0};
+
+  FixedPointProblem p{1, n_pr, alpha, 'O', true, false, 1e-12, 500, n_extra, 3};
+  FixedPointWork work;
+  work.b = Eigen::MatrixXd::Zero(n, n);
+  work.v = Eigen::VectorXd::Zero(n);
+  for (int j = 0; j < n; ++j) {
+    for (int k = 0; k < n; ++k) {
+      for (int i = 0; i < points; ++i) work.b(j, k) += a[i][j] * a[i][k];
+    }
+    for (int i = 0; i < points; ++i) work.v(j) += a[i][j] * y[i];
+  }
+  work.shape = Eigen::VectorXd::Zero(n);
+  work.extra_prior = Eigen::Map<const Eigen::VectorXd>(excluded.data(), h);
+  work.smooth_part = Eigen::Map<const Eigen::VectorXd>(smooth.data(), n_extra - h);
+  work.weight_part = Eigen::Map<const Eigen::VectorXd>(weight.data(), n_extra - h);
+  work.f = Eigen::VectorXd::Constant(n, 0.5);
+  ASSERT_TRUE(solve_fixed_point(p, work));
+
+  // m and W of the solution by the rules, unknowns 1 … 8 at f[k].
+  std::vector<double> f(m_last + 1, 0.0);
+  for (int i = 0; i < n; ++i) f[1 + i] = work.f(i);
+  for (int k = 1; k <= n_pr; ++k) ASSERT_GT(f[k], 0.0) << "p(r) point " << k;
+  std::vector<double> m(m_last + 1, 0.0);
+  std::vector<double> w(m_last + 1, 0.0);
+  m[1] = 0.5 * f[2];
+  for (int k = 2; k < n_pr; ++k) m[k] = 0.5 * (f[k - 1] + f[k + 1]);
+  m[n_pr] = 0.5 * m[n_pr - 1];
+  for (int k = 1; k <= n_pr; ++k) w[k] = std::fabs(m[k] + 1e-10);
+  double mean = 0.0;
+  for (int j = 0; j < h; ++j) {
+    m[n_pr + 1 + j] = excluded[j];
+    w[n_pr + 1 + j] = 1e-4;
+    mean += excluded[j] * (f[n_pr + 1 + j] <= 0.0 ? 2.0 : 1.0);
+  }
+  mean /= 0.5 * n_extra;
+  m[7] = 0.0;  // r ≤ 0.6·d
+  w[7] = -0.1 * mean;
+  m[8] = 0.5 * m[7];
+  w[8] = w[7];
+
+  // Σ_j b(k, j)·f(j) + (α/W(k))·(f(k) − m(k)) = v(k) for every unknown.
+  for (int k = 1; k <= m_last; ++k) {
+    double bf = 0.0;
+    for (int j = 1; j <= m_last; ++j) bf += work.b(k - 1, j - 1) * f[j];
+    const double prior_term = alpha / w[k] * (f[k] - m[k]);
+    EXPECT_NEAR(bf + prior_term, work.v(k - 1),
+                kTolResidual * (std::fabs(bf) + std::fabs(prior_term) + std::fabs(work.v(k - 1))))
+        << "unknown " << k;
+  }
+
+  // With W held, f solves the linear system (m linear in f plus the fixed prior), densely.
+  Dense sys(n, std::vector<double>(n, 0.0));
+  std::vector<double> rhs(n);
+  for (int k = 1; k <= m_last; ++k) {
+    const int i = k - 1;
+    for (int j = 0; j < n; ++j) sys[i][j] = work.b(i, j);
+    const double c = alpha / w[k];
+    sys[i][i] += c;
+    rhs[i] = work.v(i);
+    if (k == 1) sys[i][1] -= 0.5 * c;
+    if (k > 1 && k < n_pr) {
+      sys[i][k - 2] -= 0.5 * c;
+      sys[i][k] -= 0.5 * c;
+    }
+    if (k == n_pr) {
+      sys[i][n_pr - 3] -= 0.25 * c;
+      sys[i][n_pr - 1] -= 0.25 * c;
+    }
+    if (k > n_pr && k <= n_pr + h) rhs[i] += c * excluded[k - n_pr - 1];
+  }
+  const std::vector<double> x = dense_solve(sys, rhs);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_NEAR(work.f(i), x[i], 1e-8 * (1.0 + std::fabs(x[i]))) << "unknown " << i + 1;
+  }
+}

@@ -69,9 +69,10 @@ std::string nfit_line(int n) { return " nfit =  " + int11(n); }
 
 // Answers to questions 1, 2, 3, 5 … 15, keyed by question number; questions
 // not listed take `kFast`, and then the empty answer. The fast answers fix the
-// diameter and log(alpha) so that the search only repeats one evaluation.
+// diameter and log(alpha) so that the search only repeats one evaluation, and give no volume
+// fraction (0), so that the interparticle model is not left to the evidence (a second search).
 using Answers = std::map<int, std::string>;
-const Answers kFast = {{5, "F60"}, {7, "F16"}};
+const Answers kFast = {{5, "F60"}, {6, "0"}, {7, "F16"}};
 
 std::string answers_text(const Answers& answers) {
   std::string text;

@@ -83,3 +83,34 @@ TEST(PosteriorSpread, VarianceOfFunctionalsMatchesMonteCarlo) {
   // an indefinite Hessian has no covariance
   EXPECT_FALSE(spread_from_hessian(-h, centre, 1, n, dr).available);
 }
+
+TEST(PosteriorSpread, ResponseSpreadIsTheNoiseCovarianceThroughAnIndefiniteHessian) {
+  // Estimate f = H⁻¹·(Aᵀy/σ² + c): its covariance from the noise is H⁻¹·b·H⁻¹, b = AᵀA/σ²,
+  // whatever the sign of H's eigenvalues. Checked against the covariance formed directly.
+  const int n = 5;
+  const int n_data = 9;
+  Eigen::MatrixXd a(n_data, n);
+  for (int i = 0; i < n_data; ++i) {
+    for (int j = 0; j < n; ++j) a(i, j) = std::cos(0.3 * (i + 1) * (j + 1)) + 0.1 * j;
+  }
+  const Eigen::MatrixXd b = a.transpose() * a / 0.01;
+  Eigen::MatrixXd h = b;
+  h(n - 1, n - 1) -= 2.0 * b(n - 1, n - 1);  // one negative curvature, as a negative weight gives
+  ASSERT_NE(Eigen::LLT<Eigen::MatrixXd>(h).info(), Eigen::Success);
+  const Eigen::VectorXd f = Eigen::VectorXd::LinSpaced(n, 1.0, 3.0);
+  const int n_pr = 3;  // unknowns 1 … 3 are p(r), 4 … 5 interparticle
+  const double dr = 2.0;
+  EXPECT_FALSE(spread_from_hessian(h, f, 1, n_pr, dr).available);
+  const SolutionSpread s = spread_from_response(h, b, f, 1, n_pr, dr);
+  ASSERT_TRUE(s.available);
+  const Eigen::MatrixXd h_inv = h.inverse();
+  const Eigen::MatrixXd cov = h_inv * b * h_inv;
+  for (int i = 0; i < n_pr; ++i) {
+    EXPECT_NEAR(s.var_p[i], cov(i, i), 1e-9 * cov(i, i)) << "point " << i + 1;
+  }
+  EXPECT_NEAR(s.cov_next[0], cov(0, 1), 1e-9 * std::fabs(cov(0, 1)) + 1e-15);
+  Eigen::VectorXd area = Eigen::VectorXd::Zero(n);
+  area.head(n_pr).setConstant(dr);
+  const double var_area = area.dot(cov * area);
+  EXPECT_NEAR(s.var_area, var_area, 1e-9 * var_area);
+}

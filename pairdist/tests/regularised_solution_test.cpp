@@ -461,9 +461,13 @@ TEST(ConvergedSolution, BackgroundUnknownRecoversAKnownFlatBackground) {
   EXPECT_NEAR(level(), flat, 0.1 * flat);
   const double converged_level = level();
 
-  // The sweeps, which settle here within their limit, reach the same background.
+  // With a background the converged solver's prior is the neighbour average of p(r)/r², which
+  // keeps the level within 1 % here; the classic sweeps (plain neighbour average, settling
+  // within their limit) let p(r) near r = 0 take a few per cent of it.
+  EXPECT_NEAR(converged_level, flat, 0.01 * flat);
   p.solver = SolverMode::classic;
   ASSERT_EQ(solve(p), RegularisedEnd::normal);
   ASSERT_GE(g_run.result.check, g_run.result.conv_threshold);
-  EXPECT_NEAR(converged_level, level(), 0.01 * flat);
+  EXPECT_NEAR(level(), flat, 0.1 * flat);
+  EXPECT_LT(std::fabs(converged_level - flat), std::fabs(level() - flat));
 }

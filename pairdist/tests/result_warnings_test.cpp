@@ -69,7 +69,22 @@ TEST(ResultWarnings, EachCheckFiresOnItsFixture) {
        [](WarningInputs& in) {
          for (std::size_t i = 0; i < in.q.size(); ++i) in.i[i] *= 1.0 + 0.002 / (in.q[i] * in.q[i]) * 0.01;
        },
-       "lowest-q points"},
+       "aggregation or a low-q upturn? try a larger qmin"},
+      {"low-q downturn",
+       [](WarningInputs& in) {
+         for (std::size_t i = 0; i < in.q.size(); ++i) {
+           in.i[i] *= 1.0 - 0.3 * std::exp(-std::pow(in.q[i] / 0.03, 2));
+         }
+       },
+       "interparticle repulsion? fit a structure factor with --volume-fraction"},
+      {"low-q downturn, with what the model choice found",
+       [](WarningInputs& in) {
+         for (std::size_t i = 0; i < in.q.size(); ++i) {
+           in.i[i] *= 1.0 - 0.3 * std::exp(-std::pow(in.q[i] / 0.03, 2));
+         }
+         in.repulsion_advice = "the hard-sphere structure factor was tried and not chosen";
+       },
+       "interparticle repulsion? the hard-sphere structure factor was tried and not chosen"},
       {"negative background",
        [](WarningInputs& in) {
          in.background = true;

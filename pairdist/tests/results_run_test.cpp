@@ -182,7 +182,8 @@ TEST(CompleteRun, RunLogKeepsEveryRun) {
   EXPECT_EQ(inputs, 2);
   EXPECT_EQ(headers, 2);
   EXPECT_EQ(solvers, 2);
-  EXPECT_EQ(log.size(), 2u * 7u);
+  // each run: 7 lines, and the 6 lines of the Guinier analysis and data range
+  EXPECT_EQ(log.size(), 2u * (7u + 6u));
   // Every other file holds the second run only.
   EXPECT_EQ(dir.read("trans_medata.d"), first_fit);
 }

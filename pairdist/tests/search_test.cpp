@@ -88,6 +88,10 @@ std::vector<std::string> unexpected_lines(const SearchOutput& s) {
 
 RunResult run_with(const ScratchDir& dir, const std::string& curve, std::vector<std::string> answers) {
   std::filesystem::copy_file(std::string(PAIRDIST_TEST_DATA) + "/" + curve, dir.path() / curve);
+  // One search: no volume fraction (0) unless a case gives one, so that no second search with
+  // the structure terms runs (a fixed stiff fit can open the model choice's gate).
+  if (answers.size() < 4) answers.resize(4);
+  if (answers[3].empty()) answers[3] = "0";
   answers.insert(answers.begin(), curve);
   dir.write("inputfile.d", answers_file(answers));
   return run_pairdist(dir);

@@ -54,10 +54,10 @@ std::vector<std::string> answers_file_lines(const AnalysisOptions& options,
   const AnalysisOptions o = with_dialogue_limits(options);
   std::vector<std::string> lines;
   lines.push_back(data_name);                     // 1 data file
-  lines.push_back(answer_number(o.qmin));         // 2 qmin
+  lines.push_back(o.qmin_automatic ? "" : answer_number(o.qmin));  // 2 qmin
   lines.push_back(answer_number(o.qmax));         // 3 qmax (4 reads no line)
   lines.push_back(start_value_answer(o.dmax));    // 5 maximum diameter
-  lines.push_back(answer_number(o.volume_fraction));  // 6 volume fraction
+  lines.push_back(o.volume_fraction ? answer_number(*o.volume_fraction) : "");  // 6 volume fraction
   lines.push_back(start_value_answer(o.log_alpha));   // 7 log(alpha)
   lines.push_back(o.smear == 0.0 ? "" : answer_number(o.smear));  // 8 c_smear
   lines.push_back(start_value_answer(o.axial_ratio));             // 9 axial ratio
@@ -68,6 +68,18 @@ std::vector<std::string> answers_file_lines(const AnalysisOptions& options,
   lines.push_back(o.background ? "Y" : "N");                      // 14 background
   lines.push_back(std::string(1, o.plot_size));                   // 15 figure size
   return lines;
+}
+
+bool parse_volume_fraction(const std::string& text, std::optional<double>& out) {
+  if (text == "auto") {
+    out.reset();
+    return true;
+  }
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || end == nullptr || *end != '\0' || !(v >= 0.0 && v <= 1.0)) return false;
+  out = v;
+  return true;
 }
 
 std::optional<StartValue> parse_start_value(const std::string& text) {

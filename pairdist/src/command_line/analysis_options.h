@@ -17,9 +17,13 @@ struct StartValue {
 // the dialogue's empty answer: the value is estimated from the data.
 struct AnalysisOptions {
   double qmin = 0.0001;                 // smallest q used; at most 0.0001 becomes 0.0001
+  bool qmin_automatic = true;           // no --qmin (or --qmin auto): an empty answer, so that
+                                        // the default mode leaves out a low-q upturn
   double qmax = 1000.0;                 // largest q used
   std::optional<StartValue> dmax;       // maximum diameter; default pi/(2 q1)
-  double volume_fraction = 0.0;         // start volume fraction; 0: no interparticle part
+  // Start volume fraction of the interparticle part; 0: none; empty ("auto"): the evidence
+  // chooses between none and the hard-sphere structure terms (an empty answer).
+  std::optional<double> volume_fraction;
   std::optional<StartValue> log_alpha;  // log(alpha); default: estimated on a grid
   double smear = 0.0;                   // c_smear; negative: the steeper profile
   StartValue axial_ratio{1.0, false};   // axial ratio of the prior
@@ -44,6 +48,10 @@ bool computes_errors(const AnalysisOptions& options);
 // exactly; values left to the data are empty lines.
 std::vector<std::string> answers_file_lines(const AnalysisOptions& options,
                                             const std::string& data_name);
+
+// Parses "--volume-fraction": "auto" (empty result, the evidence chooses) or a number in
+// 0 … 1. False for anything else.
+bool parse_volume_fraction(const std::string& text, std::optional<double>& out);
 
 // Parses "120" or "=120" (fixed) for --dmax, --log-alpha and --axial-ratio;
 // an empty result for text that is not one number.

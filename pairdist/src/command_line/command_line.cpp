@@ -42,16 +42,36 @@ void add_letter_option(CLI::App& app, const std::string& name, char& target,
 void add_analysis_options(CLI::App& app, AnalysisOptions& o, std::string& dmax,
                           std::string& log_alpha, std::string& axial_ratio) {
   const char* group = "Analysis (the questions of the answers file)";
-  app.add_option("--qmin", o.qmin, "smallest q used [1/Å]; 0.0001 or less means 0.0001")
-      ->capture_default_str()->group(group);
+  app.add_option_function<std::string>(
+         "--qmin",
+         [&o](const std::string& v) {
+           o.qmin_automatic = v == "auto";
+           if (!o.qmin_automatic) o.qmin = std::strtod(v.c_str(), nullptr);
+         },
+         "smallest q used [1/Å]; 0.0001 or less means 0.0001; auto (the default): the data "
+         "decide, leaving out low-q points that rise above the Guinier line (aggregation)")
+      ->check([](const std::string& v) {
+        return v == "auto" || (parse_start_value(v) && v[0] != '=')
+                   ? std::string()
+                   : std::string("expected a number or auto");
+      })
+      ->default_str("auto")->type_name("Q|auto")->group(group);
   app.add_option("--qmax", o.qmax, "largest q used [1/Å]")->capture_default_str()->group(group);
   app.add_option("--dmax", dmax,
                  "start value of the maximum diameter [Å], =VALUE keeps it fixed "
                  "(default: pi/(2 q1) from the first q)")
       ->check(check_start_value)->type_name("[=]D")->group(group);
-  app.add_option("--volume-fraction", o.volume_fraction,
-                 "start volume fraction (up to about 0.1); 0: no interparticle effects")
-      ->check(CLI::Range(0.0, 1.0).description(""))->capture_default_str()->group(group);
+  app.add_option_function<std::string>(
+         "--volume-fraction",
+         [&o](const std::string& v) { parse_volume_fraction(v, o.volume_fraction); },
+         "start volume fraction (up to about 0.1); 0: no interparticle effects; auto: the "
+         "evidence chooses between none and hard spheres (--classic: none when not given)")
+      ->check([](const std::string& v) {
+        std::optional<double> unused;
+        return parse_volume_fraction(v, unused) ? std::string()
+                                                : std::string("expected auto or 0 ... 1");
+      })
+      ->default_str("auto")->type_name("V|auto")->group(group);
   app.add_option("--log-alpha", log_alpha,
                  "start value of log(alpha), =VALUE keeps it fixed (default: estimated)")
       ->check(check_start_value)->type_name("[=]A")->group(group);
@@ -195,7 +215,19 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     return usage("--dmax: the diameter must be positive");
   }
   if (cl.analysis.axial_ratio.value <= 0.0) return usage("--axial-ratio must be positive");
-  if (cl.analysis.transform == 'M' && cl.analysis.volume_fraction != 0.0) {
+  if (cl.classic) {
+    // The classic mode reads its qmin answer as always: no answer means 0.0001.
+    const bool auto_given = app.count("--qmin") > 0 && cl.analysis.qmin_automatic;
+    if (auto_given) return usage("--qmin auto needs the default mode; drop --classic or give a qmin");
+    cl.analysis.qmin_automatic = false;
+    // Nor does it choose an interparticle model: no volume fraction means none.
+    if (app.count("--volume-fraction") > 0 && !cl.analysis.volume_fraction) {
+      return usage("--volume-fraction auto needs the default mode; drop --classic or give a "
+                   "volume fraction");
+    }
+    if (!cl.analysis.volume_fraction) cl.analysis.volume_fraction = 0.0;
+  }
+  if (cl.analysis.transform == 'M' && cl.analysis.volume_fraction.value_or(0.0) != 0.0) {
     return usage("--transform M (ellipsoid prior) cannot fit a volume fraction; "
                  "drop --volume-fraction or use --transform Q");
   }

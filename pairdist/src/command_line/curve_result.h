@@ -5,8 +5,12 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "interparticle_result.h"
+#include "data_range.h"
 
 // A result with its spread; NaN where the run did not give one.
 struct Estimate {
@@ -38,6 +42,8 @@ struct CurveResult {
   Estimate good_parameters;   // number of good parameters
   double shannon_channels = std::nan("");  // number of Shannon channels
   std::string convergence;    // "OK", "almost OK", "NOT OK" or empty
+  InterparticleResult interparticle;  // the interparticle model and how it was chosen
+  std::optional<DataRange> data_range;  // Guinier analysis and qmin (default mode only)
   std::vector<std::string> warnings;  // things the user should look at
   std::vector<std::string> notes;     // what was done to the data (unit conversion …)
   double wall_seconds = 0.0;  // wall time of the curve, preparation to figures [s]

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "command_line.h"
+#include "data_range_json.h"
 #include "result_format.h"
 #include "run_outputs.h"
 #include "summary.h"
@@ -26,10 +27,10 @@ Json answers_json(const AnalysisOptions& given, const std::vector<std::string>& 
                   bool classic) {
   const AnalysisOptions o = with_dialogue_limits(given);
   Json j;
-  j["qmin"] = o.qmin;
+  j["qmin"] = o.qmin_automatic ? Json(nullptr) : Json(o.qmin);
   j["qmax"] = o.qmax;
   j["dmax"] = start_value_json(o.dmax);
-  j["volume_fraction"] = o.volume_fraction;
+  j["volume_fraction"] = o.volume_fraction ? Json(*o.volume_fraction) : Json("auto");
   j["log_alpha"] = start_value_json(o.log_alpha);
   j["smear"] = o.smear;
   j["axial_ratio"] = start_value_json(o.axial_ratio);
@@ -71,6 +72,11 @@ bool write_results_json(const CurveResult& r, const AnalysisOptions& options,
                                                             : Json(nullptr);
   p["convergence"] = r.convergence;
   j["parameters"] = p;
+  j["interparticle"] = interparticle_json(r.interparticle);
+  if (r.data_range) {
+    j["guinier"] = guinier_json(*r.data_range);
+    j["data_range"] = data_range_json(*r.data_range);
+  }
 
   if (r.status == "ok") {
     const RunCurves c = read_run_curves(r.folder, r.data_name,

@@ -74,6 +74,7 @@ std::string read_parameters_file(const std::string& path, CurveResult& r) {
     if (t == "Convergence of algorithm OK") r.convergence = "OK";
     if (t == "Convergence of algorithm almost OK...") r.convergence = "almost OK";
     if (t == "Convergence of algorithm NOT OK") r.convergence = "NOT OK";
+    if (t.rfind("Interparticle model:", 0) == 0) r.interparticle = parse_interparticle_line(t);
     const auto colon = line.find(':');
     if (colon == std::string::npos) continue;
     const std::string label = trimmed(line.substr(0, colon));
@@ -251,6 +252,7 @@ void read_run_results(const std::string& folder, const std::string& data_name,
   const std::string i0_text = read_parameters_file(folder + "/parameters.d", r);
   const char transform = read_key_results(folder + "/deconout.d", r);
   refine_i0(folder + "/" + names.pr, i0_text, transform, r);
+  r.data_range = read_data_range_lines(read_text_file(folder + "/parameters.d"));
   if (r.convergence == "NOT OK" || r.convergence == "almost OK") {
     r.warnings.push_back("convergence of the algorithm " + r.convergence);
   }

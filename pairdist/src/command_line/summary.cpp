@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "command_line.h"
+#include "data_range_json.h"
 #include "html_report.h"
 #include "result_format.h"
 
@@ -107,6 +108,11 @@ Json summary_row_json(const CurveResult& c) {
   for (const EstimateColumn& col : kEstimateColumns) row[col.key] = estimate_json(c.*col.member);
   row["dmax_low"] = std::isfinite(c.dmax_low) ? Json(c.dmax_low) : Json(nullptr);
   row["dmax_high"] = std::isfinite(c.dmax_high) ? Json(c.dmax_high) : Json(nullptr);
+  row["interparticle"] = interparticle_json(c.interparticle);
+  if (c.data_range) {
+    row["guinier"] = guinier_json(*c.data_range);
+    row["data_range"] = data_range_json(*c.data_range);
+  }
   row["warnings"] = c.warnings;
   row["notes"] = c.notes;
   row["wall_time_s"] = c.wall_seconds;
@@ -127,6 +133,10 @@ CurveResult summary_row_from_json(const Json& row) {
   for (auto [key, member] : {std::pair{"dmax_low", &CurveResult::dmax_low},
                              std::pair{"dmax_high", &CurveResult::dmax_high}}) {
     if (row.contains(key) && row[key].is_number()) c.*member = row[key].get<double>();
+  }
+  if (row.contains("interparticle")) c.interparticle = interparticle_from_json(row["interparticle"]);
+  if (row.contains("guinier") && row.contains("data_range")) {
+    c.data_range = data_range_from_json(row["guinier"], row["data_range"]);
   }
   c.warnings = row.value("warnings", std::vector<std::string>{});
   c.notes = row.value("notes", std::vector<std::string>{});
@@ -149,6 +159,9 @@ bool write_summaries(const std::string& folder, const std::vector<CurveResult>& 
     csv += "," + csv_field(h) + "," + csv_field(name + " spread" + unit_text);
     if (col.member == &CurveResult::dmax) csv += ",Dmax low [Å],Dmax high [Å]";
   }
+  csv += ",interparticle model,volume fraction,volume fraction spread,"
+         "log evidence with structure factor,log evidence without";
+  for (const std::string& h : data_range_csv_headers()) csv += "," + csv_field(h);
   csv += ",warnings,wall time [s],result folder\n";
   for (const CurveResult& c : curves) {
     csv += csv_field(c.file) + "," + csv_field(c.entry) + "," + csv_field(c.status) + "," + csv_field(c.message);
@@ -158,6 +171,11 @@ bool write_summaries(const std::string& folder, const std::vector<CurveResult>& 
         csv += "," + csv_number(c.dmax_low) + "," + csv_number(c.dmax_high);
       }
     }
+    const InterparticleResult& ip = c.interparticle;
+    csv += "," + csv_field(ip.model) + "," + csv_number(ip.volume_fraction) + "," +
+           csv_number(ip.volume_fraction_spread) + "," + csv_number(ip.log_evidence_with) + "," +
+           csv_number(ip.log_evidence_without);
+    for (const std::string& f : data_range_csv_fields(c.data_range)) csv += "," + csv_field(f);
     csv += "," + csv_field(joined(c.warnings)) + "," + csv_number(c.wall_seconds) + "," +
            csv_field(c.folder) + "\n";
   }

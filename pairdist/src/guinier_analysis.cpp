@@ -1,0 +1,209 @@
+// Guinier analysis (see guinier_analysis.h). Every candidate window [a, b] of consecutive
+// points is fitted by weighted least squares, ln I = ln I(0) − (Rg²/3)·q², weights
+// (I/sd)² = 1/var(ln I), from running sums so that all windows cost O(n²) together.
+#include "guinier_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kMaxQRg = 1.3;          // the Guinier law holds to q·Rg ≈ 1.3
+constexpr double kMaxStartQRg = 1.0;     // a window must begin well inside that range
+constexpr int kMinPoints = 5;            // fewest points of a window
+// A window must determine Rg: its relative standard error at most kMaxRgError, and the
+// window spanning at least kMinQRgSpan in q·Rg (a short stretch of a curve's decay far out
+// is straight too, with a small and meaningless Rg).
+constexpr double kMaxRgError = 0.1;
+constexpr double kMinQRgSpan = 0.3;
+constexpr int kMinHalf = 3;              // fewest points of each half in the consistency test
+// χ² of a straight line over dof degrees of freedom exceeds dof + kChi2Score·√(2·dof) by
+// chance about once in a hundred windows.
+constexpr double kChi2Score = 2.33;
+// The slopes of the two halves of a window differ by more than kHalvesScore standard
+// errors about once in a hundred consistent windows.
+constexpr double kHalvesScore = 2.58;
+// The widening of the tests when no window passes them.
+constexpr double kTolerances[] = {1.0, 2.0, 4.0};
+// Points below the window: a combined score beyond kTrendScore is an upturn (downturn), and
+// it must stay beyond kTrendScoreWithoutOne without its most deviant point, so that a single
+// outlier is not a trend.
+constexpr double kTrendScore = 4.0;
+constexpr double kTrendScoreWithoutOne = 3.0;
+// Elongated particles depart from the Guinier line by themselves, their low-q points a few
+// per cent above a line fitted further out: an upturn or downturn must also reach
+// kMinExcessPercent at one of the points below the window.
+constexpr double kMinExcessPercent = 5.0;
+
+// Running sums of w, w·x, w·y, w·x², w·x·y, w·y² over points 0 … k − 1.
+struct Sums {
+  double w = 0.0, wx = 0.0, wy = 0.0, wxx = 0.0, wxy = 0.0, wyy = 0.0;
+};
+
+Sums difference(const Sums& hi, const Sums& lo) {
+  return {hi.w - lo.w, hi.wx - lo.wx, hi.wy - lo.wy, hi.wxx - lo.wxx, hi.wxy - lo.wxy,
+          hi.wyy - lo.wyy};
+}
+
+// The weighted straight line y = alpha + beta·x through a window.
+struct Line {
+  bool ok = false;
+  double alpha = 0.0, beta = 0.0;
+  double var_alpha = 0.0, var_beta = 0.0, cov = 0.0;  // from the weights alone
+  double chi2 = 0.0;
+};
+
+Line fit(const Sums& s) {
+  Line l;
+  if (!(s.w > 0.0)) return l;
+  const double x_mean = s.wx / s.w;
+  const double y_mean = s.wy / s.w;
+  const double sxx = s.wxx - s.wx * x_mean;  // Σw(x − x̄)²
+  const double sxy = s.wxy - s.wx * y_mean;  // Σw(x − x̄)(y − ȳ)
+  const double syy = s.wyy - s.wy * y_mean;  // Σw(y − ȳ)²
+  if (!(sxx > 0.0)) return l;
+  l.ok = true;
+  l.beta = sxy / sxx;
+  l.alpha = y_mean - l.beta * x_mean;
+  l.var_beta = 1.0 / sxx;
+  l.var_alpha = 1.0 / s.w + x_mean * x_mean / sxx;
+  l.cov = -x_mean / sxx;
+  l.chi2 = std::max(0.0, syy - sxy * l.beta);  // Σw(y − α − βx)²
+  return l;
+}
+
+struct Candidate {
+  int a = 0, b = 0;
+  Line line;
+};
+
+}  // namespace
+
+GuinierAnalysis guinier_analysis(const double* q, const double* i, const double* sd, int n) {
+  GuinierAnalysis g;
+  if (n < kMinPoints) return g;
+
+  // x = q², y = ln I, w = (I/sd)²; a point with I ≤ 0 has no logarithm and breaks windows.
+  std::vector<Sums> sums(static_cast<std::size_t>(n) + 1);
+  std::vector<bool> usable(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    Sums s = sums[k];
+    usable[k] = i[k] > 0.0 && sd[k] > 0.0 && std::isfinite(i[k]) && std::isfinite(sd[k]);
+    if (usable[k]) {
+      const double x = q[k] * q[k];
+      const double y = std::log(i[k]);
+      const double w = (i[k] / sd[k]) * (i[k] / sd[k]);
+      s.w += w;
+      s.wx += w * x;
+      s.wy += w * y;
+      s.wxx += w * x * x;
+      s.wxy += w * x * y;
+      s.wyy += w * y * y;
+    }
+    sums[k + 1] = s;
+  }
+  auto window_line = [&](int a, int b) { return fit(difference(sums[b + 1], sums[a])); };
+
+  // The longest acceptable window; among equally long ones the best χ². When no window
+  // passes the tests, they are widened step by step (`tolerance` multiplies every score):
+  // a curve whose whole Guinier range carries some of an aggregates' tail still gets the
+  // window that holds least of it.
+  Candidate best;
+  bool have = false;
+  const int last_start = std::max(0, n / 2);
+  for (const double tolerance : kTolerances) {
+    for (int a = 0; a <= last_start && a + kMinPoints <= n; ++a) {
+      for (int b = a; b < n && usable[b]; ++b) {
+        const int m = b - a + 1;
+        if (m < kMinPoints) continue;
+        const Line l = window_line(a, b);
+        if (!l.ok || !(l.beta < 0.0)) continue;
+        const double rg = std::sqrt(-3.0 * l.beta);
+        if (q[a] * rg > kMaxStartQRg || q[b] * rg > kMaxQRg) continue;
+        if ((q[b] - q[a]) * rg < kMinQRgSpan) continue;
+        const double rg_sigma = 1.5 * std::sqrt(l.var_beta) / rg;  // σ(Rg) = 3σ(β)/(2Rg)
+        if (rg_sigma > kMaxRgError * rg) continue;
+        const double dof = m - 2;
+        if (l.chi2 > dof + tolerance * kChi2Score * std::sqrt(2.0 * dof)) continue;
+        // consistency of the slope across the window's halves
+        const int mid = a + m / 2 - 1;
+        if (mid - a + 1 >= kMinHalf && b - mid >= kMinHalf) {
+          const Line lo = window_line(a, mid);
+          const Line hi = window_line(mid + 1, b);
+          if (lo.ok && hi.ok && std::fabs(lo.beta - hi.beta) >
+                                    tolerance * kHalvesScore * std::sqrt(lo.var_beta + hi.var_beta)) {
+            continue;
+          }
+        }
+        const int best_m = best.b - best.a + 1;
+        if (!have || m > best_m || (m == best_m && l.chi2 / dof < best.line.chi2 / (best_m - 2))) {
+          best = {a, b, l};
+          have = true;
+        }
+      }
+    }
+    if (have) break;
+  }
+  if (!have) return g;
+
+  const Line& l = best.line;
+  const int m = best.b - best.a + 1;
+  const double chi2_dof = l.chi2 / (m - 2);
+  // Errors from the weights, widened when the scatter about the line is larger than the
+  // weights say.
+  const double scale = std::max(1.0, chi2_dof);
+  g.found = true;
+  g.first = best.a;
+  g.last = best.b;
+  g.points = m;
+  g.q_first = q[best.a];
+  g.q_last = q[best.b];
+  g.rg = std::sqrt(-3.0 * l.beta);
+  g.rg_sigma = 1.5 * std::sqrt(l.var_beta * scale) / g.rg;  // dRg = 3·dβ/(2·Rg)
+  g.i0 = std::exp(l.alpha);
+  g.i0_sigma = g.i0 * std::sqrt(l.var_alpha * scale);
+  g.qrg_first = g.q_first * g.rg;
+  g.qrg_last = g.q_last * g.rg;
+  g.chi2 = chi2_dof;
+
+  // Points below the window against the extrapolated line, in intensity (so that any
+  // intensity can be scored): z = (I − L)/√(sd² + (L·σ_lnL)²).
+  g.below = best.a;
+  if (g.below == 0) return g;
+  std::vector<double> z(static_cast<std::size_t>(g.below));
+  std::vector<double> excess(static_cast<std::size_t>(g.below));
+  double z_sum = 0.0;
+  for (int k = 0; k < g.below; ++k) {
+    const double x = q[k] * q[k];
+    const double line = std::exp(l.alpha + l.beta * x);
+    const double var_ln = (l.var_alpha + x * x * l.var_beta + 2.0 * x * l.cov) * scale;
+    z[k] = (i[k] - line) / std::sqrt(sd[k] * sd[k] + line * line * var_ln);
+    excess[k] = 100.0 * (i[k] - line) / line;
+    z_sum += z[k];
+  }
+  const double count = g.below;
+  g.z = z_sum / std::sqrt(count);
+  g.excess_first = excess[0];
+  if (g.below >= 2) {
+    const double z_max = *std::max_element(z.begin(), z.end());
+    const double z_min = *std::min_element(z.begin(), z.end());
+    const double up_without_one = (z_sum - z_max) / std::sqrt(count - 1.0);
+    const double down_without_one = (z_sum - z_min) / std::sqrt(count - 1.0);
+    const double excess_max = *std::max_element(excess.begin(), excess.end());
+    const double excess_min = *std::min_element(excess.begin(), excess.end());
+    if (g.z > kTrendScore && up_without_one > kTrendScoreWithoutOne &&
+        excess_max >= kMinExcessPercent) {
+      g.trend = LowQTrend::upturn;
+    } else if (g.z < -kTrendScore && down_without_one < -kTrendScoreWithoutOne &&
+               -excess_min >= kMinExcessPercent) {
+      g.trend = LowQTrend::downturn;
+    }
+  }
+  if (g.trend != LowQTrend::none) {
+    g.departing = g.below;
+    const bool up = g.trend == LowQTrend::upturn;
+    g.excess_largest = up ? *std::max_element(excess.begin(), excess.end())
+                          : *std::min_element(excess.begin(), excess.end());
+  }
+  return g;
+}

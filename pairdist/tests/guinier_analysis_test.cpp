@@ -1,0 +1,179 @@
+// The Guinier window and the low-q test on small simulated curves: a clean sphere, the same
+// sphere with large aggregates (upturn), with interparticle repulsion (downturn), and with a
+// single outlier among its lowest-q points, which must not count as an upturn. Also the
+// automatic qmin of the data range and its report lines read back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "data_range.h"
+#include "guinier_analysis.h"
+
+namespace {
+
+constexpr double kSphereRadius = 30.0;                              // Å
+const double kSphereRg = std::sqrt(3.0 / 5.0) * kSphereRadius;     // 23.24 Å
+constexpr double kI0 = 1.0;
+
+double sphere_form(double q, double radius) {
+  const double x = q * radius;
+  if (x < 1e-6) return 1.0;
+  const double amplitude = 3.0 * (std::sin(x) - x * std::cos(x)) / (x * x * x);
+  return amplitude * amplitude;
+}
+
+struct Curve {
+  std::vector<double> q, i, sd;
+};
+
+// A sphere of radius 30 Å, q from 0.008 to 0.2 1/Å in 80 points, sd 1 % of I at the lowest q
+// growing as 1/√(I·q), and noise from a fixed seed. `extra(q)` is added to the noise-free
+// intensity; `factor(q)` multiplies it.
+template <typename Extra, typename Factor>
+Curve sphere_curve(Extra extra, Factor factor, unsigned seed = 11) {
+  Curve c;
+  std::mt19937 generator(seed);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  const double q0 = 0.008;
+  for (int k = 0; k < 80; ++k) {
+    const double q = q0 + k * (0.2 - q0) / 79.0;
+    const double truth = (kI0 * sphere_form(q, kSphereRadius) + extra(q)) * factor(q);
+    const double sd = 0.01 * std::sqrt(kI0 * truth / q * q0) + 1e-5;
+    c.q.push_back(q);
+    c.i.push_back(truth + sd * normal(generator));
+    c.sd.push_back(sd);
+  }
+  return c;
+}
+
+double nothing(double) { return 0.0; }
+double one(double) { return 1.0; }
+
+// 1 % of the mass in spheres of radius 200 Å: I(0) of the aggregates f·(200/30)³ times the
+// particle's.
+double aggregates(double q) {
+  const double f = 0.01;
+  return kI0 * f * std::pow(200.0 / kSphereRadius, 3) * sphere_form(q, 200.0);
+}
+
+// A structure factor below 1 at low q, as repulsion between the particles gives.
+double repulsion(double q) { return 1.0 - 0.25 * std::exp(-std::pow(q / 0.02, 2)); }
+
+TEST(GuinierAnalysis, FindsTheWholeLowQRangeOfACleanSphereAndNoTrend) {
+  const Curve c = sphere_curve(nothing, one);
+  const GuinierAnalysis g = guinier_analysis(c.q, c.i, c.sd);
+  ASSERT_TRUE(g.found);
+  EXPECT_EQ(g.first, 0);
+  EXPECT_LE(g.qrg_last, 1.3 + 1e-9);
+  EXPECT_GE(g.points, 8);
+  EXPECT_NEAR(g.rg, kSphereRg, 0.03 * kSphereRg + 3.0 * g.rg_sigma);
+  EXPECT_NEAR(g.i0, kI0, 0.02 * kI0 + 3.0 * g.i0_sigma);
+  EXPECT_GT(g.rg_sigma, 0.0);
+  EXPECT_GT(g.i0_sigma, 0.0);
+  EXPECT_EQ(g.trend, LowQTrend::none);
+  EXPECT_EQ(g.below, 0);
+}
+
+TEST(GuinierAnalysis, AggregatesRaiseTheLowestPointsAboveTheWindowsLine) {
+  const Curve c = sphere_curve(aggregates, one);
+  const GuinierAnalysis g = guinier_analysis(c.q, c.i, c.sd);
+  ASSERT_TRUE(g.found);
+  EXPECT_EQ(g.trend, LowQTrend::upturn);
+  EXPECT_GT(g.first, 0);
+  EXPECT_EQ(g.below, g.first);
+  EXPECT_GT(g.z, 4.0);
+  EXPECT_GT(g.excess_first, 10.0);
+  EXPECT_GE(g.excess_largest, g.excess_first);
+  // the window is the particle's (the aggregates' Rg is 155 Å); their tail, 1 % of the
+  // intensity within it, still raises its Rg a little
+  EXPECT_NEAR(g.rg, kSphereRg, 0.1 * kSphereRg);
+}
+
+TEST(GuinierAnalysis, RepulsionLowersTheLowestPointsBelowTheWindowsLine) {
+  const Curve c = sphere_curve(nothing, repulsion);
+  const GuinierAnalysis g = guinier_analysis(c.q, c.i, c.sd);
+  ASSERT_TRUE(g.found);
+  EXPECT_EQ(g.trend, LowQTrend::downturn);
+  EXPECT_GT(g.below, 1);
+  EXPECT_LT(g.z, -4.0);
+  EXPECT_LT(g.excess_first, 0.0);
+}
+
+TEST(GuinierAnalysis, ASingleOutlierAmongTheLowestPointsIsNoUpturn) {
+  for (const int outlier : {0, 2, 4}) {
+    Curve c = sphere_curve(nothing, one);
+    c.i[outlier] += 10.0 * c.sd[outlier];
+    const GuinierAnalysis g = guinier_analysis(c.q, c.i, c.sd);
+    ASSERT_TRUE(g.found) << "outlier at " << outlier;
+    EXPECT_EQ(g.trend, LowQTrend::none) << "outlier at " << outlier;
+    EXPECT_NEAR(g.rg, kSphereRg, 0.05 * kSphereRg) << "outlier at " << outlier;
+  }
+}
+
+TEST(GuinierAnalysis, TooFewOrNoPositivePointsGiveNoWindow) {
+  const Curve c = sphere_curve(nothing, one);
+  EXPECT_FALSE(guinier_analysis(c.q.data(), c.i.data(), c.sd.data(), 4).found);
+  const std::vector<double> negative(c.q.size(), -1.0);
+  EXPECT_FALSE(guinier_analysis(c.q, negative, c.sd).found);
+}
+
+TEST(DataRange, AnAutomaticQminLeavesOutAnUpturnAndAGivenOneKeepsIt) {
+  const Curve c = sphere_curve(aggregates, one);
+  const DataRange automatic = choose_data_range(c.q, c.i, c.sd, false, 0.0001);
+  EXPECT_TRUE(automatic.qmin_automatic);
+  EXPECT_EQ(automatic.left_out, automatic.guinier.first);
+  EXPECT_GT(automatic.left_out, 0);
+  EXPECT_DOUBLE_EQ(automatic.qmin, c.q[static_cast<std::size_t>(automatic.left_out)]);
+  const std::vector<std::string> warning = data_range_warnings(automatic);
+  ASSERT_EQ(warning.size(), 1u);
+  EXPECT_NE(warning[0].find("lowest-q points (q < "), std::string::npos) << warning[0];
+  EXPECT_NE(warning[0].find("rise above the Guinier line by up to "), std::string::npos);
+  EXPECT_NE(warning[0].find("aggregation? they were left out; give --qmin to keep them"),
+            std::string::npos);
+
+  const DataRange given = choose_data_range(c.q, c.i, c.sd, true, 0.005);
+  EXPECT_EQ(given.left_out, 0);
+  EXPECT_DOUBLE_EQ(given.qmin, 0.005);
+  EXPECT_EQ(given.guinier.trend, LowQTrend::upturn);  // still warned about
+  ASSERT_EQ(data_range_warnings(given).size(), 1u);
+  EXPECT_NE(data_range_warnings(given)[0].find("kept because qmin was given"), std::string::npos);
+}
+
+TEST(DataRange, ADownturnKeepsEveryPointAndSuggestsAVolumeFraction) {
+  const Curve c = sphere_curve(nothing, repulsion);
+  const DataRange range = choose_data_range(c.q, c.i, c.sd, false, 0.0001);
+  EXPECT_EQ(range.left_out, 0);
+  EXPECT_DOUBLE_EQ(range.qmin, c.q.front());
+  const std::vector<std::string> warning = data_range_warnings(range);
+  ASSERT_EQ(warning.size(), 1u);
+  EXPECT_NE(warning[0].find("--volume-fraction"), std::string::npos) << warning[0];
+  EXPECT_EQ(warning[0].find("try a larger qmin"), std::string::npos);
+}
+
+TEST(DataRange, TheReportLinesReadBackAsTheyWereWritten) {
+  const Curve c = sphere_curve(aggregates, one);
+  const DataRange range = choose_data_range(c.q, c.i, c.sd, false, 0.0001);
+  std::string text = "Convergence of algorithm OK\n";
+  for (const std::string& line : data_range_lines(range)) text += line + "\n";
+  const std::optional<DataRange> back = read_data_range_lines(text);
+  ASSERT_TRUE(back.has_value());
+  const GuinierAnalysis& g = range.guinier;
+  const GuinierAnalysis& b = back->guinier;
+  EXPECT_TRUE(b.found);
+  EXPECT_EQ(b.first, g.first);
+  EXPECT_EQ(b.last, g.last);
+  EXPECT_NEAR(b.rg, g.rg, 1e-5 * g.rg);
+  EXPECT_NEAR(b.rg_sigma, g.rg_sigma, 1e-5 * g.rg_sigma);
+  EXPECT_NEAR(b.i0, g.i0, 1e-5 * g.i0);
+  EXPECT_NEAR(b.q_first, g.q_first, 1e-5 * g.q_first);
+  EXPECT_EQ(b.trend, g.trend);
+  EXPECT_EQ(b.below, g.below);
+  EXPECT_EQ(back->left_out, range.left_out);
+  EXPECT_TRUE(back->qmin_automatic);
+  EXPECT_NEAR(back->qmin, range.qmin, 1e-5 * range.qmin);
+  EXPECT_FALSE(read_data_range_lines("Convergence of algorithm OK\n").has_value());
+}
+
+}  // namespace
