@@ -34,6 +34,7 @@ constexpr double kTrendScoreWithoutOne = 3.0;
 // per cent above a line fitted further out: an upturn or downturn must also reach
 // kMinExcessPercent at one of the points below the window.
 constexpr double kMinExcessPercent = 5.0;
+constexpr double kLargestExcessPercent = 1e6;  // reported excess at most this (in %)
 
 // Running sums of w, w·x, w·y, w·x², w·x·y, w·y² over points 0 … k − 1.
 struct Sums {
@@ -178,7 +179,9 @@ GuinierAnalysis guinier_analysis(const double* q, const double* i, const double*
     const double line = std::exp(l.alpha + l.beta * x);
     const double var_ln = (l.var_alpha + x * x * l.var_beta + 2.0 * x * l.cov) * scale;
     z[k] = (i[k] - line) / std::sqrt(sd[k] * sd[k] + line * line * var_ln);
+    // a point far from the window (unsorted q) can meet a line that has underflowed to 0
     excess[k] = 100.0 * (i[k] - line) / line;
+    if (!std::isfinite(excess[k])) excess[k] = std::copysign(kLargestExcessPercent, i[k] - line);
     z_sum += z[k];
   }
   const double count = g.below;

@@ -112,6 +112,16 @@ TEST(GuinierAnalysis, ASingleOutlierAmongTheLowestPointsIsNoUpturn) {
   }
 }
 
+TEST(GuinierAnalysis, APointFarBeyondTheWindowGivesFiniteFigures) {
+  // a first point at q = 120 1/Å (the data file not sorted by q): the line is 0 there
+  Curve c = sphere_curve(nothing, one);
+  c.q[0] = 120.0;
+  const GuinierAnalysis g = guinier_analysis(c.q, c.i, c.sd);
+  ASSERT_TRUE(g.found);
+  EXPECT_TRUE(std::isfinite(g.excess_first));
+  EXPECT_TRUE(std::isfinite(g.z));
+}
+
 TEST(GuinierAnalysis, TooFewOrNoPositivePointsGiveNoWindow) {
   const Curve c = sphere_curve(nothing, one);
   EXPECT_FALSE(guinier_analysis(c.q.data(), c.i.data(), c.sd.data(), 4).found);
