@@ -19,6 +19,7 @@
 #include "results_json.h"
 #include "run_outputs.h"
 #include "summary.h"
+#include "valid_text.h"
 
 namespace fs = std::filesystem;
 
@@ -183,6 +184,11 @@ std::vector<PlannedCurve> read_and_plan(const std::vector<std::string>& files,
       sources.push_back({file, ""});
       curves.push_back(nullptr);
       errors.push_back(e.what());
+    } catch (const std::exception& e) {
+      // Whatever goes wrong, this file fails alone.
+      sources.push_back({file, ""});
+      curves.push_back(nullptr);
+      errors.push_back(file + ": cannot be read: " + e.what());
     }
   }
   std::vector<PlannedCurve> plan = plan_curves(sources, out_dir);
@@ -191,6 +197,18 @@ std::vector<PlannedCurve> read_and_plan(const std::vector<std::string>& files,
     plan[k].read_error = errors[k];
   }
   return plan;
+}
+
+CurveResult failed_curve(const PlannedCurve& curve, const std::string& message) {
+  CurveResult r;
+  r.index = curve.index;
+  r.file = curve.file;
+  r.entry = curve.entry;
+  r.folder = curve.folder;
+  r.data_name = curve.data_name;
+  r.status = "input error";
+  r.message = message;
+  return r;
 }
 
 CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
@@ -293,8 +311,10 @@ int run_batch(const CommandLine& cl) {
   for (const PlannedCurve& c : mine) {
     if (!c.curve) continue;
     for (const std::string& note : c.curve->notes) {
-      std::cerr << "pairdist: " << c.file << (c.curve->name.empty() ? "" : " (" + c.curve->name + ")")
-                << ": " << note << '\n';
+      std::cerr << valid_utf8("pairdist: " + c.file +
+                              (c.curve->name.empty() ? "" : " (" + c.curve->name + ")") + ": " +
+                              note)
+                << '\n';
     }
   }
 
@@ -303,7 +323,12 @@ int run_batch(const CommandLine& cl) {
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     for (std::size_t i = next++; i < mine.size(); i = next++) {
-      results[i] = analyse_curve(mine[i], cl, program);
+      try {
+        results[i] = analyse_curve(mine[i], cl, program);
+      } catch (const std::exception& e) {
+        // An unforeseen failure ends this curve alone, with its row in the summary.
+        results[i] = failed_curve(mine[i], std::string("the analysis failed: ") + e.what());
+      }
       progress.curve_done(results[i].status == "ok");
     }
   };
@@ -322,7 +347,7 @@ int run_batch(const CommandLine& cl) {
   if (!write_summaries(summary_folder, results)) return 2;
   for (const CurveResult& r : results) {
     if (r.status == "read error" || r.status == "input error") {
-      std::cerr << "pairdist: " << r.file << ": " << r.status << ": " << r.message << '\n';
+      std::cerr << valid_utf8("pairdist: " + r.file + ": " + r.status + ": " + r.message) << '\n';
     }
   }
   if (progress.shown()) {

@@ -49,5 +49,8 @@ std::string data_copy_name(const std::string& file, const std::string& entry = "
 CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
                           const std::string& program);
 
+// The summary row of a curve that failed before or outside its analysis.
+CurveResult failed_curve(const PlannedCurve& curve, const std::string& message);
+
 // Runs the whole command line; returns the exit status.
 int run_batch(const CommandLine& cl);
