@@ -16,6 +16,7 @@
 
 #include "child_process.h"
 #include "publication_figures.h"
+#include "result_folder.h"
 #include "results_json.h"
 #include "run_outputs.h"
 #include "summary.h"
@@ -25,47 +26,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFolderMarker = ".pairdist-result-folder";
 constexpr std::size_t kDataNameWidth = 48;
 
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Files the answers-file run writes by fixed names: a curve copy must not be one.
-bool is_reserved_name(const std::string& name) {
-  static const std::set<std::string> kReserved = {
-      "inputfile.d", "dummy.d", "datatot.d", "dummy2.d", "parameters.d", "deconout.d",
-      "prior.d", "fort.155", "p.bat", "screen.txt", "messages.txt", "results.json",
-      "figures.gp", "figures.log", "fit_figure.dat", "pr_figure.dat"};
-  if (kReserved.count(name) != 0) return true;
-  return name.rfind("plot", 0) == 0 || name.rfind("fig", 0) == 0;
-}
-
-// Prepares an empty result folder: creates it, or clears one made by an
-// earlier run (recognised by its marker file). Returns an error text or "".
-std::string prepare_folder(const std::string& folder) {
-  std::error_code ec;
-  const fs::path dir(folder);
-  if (fs::exists(dir, ec)) {
-    if (!fs::is_directory(dir, ec)) return folder + " exists and is not a folder";
-    const bool ours = fs::exists(dir / kFolderMarker, ec);
-    if (!ours && !fs::is_empty(dir, ec)) {
-      return folder + " exists and was not made by pairdist; remove it or choose --out";
-    }
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
-      if (entry.is_regular_file(ec)) fs::remove(entry.path(), ec);
-    }
-  } else {
-    fs::create_directories(dir, ec);
-    if (ec) return "cannot create " + folder + ": " + ec.message();
-  }
-  std::ofstream marker(dir / kFolderMarker);
-  marker << "made by pairdist; its files are rewritten by the next run\n";
-  if (!marker) return "cannot write in " + folder;
-  return "";
 }
 
 bool write_lines(const std::string& path, const std::vector<std::string>& lines) {
@@ -229,8 +195,18 @@ CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
     r.wall_seconds = seconds_since(start);
     return r;
   };
-  const std::string folder_error = prepare_folder(curve.folder);
+  std::set<std::string> kept;
+  const std::string folder_error = !curve.folder_error.empty()
+                                       ? curve.folder_error
+                                       : prepare_result_folder(curve.folder, curve.data_name, kept);
   if (!folder_error.empty()) return finish("input error", folder_error);
+  // From here on every file in the folder but the kept ones is pairdist's: the
+  // manifest lists them however the analysis ends.
+  struct Manifest {
+    const std::string& folder;
+    const std::set<std::string>& kept;
+    ~Manifest() { record_written_files(folder, kept); }
+  } manifest{curve.folder, kept};
   if (!curve.curve) {
     finish("input error", curve.read_error);
     if (!write_results_json(r, cl.analysis, answers, cl.classic)) {
@@ -300,8 +276,18 @@ int run_batch(const CommandLine& cl) {
     std::cerr << "pairdist: cannot find this program's own path to start the analyses\n";
     return 2;
   }
+  std::string out_note;
+  const std::string out_dir = resolved_out_dir(cl.out_dir, out_note);
+  if (!out_note.empty()) std::cerr << valid_utf8("pairdist: " + out_note) << '\n';
   std::vector<PlannedCurve> mine;
-  for (const PlannedCurve& c : read_and_plan(cl.files, cl.out_dir, cl.read)) {
+  for (PlannedCurve& c : read_and_plan(cl.files, out_dir, cl.read)) {
+    // Before any folder is cleared: a folder holding an input of this run is refused.
+    const std::string input = input_inside(c.folder, cl.files);
+    if (!input.empty()) {
+      c.folder_error = c.folder + " holds the input curve " + input +
+                       " of this run; a result folder is cleared before it is written, so "
+                       "pairdist leaves it alone: move the curve or choose --out";
+    }
     if (static_cast<int>(c.index % static_cast<std::size_t>(cl.shard_count)) ==
         cl.shard_index - 1) {
       mine.push_back(c);
@@ -338,9 +324,9 @@ int run_batch(const CommandLine& cl) {
   for (std::size_t k = 0; k < workers; ++k) threads.emplace_back(worker);
   for (std::thread& t : threads) t.join();
 
-  std::string summary_folder = cl.out_dir;
+  std::string summary_folder = out_dir;
   if (cl.sharded) {
-    summary_folder = (fs::path(cl.out_dir.empty() ? "." : cl.out_dir) /
+    summary_folder = (fs::path(out_dir.empty() ? "." : out_dir) /
                       ("shard-" + std::to_string(cl.shard_index) + "-of-" +
                        std::to_string(cl.shard_count))).string();
   }

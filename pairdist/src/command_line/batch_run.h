@@ -22,6 +22,7 @@ struct PlannedCurve {
   std::string data_name;   // name of the plain-text copy inside the folder
   std::shared_ptr<const Curve> curve;  // the curve as read, or null …
   std::string read_error;              // … with the reason it could not be read
+  std::string folder_error;  // why its result folder may not be used, or empty
 };
 
 // One curve to analyse: a file, and the entry when the file holds several.
