@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "child_process.h"
+#include "curve_capacity.h"
+#include "meaningful_result.h"
 #include "publication_figures.h"
 #include "result_folder.h"
 #include "results_json.h"
@@ -141,9 +143,10 @@ std::vector<PlannedCurve> read_and_plan(const std::vector<std::string>& files,
   for (const std::string& file : files) {
     try {
       const std::vector<Curve> found = read_curves(file, read);
-      for (const Curve& curve : found) {
+      for (Curve curve : found) {
         sources.push_back({file, found.size() > 1 ? curve.name : ""});
-        curves.push_back(std::make_shared<const Curve>(curve));
+        fit_to_capacity(curve);
+        curves.push_back(std::make_shared<const Curve>(std::move(curve)));
         errors.emplace_back();
       }
     } catch (const CurveReadError& e) {
@@ -216,6 +219,14 @@ CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
   }
   r.notes = curve.curve->notes;
   r.notes.insert(r.notes.end(), curve.curve->assumptions.begin(), curve.curve->assumptions.end());
+  const std::string no_run = reason_not_to_run(*curve.curve, cl.analysis);
+  if (!no_run.empty()) {
+    finish(kNotMeaningful, no_run);
+    if (!write_results_json(r, cl.analysis, answers, cl.classic)) {
+      r.warnings.push_back("cannot write results.json");
+    }
+    return r;
+  }
   if (!write_plain_curve(curve.folder + "/" + curve.data_name, *curve.curve)) {
     return finish("input error", "cannot write the curve into " + curve.folder);
   }
@@ -237,7 +248,11 @@ CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
   if (word == "end") {
     r.status = "ok";
     read_run_results(curve.folder, curve.data_name, r);
-    if (cl.figures) {
+    const std::string unusable = reason_result_not_meaningful(r, *curve.curve, cl.analysis);
+    if (!unusable.empty()) {
+      r.status = kNotMeaningful;
+      r.message = unusable;
+    } else if (cl.figures) {
       const std::string figure_error = draw_publication_figures(r, transform);
       if (!figure_error.empty()) r.warnings.push_back(figure_error);
     }
