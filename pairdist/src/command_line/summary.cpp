@@ -134,7 +134,9 @@ CurveResult summary_row_from_json(const Json& row) {
   }
   c.warnings = row.value("warnings", std::vector<std::string>{});
   c.notes = row.value("notes", std::vector<std::string>{});
-  c.wall_seconds = row.value("wall_time_s", 0.0);
+  // Written as null when it was not a finite number.
+  const Json wall = row.value("wall_time_s", Json(nullptr));
+  c.wall_seconds = wall.is_number() ? wall.get<double>() : std::nan("");
   return c;
 }
 
