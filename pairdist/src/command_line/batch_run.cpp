@@ -168,13 +168,23 @@ std::vector<PlannedCurve> read_and_plan(const std::vector<std::string>& files,
   return plan;
 }
 
-CurveResult failed_curve(const PlannedCurve& curve, const std::string& message) {
+namespace {
+
+// The row of a curve before its analysis: where it comes from and goes.
+CurveResult row_of(const PlannedCurve& curve) {
   CurveResult r;
   r.index = curve.index;
   r.file = curve.file;
   r.entry = curve.entry;
   r.folder = curve.folder;
   r.data_name = curve.data_name;
+  return r;
+}
+
+}  // namespace
+
+CurveResult failed_curve(const PlannedCurve& curve, const std::string& message) {
+  CurveResult r = row_of(curve);
   r.status = "input error";
   r.message = message;
   return r;
@@ -183,12 +193,7 @@ CurveResult failed_curve(const PlannedCurve& curve, const std::string& message) 
 CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
                           const std::string& program) {
   const Clock::time_point start = Clock::now();
-  CurveResult r;
-  r.index = curve.index;
-  r.file = curve.file;
-  r.entry = curve.entry;
-  r.folder = curve.folder;
-  r.data_name = curve.data_name;
+  CurveResult r = row_of(curve);
   const std::vector<std::string> answers = answers_file_lines(cl.analysis, curve.data_name);
   const char transform = with_dialogue_limits(cl.analysis).transform;
 
