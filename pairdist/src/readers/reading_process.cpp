@@ -132,6 +132,7 @@ bool write_all(int fd, const std::string& bytes) {
   return true;
 }
 
+#ifndef PAIRDIST_UNDER_ASAN
 // The process's present address space [bytes], so that the limit adds to it.
 std::size_t address_space_in_use() {
   std::ifstream statm("/proc/self/statm");
@@ -139,6 +140,7 @@ std::size_t address_space_in_use() {
   statm >> pages;
   return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
+#endif
 
 [[noreturn]] void child_main(int fd, const std::function<std::vector<Curve>()>& read,
                              const ReadingLimits& limits) {
