@@ -224,7 +224,8 @@ TEST(ReadingProcess, ACrashHangOrMemoryExhaustionFailsThatFileAlone) {
     const char* expected;
   };
   std::vector<Case> cases = {
-      {"crash", [] { std::raise(SIGSEGV); return std::vector<Curve>{}; }, "ended by signal 11"},
+      // (SIGKILL rather than SIGSEGV: the address sanitizer turns a SIGSEGV into a slow report and exit 1.)
+      {"crash", [] { std::raise(SIGKILL); return std::vector<Curve>{}; }, "ended by signal 9"},
       {"hang", [] { std::this_thread::sleep_for(std::chrono::seconds(30)); return std::vector<Curve>{}; },
        "no result within 1 s"},
       {"exit", []() -> std::vector<Curve> { std::_Exit(0); }, "ended without a result"},
