@@ -16,6 +16,7 @@
 
 #include "child_process.h"
 #include "curve_capacity.h"
+#include "exchange_files.h"
 #include "meaningful_result.h"
 #include "publication_figures.h"
 #include "result_folder.h"
@@ -253,6 +254,11 @@ CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
   if (word == "end") {
     r.status = "ok";
     read_run_results(curve.folder, curve.data_name, r);
+    const RunCurves curves = read_run_curves(curve.folder, curve.data_name, transform);
+    for (const std::string& missing :
+         {write_pr_out(r, curves, transform), write_pr_xml(r, curves, transform)}) {
+      if (!missing.empty()) r.warnings.push_back(missing);
+    }
     const std::string unusable = reason_result_not_meaningful(r, *curve.curve, cl.analysis);
     if (!unusable.empty()) {
       r.status = kNotMeaningful;
