@@ -105,6 +105,61 @@ def main():
     write("pairdist_answers", "letters-for-a-number.d", b"curve.dat\nabc\n")
     write("pairdist_answers", "too-few-answers.d", b"curve.dat\n\n\n")
 
+    # The command line's readers: the first byte chooses the ending (0 .dat, 1 .pdh,
+    # 2 .ABS, 3 .xml, 4 .h5) and the options; the HDF5 seeds are written by
+    # make_hdf5_seeds.cpp through the HDF5 library.
+    readers = pathlib.Path(__file__).resolve().parent.parent / "pairdist" / "tests" / "data" / "readers"
+    write("curve_readers", "sphere.dat", b"\x00" + sphere)
+    write("curve_readers", "sphere-columns.dat", b"\xc0" + (readers / "sphere_nm.dat").read_bytes())
+    write("curve_readers", "sphere.pdh", b"\x01" + (readers / "sphere.pdh").read_bytes())
+    write("curve_readers", "sphere.ABS", b"\x02" + (readers / "sphere.ABS").read_bytes())
+    write("curve_readers", "sphere.xml", b"\x03" + (readers / "sphere.xml").read_bytes())
+    pdh = (readers / "sphere.pdh").read_bytes().split(b"\n")
+    def pdh_with(line, text):
+        return b"\x01" + b"\n".join(pdh[:line] + [text] + pdh[line + 1:])
+    # Reproducers: a Latin-1 byte in a field the refusal quotes; point counts that
+    # are not finite whole numbers in range.
+    write("curve_readers", "pdh-latin1-field.pdh", pdh_with(6, b" 1.983190E-02 caf\xe9 1.204347E-03"))
+    for name, count in [("nan", b"nan"), ("inf", b"inf"), ("1e300", b"1e300"),
+                        ("2-to-64", b"18446744073709551616"), ("negative", b"-1"), ("fraction", b"2.5")]:
+        write("curve_readers", "pdh-count-" + name + ".pdh", pdh_with(2, b"  " + count + b" 0 0 0"))
+    xml = (readers / "sphere.xml").read_bytes()
+    write("curve_readers", "xml-latin1-entry.xml", b"\x03" + xml.replace(b'name="sphere_A"', b'name="caf\xe9"', 1))
+
+    def args(*items):
+        return b"\x00".join(item.encode("latin-1") if isinstance(item, str) else item for item in items)
+    write("option_parser", "curve.bin", args("curve.dat"))
+    write("option_parser", "every-option.bin", args("--qmin", "0.01", "--qmax", "0.3", "--dmax", "=60", "--volume-fraction", "0.02",
+                                                     "--log-alpha", "-3", "--smear", "0.01", "--axial-ratio", "=1.5", "--fit-ratio", "e",
+                                                     "--points", "60", "--extra", "5", "--transform", "Q", "--background",
+                                                     "--columns", "q,dq,I,sd", "--q-unit", "nm", "-j", "2", "--shard", "1/3", "a.dat", "b.dat"))
+    write("option_parser", "merge.bin", args("--merge", "a", "b", "--out", "c"))
+    # Reproducers: numbers the analysis cannot take.
+    for name, option, value in [("qmin-nan", "--qmin", "nan"), ("qmax-nan", "--qmax", "nan"),
+                                ("volume-fraction-nan", "--volume-fraction", "nan"), ("dmax-1e39", "--dmax", "1e39"),
+                                ("axial-ratio-1e-50", "--axial-ratio", "1e-50"), ("smear-inf", "--smear", "-inf"),
+                                ("columns-too-large", "--columns", "99999999999,1,2")]:
+        write("option_parser", name + ".bin", args(option, value, "curve.dat"))
+
+    # summary/results writers: eight texts, then raw doubles.
+    nan, inf = struct.pack("<d", float("nan")), struct.pack("<d", float("inf"))
+    write("summary_writers", "plain.bin", b"\x00".join([b"sphere.dat", b"", b"error4", b"budget ran out", b"w1", b"w2", b"n1", b"n2"])
+          + b"\x00" + struct.pack("<4d", 23.2, 0.03, 0.177, 0.0004))
+    # Reproducer: a Latin-1 file name and message, CSV quotes, NaN and infinities.
+    write("summary_writers", "latin1-names.bin", b"\x00".join([b"caf\xe9.dat", b"entr\xe9e", b"input error", b"caf\xe9.dat: line 7: \"caf\xe9\" is not a number",
+                                                                b"warning, \"quoted\"\nnext line", b"\xff\xfe", b"\xc3", b"\xed\xa0\x80"]) + b"\x00" + nan + inf + nan)
+
+    row = '{"index": %s, "file": "a.dat", "entry": "", "folder": "a.pairdist", "status": "ok", "message": ""}'
+    def summary(*indices):
+        return ('{"curves": [' + ", ".join(row % i for i in indices) + "]}").encode()
+    write("merge_rows", "two-rows.json", summary("1", "0"))
+    # Reproducers: row indices that cannot be converted; a text of the wrong type.
+    write("merge_rows", "index-1e30.json", summary("1e30"))
+    write("merge_rows", "index-negative.json", summary("-1"))
+    write("merge_rows", "index-fraction.json", summary("0.5"))
+    write("merge_rows", "file-a-number.json", b'{"curves": [{"index": 0, "file": 12}]}')
+    write("merge_rows", "latin1-in-json.json", summary("0").replace(b"a.dat", b"caf\xe9.dat"))
+
 
 if __name__ == "__main__":
     main()

@@ -386,9 +386,9 @@ TEST(BatchRun, ClassifiesARunByItsStopWordWhateverItsExitStatus) {
       {"kill -9 $$", "read error", "ended by signal 9"},
   };
   auto curve = std::make_shared<Curve>();
-  curve->q = {0.01, 0.02};
-  curve->intensity = {1.0, 0.9};
-  curve->sd = {0.1, 0.1};
+  curve->q = {0.01, 0.02, 0.03, 0.04, 0.05};  // as many distinct q as an analysis needs
+  curve->intensity = {1.0, 0.9, 0.8, 0.7, 0.6};
+  curve->sd = {0.1, 0.1, 0.1, 0.1, 0.1};
   CommandLine cl;
   cl.figures = false;
   for (std::size_t k = 0; k < cases.size(); ++k) {

@@ -124,6 +124,15 @@ TEST(CommandLineOptions, UsageErrorsExitWithTwoAndHelpAndVersionWithZero) {
       {{"--no-such-option"}, 2},
       {{"--qmin", "low"}, 2},
       {{"--classic", "--qmin", "auto"}, 2},  // the classic mode has no automatic qmin
+      // Numbers the analysis cannot take in single precision, refused by the parser.
+      {{"--qmin", "nan"}, 2},
+      {{"--qmax", "inf"}, 2},
+      {{"--volume-fraction", "nan"}, 2},  // NaN passes a 0 … 1 range check
+      {{"--smear", "-inf"}, 2},
+      {{"--dmax", "1e39"}, 2},
+      {{"--log-alpha", "=1e40"}, 2},
+      {{"--axial-ratio", "1e-50"}, 2},    // would run as 0
+      {{"--columns", "99999999999,1,2"}, 2},
       {{"--help"}, 0},
       {{"--version"}, 0},
   };
@@ -138,6 +147,9 @@ TEST(CommandLineOptions, UsageErrorsExitWithTwoAndHelpAndVersionWithZero) {
     EXPECT_FALSE(p.run);
     EXPECT_EQ(p.exit_status, c.status);
     EXPECT_FALSE(out.str().empty() && err.str().empty()) << "no message";
+    if (c.status == 2) {
+      EXPECT_NE(err.str().find(c.args[0]), std::string::npos) << err.str();
+    }
   }
 }
 

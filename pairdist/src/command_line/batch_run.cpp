@@ -15,57 +15,26 @@
 #include <thread>
 
 #include "child_process.h"
+#include "curve_capacity.h"
 #include "exchange_files.h"
+#include "meaningful_result.h"
 #include "publication_figures.h"
+#include "result_folder.h"
 #include "results_json.h"
 #include "run_outputs.h"
 #include "summary.h"
+#include "valid_text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFolderMarker = ".pairdist-result-folder";
 constexpr std::size_t kDataNameWidth = 48;
 
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Files the answers-file run writes by fixed names: a curve copy must not be one.
-bool is_reserved_name(const std::string& name) {
-  static const std::set<std::string> kReserved = {
-      "inputfile.d", "dummy.d", "datatot.d", "dummy2.d", "parameters.d", "deconout.d",
-      "prior.d", "fort.155", "p.bat", "screen.txt", "messages.txt", "results.json",
-      "figures.gp", "figures.log", "fit_figure.dat", "pr_figure.dat"};
-  if (kReserved.count(name) != 0) return true;
-  return name.rfind("plot", 0) == 0 || name.rfind("fig", 0) == 0;
-}
-
-// Prepares an empty result folder: creates it, or clears one made by an
-// earlier run (recognised by its marker file). Returns an error text or "".
-std::string prepare_folder(const std::string& folder) {
-  std::error_code ec;
-  const fs::path dir(folder);
-  if (fs::exists(dir, ec)) {
-    if (!fs::is_directory(dir, ec)) return folder + " exists and is not a folder";
-    const bool ours = fs::exists(dir / kFolderMarker, ec);
-    if (!ours && !fs::is_empty(dir, ec)) {
-      return folder + " exists and was not made by pairdist; remove it or choose --out";
-    }
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
-      if (entry.is_regular_file(ec)) fs::remove(entry.path(), ec);
-    }
-  } else {
-    fs::create_directories(dir, ec);
-    if (ec) return "cannot create " + folder + ": " + ec.message();
-  }
-  std::ofstream marker(dir / kFolderMarker);
-  marker << "made by pairdist; its files are rewritten by the next run\n";
-  if (!marker) return "cannot write in " + folder;
-  return "";
 }
 
 bool write_lines(const std::string& path, const std::vector<std::string>& lines) {
@@ -175,15 +144,21 @@ std::vector<PlannedCurve> read_and_plan(const std::vector<std::string>& files,
   for (const std::string& file : files) {
     try {
       const std::vector<Curve> found = read_curves(file, read);
-      for (const Curve& curve : found) {
+      for (Curve curve : found) {
         sources.push_back({file, found.size() > 1 ? curve.name : ""});
-        curves.push_back(std::make_shared<const Curve>(curve));
+        fit_to_capacity(curve);
+        curves.push_back(std::make_shared<const Curve>(std::move(curve)));
         errors.emplace_back();
       }
     } catch (const CurveReadError& e) {
       sources.push_back({file, ""});
       curves.push_back(nullptr);
       errors.push_back(e.what());
+    } catch (const std::exception& e) {
+      // Whatever goes wrong, this file fails alone.
+      sources.push_back({file, ""});
+      curves.push_back(nullptr);
+      errors.push_back(file + ": cannot be read: " + e.what());
     }
   }
   std::vector<PlannedCurve> plan = plan_curves(sources, out_dir);
@@ -194,15 +169,32 @@ std::vector<PlannedCurve> read_and_plan(const std::vector<std::string>& files,
   return plan;
 }
 
-CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
-                          const std::string& program) {
-  const Clock::time_point start = Clock::now();
+namespace {
+
+// The row of a curve before its analysis: where it comes from and goes.
+CurveResult row_of(const PlannedCurve& curve) {
   CurveResult r;
   r.index = curve.index;
   r.file = curve.file;
   r.entry = curve.entry;
   r.folder = curve.folder;
   r.data_name = curve.data_name;
+  return r;
+}
+
+}  // namespace
+
+CurveResult failed_curve(const PlannedCurve& curve, const std::string& message) {
+  CurveResult r = row_of(curve);
+  r.status = "input error";
+  r.message = message;
+  return r;
+}
+
+CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
+                          const std::string& program) {
+  const Clock::time_point start = Clock::now();
+  CurveResult r = row_of(curve);
   const std::vector<std::string> answers = answers_file_lines(cl.analysis, curve.data_name);
   const char transform = with_dialogue_limits(cl.analysis).transform;
 
@@ -212,8 +204,18 @@ CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
     r.wall_seconds = seconds_since(start);
     return r;
   };
-  const std::string folder_error = prepare_folder(curve.folder);
+  std::set<std::string> kept;
+  const std::string folder_error = !curve.folder_error.empty()
+                                       ? curve.folder_error
+                                       : prepare_result_folder(curve.folder, curve.data_name, kept);
   if (!folder_error.empty()) return finish("input error", folder_error);
+  // From here on every file in the folder but the kept ones is pairdist's: the
+  // manifest lists them however the analysis ends.
+  struct Manifest {
+    const std::string& folder;
+    const std::set<std::string>& kept;
+    ~Manifest() { record_written_files(folder, kept); }
+  } manifest{curve.folder, kept};
   if (!curve.curve) {
     finish("input error", curve.read_error);
     if (!write_results_json(r, cl.analysis, answers, cl.classic)) {
@@ -223,6 +225,14 @@ CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
   }
   r.notes = curve.curve->notes;
   r.notes.insert(r.notes.end(), curve.curve->assumptions.begin(), curve.curve->assumptions.end());
+  const std::string no_run = reason_not_to_run(*curve.curve, cl.analysis);
+  if (!no_run.empty()) {
+    finish(kNotMeaningful, no_run);
+    if (!write_results_json(r, cl.analysis, answers, cl.classic)) {
+      r.warnings.push_back("cannot write results.json");
+    }
+    return r;
+  }
   if (!write_plain_curve(curve.folder + "/" + curve.data_name, *curve.curve)) {
     return finish("input error", "cannot write the curve into " + curve.folder);
   }
@@ -249,7 +259,11 @@ CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
          {write_pr_out(r, curves, transform), write_pr_xml(r, curves, transform)}) {
       if (!missing.empty()) r.warnings.push_back(missing);
     }
-    if (cl.figures) {
+    const std::string unusable = reason_result_not_meaningful(r, *curve.curve, cl.analysis);
+    if (!unusable.empty()) {
+      r.status = kNotMeaningful;
+      r.message = unusable;
+    } else if (cl.figures) {
       const std::string figure_error = draw_publication_figures(r, transform);
       if (!figure_error.empty()) r.warnings.push_back(figure_error);
     }
@@ -288,8 +302,18 @@ int run_batch(const CommandLine& cl) {
     std::cerr << "pairdist: cannot find this program's own path to start the analyses\n";
     return 2;
   }
+  std::string out_note;
+  const std::string out_dir = resolved_out_dir(cl.out_dir, out_note);
+  if (!out_note.empty()) std::cerr << valid_utf8("pairdist: " + out_note) << '\n';
   std::vector<PlannedCurve> mine;
-  for (const PlannedCurve& c : read_and_plan(cl.files, cl.out_dir, cl.read)) {
+  for (PlannedCurve& c : read_and_plan(cl.files, out_dir, cl.read)) {
+    // Before any folder is cleared: a folder holding an input of this run is refused.
+    const std::string input = input_inside(c.folder, cl.files);
+    if (!input.empty()) {
+      c.folder_error = c.folder + " holds the input curve " + input +
+                       " of this run; a result folder is cleared before it is written, so "
+                       "pairdist leaves it alone: move the curve or choose --out";
+    }
     if (static_cast<int>(c.index % static_cast<std::size_t>(cl.shard_count)) ==
         cl.shard_index - 1) {
       mine.push_back(c);
@@ -299,8 +323,10 @@ int run_batch(const CommandLine& cl) {
   for (const PlannedCurve& c : mine) {
     if (!c.curve) continue;
     for (const std::string& note : c.curve->notes) {
-      std::cerr << "pairdist: " << c.file << (c.curve->name.empty() ? "" : " (" + c.curve->name + ")")
-                << ": " << note << '\n';
+      std::cerr << valid_utf8("pairdist: " + c.file +
+                              (c.curve->name.empty() ? "" : " (" + c.curve->name + ")") + ": " +
+                              note)
+                << '\n';
     }
   }
 
@@ -309,7 +335,12 @@ int run_batch(const CommandLine& cl) {
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     for (std::size_t i = next++; i < mine.size(); i = next++) {
-      results[i] = analyse_curve(mine[i], cl, program);
+      try {
+        results[i] = analyse_curve(mine[i], cl, program);
+      } catch (const std::exception& e) {
+        // An unforeseen failure ends this curve alone, with its row in the summary.
+        results[i] = failed_curve(mine[i], std::string("the analysis failed: ") + e.what());
+      }
       progress.curve_done(results[i].status == "ok");
     }
   };
@@ -319,16 +350,16 @@ int run_batch(const CommandLine& cl) {
   for (std::size_t k = 0; k < workers; ++k) threads.emplace_back(worker);
   for (std::thread& t : threads) t.join();
 
-  std::string summary_folder = cl.out_dir;
+  std::string summary_folder = out_dir;
   if (cl.sharded) {
-    summary_folder = (fs::path(cl.out_dir.empty() ? "." : cl.out_dir) /
+    summary_folder = (fs::path(out_dir.empty() ? "." : out_dir) /
                       ("shard-" + std::to_string(cl.shard_index) + "-of-" +
                        std::to_string(cl.shard_count))).string();
   }
   if (!write_summaries(summary_folder, results)) return 2;
   for (const CurveResult& r : results) {
     if (r.status == "read error" || r.status == "input error") {
-      std::cerr << "pairdist: " << r.file << ": " << r.status << ": " << r.message << '\n';
+      std::cerr << valid_utf8("pairdist: " + r.file + ": " + r.status + ": " + r.message) << '\n';
     }
   }
   if (progress.shown()) {

@@ -22,6 +22,7 @@ struct PlannedCurve {
   std::string data_name;   // name of the plain-text copy inside the folder
   std::shared_ptr<const Curve> curve;  // the curve as read, or null …
   std::string read_error;              // … with the reason it could not be read
+  std::string folder_error;  // why its result folder may not be used, or empty
 };
 
 // One curve to analyse: a file, and the entry when the file holds several.
@@ -48,6 +49,9 @@ std::string data_copy_name(const std::string& file, const std::string& entry = "
 // this program's path, started again in answers-file mode.
 CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
                           const std::string& program);
+
+// The summary row of a curve that failed before or outside its analysis.
+CurveResult failed_curve(const PlannedCurve& curve, const std::string& message);
 
 // Runs the whole command line; returns the exit status.
 int run_batch(const CommandLine& cl);

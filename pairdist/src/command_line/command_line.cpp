@@ -4,13 +4,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cfloat>
 #include <cstring>
 #include <iostream>
 #include <thread>
 
 #include "batch_run.h"
+#include "option_checks.h"
 #include "run_options.h"
 #include "summary.h"
+#include "valid_text.h"
 
 #ifndef PAIRDIST_VERSION
 #define PAIRDIST_VERSION "unknown"
@@ -24,7 +27,10 @@ constexpr int kUsageError = 2;
 
 // --dmax, --log-alpha, --axial-ratio: "VALUE" or "=VALUE".
 std::string check_start_value(const std::string& text) {
-  return parse_start_value(text) ? std::string() : "expected a number, or =number to fix it";
+  const std::optional<StartValue> v = parse_start_value(text);
+  if (!v) return "expected a number, or =number to fix it";
+  const std::string problem = single_precision_problem(v->value);
+  return problem.empty() ? "" : "the value " + text + " is " + problem;
 }
 
 // A letter option: one of `letters`, either case; stored in upper case.
@@ -51,12 +57,14 @@ void add_analysis_options(CLI::App& app, AnalysisOptions& o, std::string& dmax,
          "smallest q used [1/Å]; 0.0001 or less means 0.0001; auto (the default): the data "
          "decide, leaving out low-q points that rise above the Guinier line (aggregation)")
       ->check([](const std::string& v) {
-        return v == "auto" || (parse_start_value(v) && v[0] != '=')
-                   ? std::string()
-                   : std::string("expected a number or auto");
+        if (v == "auto") return std::string();
+        if (!parse_start_value(v) || v[0] == '=') return std::string("expected a number or auto");
+        const std::string problem = single_precision_problem(std::strtod(v.c_str(), nullptr));
+        return problem.empty() ? problem : "the value " + v + " is " + problem;
       })
       ->default_str("auto")->type_name("Q|auto")->group(group);
-  app.add_option("--qmax", o.qmax, "largest q used [1/Å]")->capture_default_str()->group(group);
+  app.add_option("--qmax", o.qmax, "largest q used [1/Å]")
+      ->check(single_precision_number())->capture_default_str()->group(group);
   app.add_option("--dmax", dmax,
                  "start value of the maximum diameter [Å], =VALUE keeps it fixed "
                  "(default: pi/(2 q1) from the first q)")
@@ -77,7 +85,7 @@ void add_analysis_options(CLI::App& app, AnalysisOptions& o, std::string& dmax,
       ->check(check_start_value)->type_name("[=]A")->group(group);
   app.add_option("--smear", o.smear,
                  "slit-smearing width c_smear [1/Å]; negative selects the steeper profile")
-      ->capture_default_str()->group(group);
+      ->check(single_precision_number())->capture_default_str()->group(group);
   app.add_option("--axial-ratio", axial_ratio,
                  "start value of the axial ratio of the prior, =VALUE keeps it fixed")
       ->check(check_start_value)->default_str("1")->type_name("[=]R")->group(group);
@@ -211,10 +219,14 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   };
   const std::string columns_error = apply_columns(columns, cl.read);
   if (!columns_error.empty()) return usage(columns_error);
-  if (cl.analysis.dmax && cl.analysis.dmax->value <= 0.0) {
-    return usage("--dmax: the diameter must be positive");
+  // The analysis takes these in single precision: a positive value below the
+  // smallest positive float would run as 0.
+  if (cl.analysis.dmax && cl.analysis.dmax->value < FLT_MIN) {
+    return usage("--dmax: the diameter must be positive (at least 1.2e-38)");
   }
-  if (cl.analysis.axial_ratio.value <= 0.0) return usage("--axial-ratio must be positive");
+  if (cl.analysis.axial_ratio.value < FLT_MIN) {
+    return usage("--axial-ratio must be positive (at least 1.2e-38)");
+  }
   if (cl.classic) {
     // The classic mode reads its qmin answer as always: no answer means 0.0001.
     const bool auto_given = app.count("--qmin") > 0 && cl.analysis.qmin_automatic;
@@ -278,16 +290,17 @@ int run_convert(int argc, const char* const* argv) {
                                : out + "_" + curve.name;
       }
       for (const std::string& note : curve.notes) {
-        std::cerr << "pairdist convert: " << in << (curve.name.empty() ? "" : " (" + curve.name + ")")
-                  << ": " << note << '\n';
+        std::cerr << valid_utf8("pairdist convert: " + in +
+                                (curve.name.empty() ? "" : " (" + curve.name + ")") + ": " + note)
+                  << '\n';
       }
       if (!write_plain_curve(target, curve)) {
         std::cerr << "pairdist convert: cannot write " << target << '\n';
         return kUsageError;
       }
     }
-  } catch (const CurveReadError& e) {
-    std::cerr << "pairdist convert: " << e.what() << '\n';
+  } catch (const std::exception& e) {
+    std::cerr << valid_utf8(std::string("pairdist convert: ") + e.what()) << '\n';
     return kUsageError;
   }
   return 0;

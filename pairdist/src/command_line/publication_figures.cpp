@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "run_outputs.h"
+#include "valid_text.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ DistributionLabels distribution_labels(char transform) {
 
 void write_commands(std::ostream& gp, const CurveResult& r, const RunCurves& c, char transform,
                     const std::string& terminal, const std::string& ext) {
-  const std::string name = std::filesystem::path(r.file).filename().string();
+  const std::string name = valid_utf8(std::filesystem::path(r.file).filename().string());
   const bool any_positive = [&c] {
     for (double v : c.intensity) if (v > 0.0) return true;
     return false;

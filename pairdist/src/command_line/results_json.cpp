@@ -9,6 +9,7 @@
 #include "result_format.h"
 #include "run_outputs.h"
 #include "summary.h"
+#include "valid_text.h"
 
 namespace {
 
@@ -95,6 +96,6 @@ bool write_results_json(const CurveResult& r, const AnalysisOptions& options,
   j["wall_time_s"] = r.wall_seconds;
 
   std::ofstream out(r.folder + "/results.json", std::ios::binary);
-  out << j.dump(2) << '\n';
+  out << valid_utf8(j).dump(2) << '\n';
   return static_cast<bool>(out);
 }

@@ -3,16 +3,19 @@
 #include "summary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <iostream>
+#include <stdexcept>
 
 #include "command_line.h"
 #include "data_range_json.h"
 #include "html_report.h"
 #include "result_format.h"
+#include "valid_text.h"
 
 namespace fs = std::filesystem;
 
@@ -58,7 +61,8 @@ const std::vector<EstimateColumn> kEstimateColumns = [] {
   return columns;
 }();
 
-std::string csv_field(const std::string& text) {
+std::string csv_field(const std::string& raw) {
+  const std::string text = valid_utf8(raw);
   if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
   std::string quoted = "\"";
   for (char c : text) {
@@ -121,7 +125,15 @@ Json summary_row_json(const CurveResult& c) {
 
 CurveResult summary_row_from_json(const Json& row) {
   CurveResult c;
-  c.index = row.value("index", std::size_t{0});
+  // The row's place in the whole run: a whole number from 0 up, checked before
+  // the conversion (a summary may have been edited or damaged).
+  const Json index = row.value("index", Json(0));
+  const double place = index.is_number() ? index.get<double>() : -1.0;
+  if (!(place >= 0.0 && place <= 9007199254740992.0 && place == std::floor(place))) {
+    throw std::out_of_range("a row's index is " + index.dump() +
+                            ", not a whole number of at least 0");
+  }
+  c.index = static_cast<std::size_t>(place);
   c.file = row.value("file", "");
   c.entry = row.value("entry", "");
   c.folder = row.value("folder", "");
@@ -140,7 +152,9 @@ CurveResult summary_row_from_json(const Json& row) {
   }
   c.warnings = row.value("warnings", std::vector<std::string>{});
   c.notes = row.value("notes", std::vector<std::string>{});
-  c.wall_seconds = row.value("wall_time_s", 0.0);
+  // Written as null when it was not a finite number.
+  const Json wall = row.value("wall_time_s", Json(nullptr));
+  c.wall_seconds = wall.is_number() ? wall.get<double>() : std::nan("");
   return c;
 }
 
@@ -195,7 +209,7 @@ bool write_summaries(const std::string& folder, const std::vector<CurveResult>& 
   for (const CurveResult& c : curves) summary["curves"].push_back(summary_row_json(c));
 
   const bool written = write_atomically(dir / "summary.csv", csv) &&
-                       write_atomically(dir / "summary.json", summary.dump(2) + "\n") &&
+                       write_atomically(dir / "summary.json", valid_utf8(summary).dump(2) + "\n") &&
                        write_atomically(dir / "report.html", html_report(dir, curves));
   if (!written) std::cerr << "pairdist: cannot write the summaries in " << dir << '\n';
   return written;
@@ -214,7 +228,8 @@ int merge_summaries(const std::vector<std::string>& dirs, const std::string& out
       const Json summary = Json::parse(in);
       for (const Json& row : summary.at("curves")) rows.push_back(summary_row_from_json(row));
     } catch (const std::exception& e) {
-      std::cerr << "pairdist: --merge: " << path.string() << " cannot be read: " << e.what()
+      std::cerr << valid_utf8("pairdist: --merge: " + path.string() + " cannot be read: " +
+                              e.what())
                 << '\n';
       return 2;
     }

@@ -45,10 +45,23 @@ std::string parse_columns(const std::string& text, ReadOptions& options) {
               });
   }
   if (numbers) {
+    // Checked before the conversion: a number of any length may be given.
+    constexpr int kMaxColumn = 100000;
+    for (const std::string& s : items) {
+      const auto digits = s.find_first_not_of('0');
+      if (digits != std::string::npos && s.size() - digits > 6) {
+        return "column " + s + " is beyond the last column a file may have (" +
+               std::to_string(kMaxColumn) + ")";
+      }
+    }
     q = std::stoi(items[0]) - 1;
     i = std::stoi(items[1]) - 1;
     sd = std::stoi(items[2]) - 1;
     if (q < 0 || i < 0 || sd < 0) return "column numbers start at 1";
+    if (std::max({q, i, sd}) >= kMaxColumn) {
+      return "column " + std::to_string(std::max({q, i, sd}) + 1) +
+             " is beyond the last column a file may have (" + std::to_string(kMaxColumn) + ")";
+    }
   } else {
     for (std::size_t k = 0; k < items.size(); ++k) {
       const std::string name = lower_ascii(items[k]);

@@ -156,15 +156,19 @@ std::vector<Curve> read_pdh_curve(const std::string& path, const ReadOptions& op
   }
   double count = 0.0;
   const std::vector<std::string> integers = split_fields(lines[2]);
-  if (integers.empty() || !parse_number_text(integers[0], count) || count < 1.0) {
-    throw CurveReadError(path + ": line 3: the first number must be the number of points");
+  if (integers.empty() || !parse_number_text(integers[0], count) || !std::isfinite(count) ||
+      count < 1.0 || count != std::floor(count)) {
+    throw CurveReadError(path + ": line 3: the first number must be the number of points, "
+                         "a whole number of at least 1");
+  }
+  // Compared as a double before the conversion: a count beyond the file (up to
+  // 1e308) is refused, never cast.
+  const std::size_t available = lines.size() - kHeaderLines;
+  if (count > static_cast<double>(available)) {
+    throw CurveReadError(path + ": line 3 announces " + integers[0] + " points, the file holds " +
+                         std::to_string(available) + " lines after the header");
   }
   const std::size_t points = static_cast<std::size_t>(count);
-  if (kHeaderLines + points > lines.size()) {
-    throw CurveReadError(path + ": line 3 announces " + std::to_string(points) +
-                         " points, the file holds " + std::to_string(lines.size() - kHeaderLines) +
-                         " lines after the header");
-  }
   std::vector<RawRow> rows;
   for (std::size_t k = kHeaderLines; k < kHeaderLines + points; ++k) {
     const std::vector<std::string> fields = split_fields(lines[k]);
