@@ -21,10 +21,12 @@ inline constexpr const char* kNotMeaningful = "not meaningful";
 // Distinct q values a p(r) needs at least.
 inline constexpr int kMinDistinctQ = 5;
 
-// Largest volume fraction of the interparticle model (a first-order correction
-// for dilute solutions: the excluded-volume hole and structure term of one
-// neighbour shell; denser solutions need a full structure factor).
-inline constexpr double kMaxVolumeFraction = 0.1;
+// Largest volume fraction of the interparticle model (a correction for dilute
+// solutions: the excluded-volume hole and structure term of one neighbour shell;
+// denser solutions need a full structure factor). On simulated hard-sphere curves
+// it recovers Rg and I(0) within a few per cent up to 0.15; at 0.5 it gives sizes
+// several times too large.
+inline constexpr double kMaxVolumeFraction = 0.2;
 
 // Why the curve cannot give a meaningful solution with these options, or "".
 std::string reason_not_to_run(const Curve& curve, const AnalysisOptions& options);
