@@ -84,6 +84,7 @@ bool readRunDescription(QIODevice& device, const QString& source_name,
       bool found = false;
       facts.centerpiece = attributes.value(QLatin1String("centerpiece")).toString();
       facts.bottom_at_rest = readLength(attributes, QStringLiteral("bottom_at_rest"), found);
+      facts.meniscus_at_rest = readLength(attributes, QStringLiteral("meniscus_at_rest"), found);
       result.cells.insert(number, facts);
     }
   }
@@ -137,6 +138,9 @@ bool writeRunDescription(const QString& file_name, const VT_RunDescription& desc
       if (cell.value().bottom_at_rest > 0.0)
         xml.writeAttribute(QStringLiteral("bottom_at_rest"),
                            QString::number(cell.value().bottom_at_rest, 'g', QLocale::FloatingPointShortest));
+      if (cell.value().meniscus_at_rest > 0.0)
+        xml.writeAttribute(QStringLiteral("meniscus_at_rest"),
+                           QString::number(cell.value().meniscus_at_rest, 'g', QLocale::FloatingPointShortest));
     }
     xml.writeEndElement();
     xml.writeEndDocument();
