@@ -222,6 +222,8 @@ bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
       }
       if (o.data_type == QLatin1String("RI"))
         demoToIntensity(scan.readings);
+      else if (o.data_type == QLatin1String("IP"))
+        demoToFringes(scan.readings, s);
       data.scanData << scan;
     }
     demoAddCheckScan(o, meniscus, description.stretch_c0, description.stretch_c1, t,

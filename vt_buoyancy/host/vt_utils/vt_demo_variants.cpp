@@ -16,6 +16,8 @@ namespace
 constexpr double kGasConstant = 8.314472e7;  // erg/(mol·K)
 constexpr double kPi = 3.141592653589793;
 constexpr double kIntensityFull = 1000.0;    // intensity without absorbance
+constexpr double kFringeOffset = 2.5;       // fringes, first scan of a cell
+constexpr double kFringeOffsetStep = 0.37;  // fringes added by each further scan
 constexpr double kCheckSeconds = 600.0;      // time of the check scan, s
 constexpr double kCheckCellOffset = 60.0;    // s between the cells' check scans
 constexpr double kCheckLevel = 0.35;         // absorbance of the even solution over the baseline
@@ -73,6 +75,13 @@ QVector<VT_DemoBandShape> demoBandShapes(const VT_DemoRunOptions& options,
 double demoMeniscus(const VT_DemoRunOptions& options, int triple)
 {
   return (triple == 0 ? options.meniscus_first : options.meniscus_other) + options.meniscus_offset;
+}
+
+void demoToFringes(QVector<double>& readings, int scan)
+{
+  const double offset = kFringeOffset + kFringeOffsetStep * scan;
+  for (double& value : readings)
+    value += offset;
 }
 
 void demoToIntensity(QVector<double>& readings)

@@ -60,6 +60,10 @@ double demoMeniscus(const VT_DemoRunOptions& options, int triple);
 // Readings of an intensity run from absorbances: I = I₀ · 10^(−A).
 void demoToIntensity(QVector<double>& readings);
 
+// Readings of an interference run: the fringes carry an offset of their own in each scan
+// (number `scan` of the cell), which the analysis must take as part of the baseline.
+void demoToFringes(QVector<double>& readings, int scan);
+
 // A check scan at the options' check speed before the run's first scan: the loaded
 // solution still even over the column, the meniscus spike at that speed, with noise
 // from `normal` (standard normal deviates). Nothing when no check speed is set.
