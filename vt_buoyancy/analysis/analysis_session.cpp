@@ -28,10 +28,6 @@ constexpr int kEquilibriumScanDistance = 2;
 // less than this, g/ml (bands of different steps are first paired by rank).
 constexpr double kSameBandDensity = 0.01;
 
-QString translated(const char* text)
-{
-   return QCoreApplication::translate("VT_Buoyancy", text);
-}
 
 // Upper 1 % points of χ² for 1 … 8 degrees of freedom.
 constexpr double kChiSquareOnePercent[] = {6.635, 9.210, 11.345, 13.277,
@@ -57,17 +53,17 @@ QString g(double value)
 
 QString meniscus_source_data()
 {
-   return translated("data");
+   return QStringLiteral("data");
 }
 
 QString meniscus_source_description()
 {
-   return translated("run description");
+   return QStringLiteral("run description");
 }
 
 QString meniscus_source_given()
 {
-   return translated("given");
+   return QStringLiteral("given");
 }
 
 double described_meniscus(const VT_SimulationParameters& parameters, int index)
@@ -123,8 +119,8 @@ bool AnalysisSession::open_run(const QString& folder)
    problems_ << errors;
    if (triples_.isEmpty() || all_data_.size() < triples_.size())
    {
-      problems_ << translated("No Files Found") + ": "
-                         + translated("There were no files of the form *.auc\n"
+      problems_ << QCoreApplication::translate("VT_Buoyancy", "No Files Found") + ": "
+                         + QCoreApplication::translate("VT_Buoyancy", "There were no files of the form *.auc\n"
                                       "found in the specified directory.");
       return false;
    }
@@ -136,21 +132,21 @@ bool AnalysisSession::open_run(const QString& folder)
    if (!readRunDescription(description_file, description, error))
    {
       if (!QFile::exists(description_file))
-         problems_ << translated("Run Description Missing") + ": "
-                            + translated("The run description of this run is missing or cannot "
+         problems_ << QCoreApplication::translate("VT_Buoyancy", "Run Description Missing") + ": "
+                            + QCoreApplication::translate("VT_Buoyancy", "The run description of this run is missing or cannot "
                                          "be opened:\n")
                             + error;
       else
-         problems_ << translated("Run Description Malformed") + ": "
-                            + translated("The run description of this run is not well-formed "
+         problems_ << QCoreApplication::translate("VT_Buoyancy", "Run Description Malformed") + ": "
+                            + QCoreApplication::translate("VT_Buoyancy", "The run description of this run is not well-formed "
                                          "XML:\n")
                             + error;
       return false;
    }
    if (description.experiment_type.compare("Buoyancy", Qt::CaseInsensitive) != 0)
    {
-      problems_ << translated("Wrong Type of Data") + ": "
-                         + translated("This analysis program requires data of type \"Buoyancy\".\n"
+      problems_ << QCoreApplication::translate("VT_Buoyancy", "Wrong Type of Data") + ": "
+                         + QCoreApplication::translate("VT_Buoyancy", "This analysis program requires data of type \"Buoyancy\".\n"
                                       "Please load a different dataset with the correct type.");
       return false;
    }
@@ -164,12 +160,12 @@ bool AnalysisSession::open_run(const QString& folder)
    }
    const double tolerance = VT_Settings::tempTolerance();
    if (spread > tolerance)
-      problems_ << translated("Temperature Problem") + ": "
-                         + translated("The temperature in this run varied over the course\n"
+      problems_ << QCoreApplication::translate("VT_Buoyancy", "Temperature Problem") + ": "
+                         + QCoreApplication::translate("VT_Buoyancy", "The temperature in this run varied over the course\n"
                                       "of the run to a larger extent than allowed by the\n"
                                       "current threshold (")
                          + QString::number(tolerance, 'f', 1) + " " + QString::fromUtf8("\u00b0C")
-                         + translated(". The accuracy of experimental\n"
+                         + QCoreApplication::translate("VT_Buoyancy", ". The accuracy of experimental\n"
                                       "results may be affected significantly.");
    return true;
 }
@@ -257,7 +253,7 @@ void AnalysisSession::analyse_triple(TripleAnalysis& analysis, const AnalysisOpt
    const VT_DataIO::RawData& data = all_data_[t];
    if (data.dataType() == QLatin1String("RI"))
    {
-      analysis.refusal = translated("its scans are intensities, not absorbances (a band shows as "
+      analysis.refusal = QCoreApplication::translate("VT_Buoyancy", "its scans are intensities, not absorbances (a band shows as "
                                     "a dip), and the run gives no reference intensity to convert "
                                     "them against");
       return;
@@ -304,12 +300,12 @@ void AnalysisSession::analyse(const AnalysisOptions& options)
    for (const TripleAnalysis& analysis : analyses_)
    {
       if (!analysis.refusal.isEmpty())
-         problems_ << analysis.triple + ": " + translated("not analysed: ") + analysis.refusal;
+         problems_ << analysis.triple + ": " + QCoreApplication::translate("VT_Buoyancy", "not analysed: ") + analysis.refusal;
       else if (!analysis.chosen.fit.fitted)
-         problems_ << analysis.triple + ": " + translated("the band fit failed: ")
+         problems_ << analysis.triple + ": " + QCoreApplication::translate("VT_Buoyancy", "the band fit failed: ")
                             + analysis.chosen.fit.failure;
       else if (analysis.chosen.equilibrium.tested && !analysis.chosen.equilibrium.reached)
-         problems_ << analysis.triple + ": " + translated("equilibrium at %1 rpm ").arg(g(analysis.chosen.rpm))
+         problems_ << analysis.triple + ": " + QCoreApplication::translate("VT_Buoyancy", "equilibrium at %1 rpm ").arg(g(analysis.chosen.rpm))
                             + analysis.chosen.equilibrium.finding;
       save_points(analysis, options);
    }
@@ -357,13 +353,13 @@ void AnalysisSession::save_points(const TripleAnalysis& analysis, const Analysis
 
       QStringList& notes = point.analysisNotes;
       if (!step.meniscus_note.isEmpty())
-         notes << translated("Note: %1; the run description's meniscus was used.")
+         notes << QCoreApplication::translate("VT_Buoyancy", "Note: %1; the run description's meniscus was used.")
                         .arg(step.meniscus_note);
       if (!analysis.step_note.isEmpty())
          notes << analysis.step_note;
       if (step.equilibrium.tested)
-         notes << (step.equilibrium.reached ? QString() : translated("Warning: "))
-                        + translated("Equilibrium: %1.").arg(step.equilibrium.finding);
+         notes << (step.equilibrium.reached ? QString() : QCoreApplication::translate("VT_Buoyancy", "Warning: "))
+                        + QCoreApplication::translate("VT_Buoyancy", "Equilibrium: %1.").arg(step.equilibrium.finding);
 
       // The same band at the other speeds at equilibrium: paired by rank when the steps
       // found as many bands, else by the nearest density.
@@ -378,7 +374,7 @@ void AnalysisSession::save_points(const TripleAnalysis& analysis, const Analysis
          errors << step.density_errors[k];
          weights << step.weights[k].value;
          weight_errors << step.weights[k].error;
-         per_speed << translated("%1 rpm: %2 ± %3").arg(g(step.rpm), g(step.densities[k]),
+         per_speed << QCoreApplication::translate("VT_Buoyancy", "%1 rpm: %2 ± %3").arg(g(step.rpm), g(step.densities[k]),
                                                         g(step.density_errors[k]));
       }
       for (const StepAnalysis& other : analysis.others)
@@ -399,7 +395,7 @@ void AnalysisSession::save_points(const TripleAnalysis& analysis, const Analysis
          errors << other.density_errors[match];
          weights << other.weights[match].value;
          weight_errors << other.weights[match].error;
-         per_speed << translated("%1 rpm: %2 ± %3").arg(g(other.rpm), g(other.densities[match]),
+         per_speed << QCoreApplication::translate("VT_Buoyancy", "%1 rpm: %2 ± %3").arg(g(other.rpm), g(other.densities[match]),
                                                         g(other.density_errors[match]));
       }
       if (densities.size() >= 2)
@@ -407,16 +403,16 @@ void AnalysisSession::save_points(const TripleAnalysis& analysis, const Analysis
          const WeightedMean mean = weighted_mean(densities, errors);
          point.meanDensity = mean.value;
          point.meanDensityError = mean.error;
-         notes << translated("Density at each speed at equilibrium (g/ml): %1.").arg(per_speed.join("; "))
+         notes << QCoreApplication::translate("VT_Buoyancy", "Density at each speed at equilibrium (g/ml): %1.").arg(per_speed.join("; "))
                << (mean.consistent
-                         ? translated("The densities agree (chi-square %1 for %2 degrees of freedom).")
-                         : translated("Warning: the densities at the different speeds do not agree "
+                         ? QCoreApplication::translate("VT_Buoyancy", "The densities agree (chi-square %1 for %2 degrees of freedom).")
+                         : QCoreApplication::translate("VT_Buoyancy", "Warning: the densities at the different speeds do not agree "
                                       "(chi-square %1 for %2 degrees of freedom)."))
                         .arg(mean.chi_square, 0, 'g', 3)
                         .arg(mean.count - 1);
          const WeightedMean weight = weighted_mean(weights, weight_errors);
          if (!weight.consistent)
-            notes << translated("Note: the band is broader than a single species allows at some "
+            notes << QCoreApplication::translate("VT_Buoyancy", "Note: the band is broader than a single species allows at some "
                                 "speeds (the molecular weight from its width differs between the "
                                 "speeds, chi-square %1): the band may hold material of several "
                                 "densities, and the molecular weight is an apparent one.")
@@ -432,8 +428,8 @@ QStringList AnalysisSession::closing_notes() const
    for (const TripleAnalysis& analysis : analyses_)
    {
       if (!analysis.refusal.isEmpty())
-         closing << translated("Sample location:\t") + analysis.triple
-                 << translated("This sample was not analysed: %1.").arg(analysis.refusal) << "\n";
+         closing << QCoreApplication::translate("VT_Buoyancy", "Sample location:\t") + analysis.triple
+                 << QCoreApplication::translate("VT_Buoyancy", "This sample was not analysed: %1.").arg(analysis.refusal) << "\n";
       else if (!analysis.chosen.fit.fitted || analysis.chosen.fit.peaks.isEmpty())
          closing << triple_note_paragraphs(analysis.triple, analysis.chosen.fit.failure);
    }

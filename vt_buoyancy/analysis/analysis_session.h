@@ -38,7 +38,8 @@ struct AnalysisOptions
    GradientMaterial material;
 };
 
-// Meniscus sources, as the report and the table name them.
+// Meniscus sources, as the report and the table name them (the same words in every
+// language, so that tables can be read by programs).
 QString meniscus_source_data();
 QString meniscus_source_description();
 QString meniscus_source_given();

@@ -9,10 +9,6 @@
 namespace {
 constexpr double kSameRequestedSpeed = 0.5;  // rpm
 
-QString translated(const char* text)
-{
-   return QCoreApplication::translate("VT_Buoyancy", text);
-}
 }  // namespace
 
 QVector<SpeedStep> speed_steps_of(const VT_DataIO::RawData& data)
@@ -55,7 +51,7 @@ StepChoice choose_speed_step(const QVector<SpeedStep>& steps, double requested_r
             choice.index = s;
       if (choice.index < 0)
       {
-         choice.problem = translated("no speed step at %1 rpm (the steps are %2)")
+         choice.problem = QCoreApplication::translate("VT_Buoyancy", "no speed step at %1 rpm (the steps are %2)")
                                 .arg(QString::number(requested_rpm, 'g', 6), step_list_text(steps));
          return choice;
       }
@@ -72,7 +68,7 @@ StepChoice choose_speed_step(const QVector<SpeedStep>& steps, double requested_r
       if (steps[s].scans.size() >= kFewestStepScans)
          choice.index = s;
    if (choice.index < 0)
-      choice.problem = translated("no speed step has %1 or more scans to judge equilibrium "
+      choice.problem = QCoreApplication::translate("VT_Buoyancy", "no speed step has %1 or more scans to judge equilibrium "
                                   "(%2); give --speed RPM to analyse one anyway")
                              .arg(kFewestStepScans)
                              .arg(step_list_text(steps));
