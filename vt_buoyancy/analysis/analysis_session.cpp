@@ -11,6 +11,7 @@
 
 #include "buoyant_density.h"
 #include "density_uncertainty.h"
+#include "intensity.h"
 #include "meniscus.h"
 #include "speed_steps.h"
 #include "vt_run_description.h"
@@ -170,10 +171,10 @@ bool AnalysisSession::open_run(const QString& folder)
    return true;
 }
 
-StepAnalysis AnalysisSession::analyse_step(int t, const QVector<int>& scans, double rpm,
+StepAnalysis AnalysisSession::analyse_step(int t, const VT_DataIO::RawData& data,
+                                           const QVector<int>& scans, double rpm,
                                            const AnalysisOptions& options) const
 {
-   const VT_DataIO::RawData& data = all_data_[t];
    const VT_SimulationParameters& cell = parameters_[t];
    StepAnalysis step;
    step.rpm = rpm;
@@ -247,17 +248,56 @@ StepAnalysis AnalysisSession::analyse_step(int t, const QVector<int>& scans, dou
    return step;
 }
 
+bool AnalysisSession::intensity_as_absorbance(TripleAnalysis& analysis,
+                                              VT_DataIO::RawData& absorbance) const
+{
+   const VT_DataIO::RawData& sample = all_data_[analysis.index];
+   const char reference = parameters_[analysis.index].intensity_reference;
+   if (!reference)
+   {
+      analysis.refusal = QCoreApplication::translate(
+            "VT_Buoyancy", "its scans are intensities, not absorbances (a band shows as a dip), "
+                           "and the run gives no reference intensity to convert them against");
+      return false;
+   }
+   if (sample.channel == reference)
+   {
+      analysis.refusal = QCoreApplication::translate(
+                               "VT_Buoyancy", "it holds the reference intensity of cell %1")
+                               .arg(sample.cell);
+      return false;
+   }
+   for (const VT_DataIO::RawData& other : all_data_)
+      if (other.cell == sample.cell && other.channel == reference
+          && other.wavelength == sample.wavelength && other.dataType() == sample.dataType())
+      {
+         QString problem;
+         if (!absorbance_from_intensity(sample, other, absorbance, problem))
+         {
+            analysis.refusal = problem;
+            return false;
+         }
+         analysis.step_note = QCoreApplication::translate(
+                                    "VT_Buoyancy", "Absorbance from the intensities against the "
+                                                   "reference intensity of channel %1.")
+                                    .arg(QChar::fromLatin1(reference));
+         return true;
+      }
+   analysis.refusal = QCoreApplication::translate(
+                            "VT_Buoyancy", "its scans are intensities, and the reference channel "
+                                           "%1 the run description names has no intensity scans "
+                                           "at this wavelength")
+                            .arg(QChar::fromLatin1(reference));
+   return false;
+}
+
 void AnalysisSession::analyse_triple(TripleAnalysis& analysis, const AnalysisOptions& options) const
 {
    const int t = analysis.index;
-   const VT_DataIO::RawData& data = all_data_[t];
-   if (data.dataType() == QLatin1String("RI"))
-   {
-      analysis.refusal = QCoreApplication::translate("VT_Buoyancy", "its scans are intensities, not absorbances (a band shows as "
-                                    "a dip), and the run gives no reference intensity to convert "
-                                    "them against");
+   VT_DataIO::RawData converted;
+   if (all_data_[t].dataType() == QLatin1String("RI") && !intensity_as_absorbance(analysis, converted))
       return;
-   }
+   const VT_DataIO::RawData& data = converted.scanData.isEmpty() ? all_data_[t] : converted;
    const QVector<SpeedStep> steps = speed_steps_of(data);
    const StepChoice choice = choose_speed_step(steps, options.speed_rpm);
    if (choice.index < 0)
@@ -265,8 +305,10 @@ void AnalysisSession::analyse_triple(TripleAnalysis& analysis, const AnalysisOpt
       analysis.refusal = choice.problem;
       return;
    }
-   analysis.step_note = choice.note;
-   analysis.chosen = analyse_step(t, steps[choice.index].scans, steps[choice.index].rpm, options);
+   if (!choice.note.isEmpty())
+      analysis.step_note = (analysis.step_note + " " + choice.note).trimmed();
+   analysis.chosen =
+         analyse_step(t, data, steps[choice.index].scans, steps[choice.index].rpm, options);
 
    // The other steps of several scans, for the densities at each speed.
    if (!analysis.chosen.fit.fitted || analysis.chosen.fit.peaks.isEmpty())
@@ -275,7 +317,7 @@ void AnalysisSession::analyse_triple(TripleAnalysis& analysis, const AnalysisOpt
    {
       if (s == choice.index || steps[s].scans.size() < kFewestStepScans)
          continue;
-      StepAnalysis other = analyse_step(t, steps[s].scans, steps[s].rpm, options);
+      StepAnalysis other = analyse_step(t, data, steps[s].scans, steps[s].rpm, options);
       if (other.fit.fitted && other.equilibrium.reached)
          analysis.others << other;
    }

@@ -110,8 +110,11 @@ public:
    QString report_text(const ReportHeader& header) const;
 
 private:
-   StepAnalysis analyse_step(int t, const QVector<int>& scans, double rpm,
-                             const AnalysisOptions& options) const;
+   StepAnalysis analyse_step(int t, const VT_DataIO::RawData& data, const QVector<int>& scans,
+                             double rpm, const AnalysisOptions& options) const;
+   // The intensity triple of `analysis` as absorbance against its cell's reference
+   // intensity; false (with the refusal set) when the run gives none.
+   bool intensity_as_absorbance(TripleAnalysis& analysis, VT_DataIO::RawData& absorbance) const;
    void analyse_triple(TripleAnalysis& analysis, const AnalysisOptions& options) const;
    void save_points(const TripleAnalysis& analysis, const AnalysisOptions& options);
 

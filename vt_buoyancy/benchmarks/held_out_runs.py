@@ -170,6 +170,27 @@ def main():
         print("%3d  %5d  %3d  %d  %d" % (i + 1, seed, len(rows), refused, status))
     print()
 
+    print("Case C2: intensity scans with the reference channel the run description names: converted to absorbance")
+    print("run  seed  bands found/true  spurious  max |rho - rho_true| / se  reference triples refused")
+    for i in range(runs):
+        seed = first_seed + 250 + i
+        bands = bands_sets[i % len(bands_sets)]
+        options = ["--seed", str(seed), "--triples", "2", "--speeds", "45000", "--scans-per-speed", "4",
+                   "--air", "0.05", "--type", "RI", "--intensity-reference"] + bands_option(bands)
+        rows, text, err, status = make_and_analyse(build, work, "intref%d" % seed, options)
+        run_found = 0
+        worst = 0.0
+        for t in range(2):
+            for rho, _, _ in bands:
+                row = match(rows, "%d / A / 260" % (t + 1), rho)
+                if row is None:
+                    continue
+                run_found += 1
+                worst = max(worst, abs(number(row, "peakDensity (g/ml)") - rho) / number(row, "peakDensityError (g/ml)"))
+        print("%3d  %5d  %3d/%-3d  %3d  %6.2f  %d" % (i + 1, seed, run_found, 2 * len(bands), len(rows) - run_found, worst,
+                                                     err.count("holds the reference intensity")))
+    print()
+
     print("Case D: interference scans (IP): analysed with the band model over a baseline")
     print("run  seed  bands found/true  spurious  max |rho - rho_true| / se")
     for i in range(runs):

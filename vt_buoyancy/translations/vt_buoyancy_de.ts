@@ -728,5 +728,33 @@ Noch einmal speichern?</translation>
         <source>no speed step has %1 or more scans to judge equilibrium (%2); give --speed RPM to analyse one anyway</source>
         <translation>keine Drehzahlstufe hat %1 oder mehr Scans, um das Gleichgewicht zu beurteilen (%2); mit --speed U/MIN wird eine dennoch ausgewertet</translation>
     </message>
+    <message>
+        <source>it holds the reference intensity of cell %1</source>
+        <translation>er enthält die Referenzintensität von Zelle %1</translation>
+    </message>
+    <message>
+        <source>Absorbance from the intensities against the reference intensity of channel %1.</source>
+        <translation>Absorption aus den Intensitäten gegen die Referenzintensität von Kanal %1.</translation>
+    </message>
+    <message>
+        <source>its scans are intensities, and the reference channel %1 the run description names has no intensity scans at this wavelength</source>
+        <translation>seine Scans sind Intensitäten, und der in der Laufbeschreibung genannte Referenzkanal %1 hat keine Intensitätsscans bei dieser Wellenlänge</translation>
+    </message>
+    <message>
+        <source>its reference intensity has %1 radii, the sample %2</source>
+        <translation>seine Referenzintensität hat %1 Radien, die Probe %2</translation>
+    </message>
+    <message>
+        <source>its reference intensity was read at other radii</source>
+        <translation>seine Referenzintensität wurde bei anderen Radien gemessen</translation>
+    </message>
+    <message>
+        <source>its reference intensity has %1 scans, the sample %2</source>
+        <translation>seine Referenzintensität hat %1 Scans, die Probe %2</translation>
+    </message>
+    <message>
+        <source>scan %1 of its reference intensity is at another speed</source>
+        <translation>Scan %1 seiner Referenzintensität hat eine andere Drehzahl</translation>
+    </message>
 </context>
 </TS>

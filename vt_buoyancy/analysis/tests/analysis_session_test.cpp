@@ -58,7 +58,8 @@ private slots:
    void initTestCase();
    void held_out_run_is_read_as_measured();
    void meniscus_given_or_from_the_description();
-   void intensity_runs_are_refused();
+   void intensity_runs_are_refused_without_their_reference();
+   void intensity_runs_are_converted_against_their_reference();
    void steps_of_two_scans_only_when_asked();
 
 private:
@@ -148,7 +149,7 @@ void AnalysisSessionTest::meniscus_given_or_from_the_description()
    }
 }
 
-void AnalysisSessionTest::intensity_runs_are_refused()
+void AnalysisSessionTest::intensity_runs_are_refused_without_their_reference()
 {
    QTemporaryDir dir;
    VT_DemoRunOptions run = held_out_run("intensity", 5);
@@ -159,6 +160,29 @@ void AnalysisSessionTest::intensity_runs_are_refused()
    const QString problems = analysed.session.problems().join("\n");
    QCOMPARE(problems.count("intensities, not absorbances"), 2);
    QVERIFY(analysed.session.report_text(ReportHeader()).contains("This sample was not analysed"));
+}
+
+void AnalysisSessionTest::intensity_runs_are_converted_against_their_reference()
+{
+   QTemporaryDir dir;
+   VT_DemoRunOptions run = held_out_run("intensity_with_reference", 6);
+   run.data_type = "RI";
+   run.intensity_reference = true;
+   Analysed analysed;
+   analyse(dir, run, AnalysisOptions(), analysed);
+   // The sample channels are analysed as absorbance, the reference channels are not.
+   const QVector<DataPoint> points = analysed.session.data_points();
+   QCOMPARE(points.size(), 4);
+   for (const DataPoint& point : points)
+   {
+      QVERIFY(point.triple.contains(" / A / "));
+      const VT_DemoDensityBand& band =
+            point.name == "Peak #1" ? run.density_bands[0] : run.density_bands[1];
+      QVERIFY2(std::fabs(point.peakDensity - band.density) <= 3.0 * point.peakDensityError,
+               qPrintable(QString("%1 ± %2").arg(point.peakDensity).arg(point.peakDensityError)));
+      QVERIFY(point.analysisNotes.join(" ").contains("reference intensity of channel B"));
+   }
+   QCOMPARE(analysed.session.problems().join("\n").count("holds the reference intensity"), 2);
 }
 
 void AnalysisSessionTest::steps_of_two_scans_only_when_asked()

@@ -42,13 +42,15 @@ struct VariantOptions
 {
   QCommandLineOption meniscus_offset{"meniscus-offset", "The meniscus in the data lies this far (cm) beyond the one the run implies (6.045 cm in cell 1, 6.01 cm in the others).", "cm", "0"};
   QCommandLineOption check_scan{"check-scan", "One scan at this speed (rpm) before the run in every cell.", "rpm"};
+  QCommandLineOption intensity_reference{"intensity-reference", "Intensity runs (--type RI): channel B of every cell holds the reference (solvent) intensity, named in the run description."};
   QCommandLineOption density_band{"density-band", "A band in every triple placed by the density gradient: buoyant density (g/ml), molecular weight (g/mol) and height at 40000 rpm, as RHO:M:A. Repeat for more bands.", "RHO:M:A"};
 };
 
 VariantOptions addVariantOptions(QCommandLineParser& parser)
 {
   VariantOptions variants;
-  parser.addOptions({variants.meniscus_offset, variants.check_scan, variants.density_band});
+  parser.addOptions({variants.meniscus_offset, variants.check_scan, variants.density_band,
+                     variants.intensity_reference});
   return variants;
 }
 
@@ -57,6 +59,7 @@ bool readVariantOptions(const QCommandLineParser& parser, const VariantOptions& 
 {
   bool ok = true;
   bool converted = false;
+  options.intensity_reference = parser.isSet(variants.intensity_reference);
   options.meniscus_offset = parser.value(variants.meniscus_offset).toDouble(&converted);
   if (!converted) {
     err << "vt_make_demo_run: --meniscus-offset needs a number\n";

@@ -123,6 +123,10 @@ bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
     triple.cell = t + 1;
     triple.wavelength = o.wavelength;
     own_files << VT_DataIO::aucFileName(o.run_id, triple);
+    if (o.intensity_reference) {
+      triple.channel = kDemoReferenceChannel;
+      own_files << VT_DataIO::aucFileName(o.run_id, triple);
+    }
   }
   QStringList foreign = QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   for (const QString& name : own_files)
@@ -232,6 +236,14 @@ bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
                                  data, error))
       return false;
     VT_CellFacts facts;
+    if (o.intensity_reference) {
+      const VT_DataIO::RawData reference =
+          demoReferenceTriple(o, data, [&random]() { return random.normal(); });
+      if (!VT_DataIO::writeRawData(pathIn(target, VT_DataIO::aucFileName(o.run_id, reference)),
+                                   reference, error))
+        return false;
+      facts.intensity_reference = kDemoReferenceChannel;
+    }
     facts.centerpiece = QStringLiteral("12 mm double sector");
     facts.bottom_at_rest = o.bottom_at_rest;
     description.cells.insert(data.cell, facts);

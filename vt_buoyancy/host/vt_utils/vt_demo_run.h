@@ -49,6 +49,7 @@ struct VT_DemoRunOptions
   double meniscus_offset = 0.0;             // cm the true meniscus lies beyond meniscus_first/other
   double check_scan_rpm = 0.0;              // > 0: one scan at this speed first in each cell
   QVector<VT_DemoDensityBand> density_bands;  // bands placed by the gradient, in every triple
+  bool intensity_reference = false;         // intensity runs: a reference channel per cell
 };
 
 // Writes the run directory `parent_directory`/<run id>: its description file and one

@@ -129,5 +129,21 @@ QString demoVariantProblem(const VT_DemoRunOptions& options)
       return QStringLiteral("density band %1 g/ml needs a density between the buffer's and 3 g/ml, "
                             "a positive molecular weight and a height of 0 or more")
           .arg(band.density);
+  if (options.intensity_reference && options.data_type != QLatin1String("RI"))
+    return QStringLiteral("a reference intensity needs an intensity run (--type RI)");
   return QString();
+}
+
+VT_DataIO::RawData demoReferenceTriple(const VT_DemoRunOptions& options,
+                                       const VT_DataIO::RawData& sample,
+                                       const std::function<double()>& normal)
+{
+  VT_DataIO::RawData reference = sample;
+  reference.channel = kDemoReferenceChannel;
+  reference.description = sample.description + QStringLiteral(", reference (solvent)");
+  reference.source.clear();
+  for (VT_DataIO::Scan& scan : reference.scanData)
+    for (double& value : scan.readings)
+      value = kIntensityFull * std::pow(10.0, -options.noise * normal());
+  return reference;
 }

@@ -73,3 +73,12 @@ void demoAddCheckScan(const VT_DemoRunOptions& options, double meniscus, double 
 
 // What is wrong with the variant options, or empty.
 QString demoVariantProblem(const VT_DemoRunOptions& options);
+
+// Channel of the reference (solvent) intensity in an intensity run with a reference.
+constexpr char kDemoReferenceChannel = 'B';
+
+// The reference intensity of the cell of `sample` (an intensity triple): the full
+// intensity with noise at every reading of every scan, in channel kDemoReferenceChannel.
+VT_DataIO::RawData demoReferenceTriple(const VT_DemoRunOptions& options,
+                                       const VT_DataIO::RawData& sample,
+                                       const std::function<double()>& normal);
