@@ -211,8 +211,8 @@ StepAnalysis AnalysisSession::analyse_step(int t, const VT_DataIO::RawData& data
    request.scans = {scan_readings(data, scans.last(), triples_[t])};
    request.meniscus = step.meniscus;
    request.bottom = cell.bottom_position + step.stretch;
+   request.keep_fitter = false;  // the session keeps results, not fitters
    step.fit = analyse_bands(request);
-   step.fit.fitter.clear();  // the session keeps results, not fitters
 
    // Equilibrium: the bands of an earlier scan of the step against the last one's.
    if (step.fit.fitted && scans.size() >= kFewestStepScans)

@@ -432,6 +432,8 @@ BandFitOutcome analyse_bands(const BandFitRequest& request)
       curve_y[i] += last_line.at(curve_x[i]);
    outcome.curve_x = curve_x;
    outcome.curve_y = curve_y;
+   if (!request.keep_fitter)
+      return outcome;  // the fitters end in the thread that made them
    if (QCoreApplication::instance() && final_fit->thread() == QThread::currentThread())
       final_fit->moveToThread(QCoreApplication::instance()->thread());
    outcome.fitter = final_fit;

@@ -21,6 +21,7 @@ struct BandFitRequest
    double meniscus = 0.0;           // cm, at speed
    double bottom = 0.0;             // cm, at speed
    quint64 generation = 0;          // the load the request belongs to
+   bool keep_fitter = true;         // hand the final fitter over to the main thread
 };
 
 // One material band found by the analysis.
@@ -44,7 +45,7 @@ struct BandFitOutcome
    QVector<PeakEstimate> peaks;     // sorted by centre
    double residual_rms = 0.0;       // of the final fit
    int reading_count = 0;           // readings inside the column that were fitted
-   QSharedPointer<VT_BandFitter> fitter;  // the final fit, for inspection
+   QSharedPointer<VT_BandFitter> fitter;  // the final fit, for inspection (when kept)
 };
 
 // Number of start bands of the first fit.

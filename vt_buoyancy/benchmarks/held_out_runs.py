@@ -85,6 +85,20 @@ def match(rows, triple, truth_density):
     return best[1] if best else None
 
 
+def densities_found(rows, triples, bands):
+    """Bands found in cells 1 … triples and the largest |rho - rho_true| / se among them."""
+    found = 0
+    worst = 0.0
+    for t in range(triples):
+        for rho, _, _ in bands:
+            row = match(rows, "%d / A / 260" % (t + 1), rho)
+            if row is None:
+                continue
+            found += 1
+            worst = max(worst, abs(number(row, "peakDensity (g/ml)") - rho) / number(row, "peakDensityError (g/ml)"))
+    return found, worst
+
+
 def main():
     build, work = sys.argv[1], sys.argv[2]
     first_seed = int(sys.argv[3]) if len(sys.argv) > 3 else 9001
@@ -178,15 +192,7 @@ def main():
         options = ["--seed", str(seed), "--triples", "2", "--speeds", "45000", "--scans-per-speed", "4",
                    "--air", "0.05", "--type", "RI", "--intensity-reference"] + bands_option(bands)
         rows, text, err, status = make_and_analyse(build, work, "intref%d" % seed, options)
-        run_found = 0
-        worst = 0.0
-        for t in range(2):
-            for rho, _, _ in bands:
-                row = match(rows, "%d / A / 260" % (t + 1), rho)
-                if row is None:
-                    continue
-                run_found += 1
-                worst = max(worst, abs(number(row, "peakDensity (g/ml)") - rho) / number(row, "peakDensityError (g/ml)"))
+        run_found, worst = densities_found(rows, 2, bands)
         print("%3d  %5d  %3d/%-3d  %3d  %6.2f  %d" % (i + 1, seed, run_found, 2 * len(bands), len(rows) - run_found, worst,
                                                      err.count("holds the reference intensity")))
     print()
@@ -199,15 +205,7 @@ def main():
         options = ["--seed", str(seed), "--triples", "2", "--speeds", "44000", "--scans-per-speed", "4",
                    "--air", "0.05", "--type", "IP"] + bands_option(bands)
         rows, text, err, status = make_and_analyse(build, work, "inter%d" % seed, options)
-        run_found = 0
-        worst = 0.0
-        for t in range(2):
-            for rho, _, _ in bands:
-                row = match(rows, "%d / A / 260" % (t + 1), rho)
-                if row is None:
-                    continue
-                run_found += 1
-                worst = max(worst, abs(number(row, "peakDensity (g/ml)") - rho) / number(row, "peakDensityError (g/ml)"))
+        run_found, worst = densities_found(rows, 2, bands)
         print("%3d  %5d  %3d/%-3d  %3d  %6.2f" % (i + 1, seed, run_found, 2 * len(bands), len(rows) - run_found, worst))
     print()
 
