@@ -3,17 +3,29 @@
 # (or between two programs): each bundled curve in both solver modes, and the sphere curve
 # with the option variants. Only the wall-clock fields of the summaries may differ.
 #   bash pairdist/bench/thread_identity.sh [THREADS] [OTHER_PROGRAM]
+# The simulated curves are read from PAIRDIST_DATA, by default the folder shared/pairdist-data
+# beside the repository (../shared/pairdist-data from its root); without it only the bundled
+# example curves are used.
 # With OTHER_PROGRAM the second run uses that program (one thread each) instead.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 binary="${PAIRDIST:-$root/build/pairdist/pairdist}"
 threads=${1:-8}
 other=${2:-}
-data=${PAIRDIST_DATA:-/work/shared/pairdist-data}
+data=${PAIRDIST_DATA:-$root/../shared/pairdist-data}
+if [ -n "${PAIRDIST_DATA:-}" ] && [ ! -d "$data" ]; then
+  echo "PAIRDIST_DATA=$data is not a folder" >&2
+  exit 2
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 curves=("$root"/pairdist/examples/*.dat)
-[ -d "$data" ] && curves+=("$data"/*.dat)
+if [ -d "$data" ]; then
+  curves+=("$data"/*.dat)
+  echo "simulated curves: $data"
+else
+  echo "no folder $data: the bundled example curves only"
+fi
 sphere="$root/pairdist/examples/dev_sphere_R30.dat"
 cases=()
 n=0

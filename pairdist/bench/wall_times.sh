@@ -3,13 +3,20 @@
 # in the default and the classic mode, on 1 and on THREADS evaluating threads; then the
 # heavy interparticle case (sphere R30, volume fraction 0.05, 100 p(r) points).
 #   bash pairdist/bench/wall_times.sh [RUNS] [THREADS]
+# The simulated curves are read from PAIRDIST_DATA, by default the folder shared/pairdist-data
+# beside the repository (../shared/pairdist-data from its root); without it only the bundled
+# example curves are used.
 # The answers are the defaults (an empty line for each question but the curve's name).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 binary="${PAIRDIST:-$root/build/pairdist/pairdist}"
 runs=${1:-5}
 threads=${2:-8}
-data=${PAIRDIST_DATA:-/work/shared/pairdist-data}
+data=${PAIRDIST_DATA:-$root/../shared/pairdist-data}
+if [ -n "${PAIRDIST_DATA:-}" ] && [ ! -d "$data" ]; then
+  echo "PAIRDIST_DATA=$data is not a folder" >&2
+  exit 2
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -37,7 +44,12 @@ answers() {
 echo "load before: $(uptime)"
 printf '%-26s %6s %9s %9s %9s %9s\n' curve points "def/1" "def/$threads" "cls/1" "cls/$threads"
 curves=("$root"/pairdist/examples/*.dat)
-[ -d "$data" ] && curves+=("$data"/*.dat)
+if [ -d "$data" ]; then
+  curves+=("$data"/*.dat)
+  echo "simulated curves: $data"
+else
+  echo "no folder $data: the bundled example curves only"
+fi
 for c in "${curves[@]}"; do
   name=$(basename "$c")
   dir="$work/${name%.dat}"
