@@ -23,14 +23,18 @@ struct MeniscusEstimate
    QString problem;        // why none was found (empty when found)
 };
 
-// The spike of one scan: radius of its top from a parabola through the highest reading
-// and its neighbours; false when the readings near `expected` show no clear spike.
+// The meniscus of one scan: where the readings near `expected` show a clear spike, an
+// edge from the air level to the solution level with the spike on it is fitted to the
+// readings around it; `radius` is the edge's position and `error` its standard error
+// (at least a tenth of the reading spacing, for an edge not exactly of the model's
+// shape). Where that fit does not settle, the top of a parabola through the highest
+// reading and its neighbours, with half a spacing as error. False without a clear spike.
 bool locate_meniscus_in_scan(const QVector<double>& radii, const QVector<double>& readings,
-                             double expected, double& radius);
+                             double expected, double& radius, double& error);
 
-// The meniscus in `scans` (indices into data.scanData): the mean of the scans' spikes,
-// with a standard error from their scatter and from the reading spacing (the parabola's
-// top is not exact to better than the spacing / √12, whatever the number of scans).
+// The meniscus in `scans` (indices into data.scanData): the mean of the scans' meniscus
+// positions, with the larger of the standard errors from their scatter and from their
+// own errors.
 MeniscusEstimate locate_meniscus(const VT_DataIO::RawData& data, const QVector<int>& scans,
                                  double expected);
 
