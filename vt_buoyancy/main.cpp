@@ -17,8 +17,8 @@
 #include "catalogues.h"
 #include "data_points_csv.h"
 #include "program_version.h"
-#include "vt_atomic_write.h"
 #include "reports.h"
+#include "vt_atomic_write.h"
 #include "vt_buoyancy.h"
 
 namespace {

@@ -335,6 +335,17 @@ void AnalysisSession::analyse(const AnalysisOptions& options)
       analysis.description = all_data_[t].description;
       analyses_ << analysis;
    }
+   for (auto given = options.given_meniscus.cbegin(); given != options.given_meniscus.cend(); ++given)
+   {
+      bool in_run = false;
+      for (const VT_DataIO::RawData& data : all_data_)
+         in_run = in_run || data.cell == given.key();
+      if (!in_run)
+         problems_ << QCoreApplication::translate("VT_Buoyancy",
+                                                  "a meniscus was given for cell %1, which the "
+                                                  "run does not have")
+                            .arg(given.key());
+   }
    // The triples are independent: each is analysed on the thread pool.
    QtConcurrent::blockingMap(analyses_, [this, &options](TripleAnalysis& analysis) {
       analyse_triple(analysis, options);

@@ -209,6 +209,8 @@ void CommandLineTest::refused_runs_and_wrong_command_lines_say_why_data()
    QTest::newRow("meniscus not CELL=CM") << "bad meniscus" << 2 << "--meniscus needs CELL=CM";
    QTest::newRow("speed not a number") << "bad speed" << 2 << "--speed needs a speed in rpm";
    QTest::newRow("speed the run lacks") << "missing speed" << 0 << "no speed step at 30000 rpm";
+   QTest::newRow("meniscus of a cell the run lacks")
+         << "missing cell" << 0 << "a meniscus was given for cell 7, which the run does not have";
 }
 
 void CommandLineTest::refused_runs_and_wrong_command_lines_say_why()
@@ -250,6 +252,8 @@ void CommandLineTest::refused_runs_and_wrong_command_lines_say_why()
       arguments << "--speed" << "fast";
    if (case_name == "missing speed")
       arguments << "--speed" << "30000";
+   if (case_name == "missing cell")
+      arguments << "--meniscus" << "7=6.05";
 
    const Finished finished = run_program(folder, arguments);
    QCOMPARE(finished.status, status);

@@ -756,5 +756,9 @@ Noch einmal speichern?</translation>
         <source>scan %1 of its reference intensity is at another speed</source>
         <translation>Scan %1 seiner Referenzintensität hat eine andere Drehzahl</translation>
     </message>
+    <message>
+        <source>a meniscus was given for cell %1, which the run does not have</source>
+        <translation>für Zelle %1 wurde ein Meniskus angegeben, aber der Lauf hat diese Zelle nicht</translation>
+    </message>
 </context>
 </TS>
