@@ -11,8 +11,10 @@
 #include "band_analysis.h"
 
 // A band counts as unchanged when centre and width differ by less than this many
-// standard errors of the difference.
-constexpr double kEquilibriumLimit = 3.0;
+// standard errors of the difference. Every band gives two comparisons, so the limit sits
+// above the usual 3: with 3, settled synthetic runs of 2 to 4 bands were called unsettled
+// in about one triple in ten.
+constexpr double kEquilibriumLimit = 4.0;
 
 struct EquilibriumTest
 {
