@@ -2,12 +2,24 @@
 # code as the program), the program itself, and one Qt test per source in tests/.
 # The band fits run on Qt's thread pool (Concurrent); their covariance uses Eigen.
 find_package(Qt5 REQUIRED COMPONENTS Concurrent)
+
+# The analysis without widgets (analysis/): the session of a run, band analysis,
+# meniscus, speed steps, equilibrium, densities, molecular weight, report text and table.
+file(GLOB VT_ANALYSIS_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/analysis/*.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/analysis/*.h)
+add_library(vt_analysis STATIC ${VT_ANALYSIS_SOURCES})
+target_include_directories(vt_analysis PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/analysis)
+target_link_libraries(vt_analysis PUBLIC vt_fit vt_utils Qt5::Concurrent Qt5::Core
+  PRIVATE Eigen3::Eigen)
+target_compile_options(vt_analysis PRIVATE ${VT_WARNINGS})
+file(GLOB VT_ANALYSIS_CATALOGUE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/analysis/*.cpp)
+
 file(GLOB VT_BUOYANCY_WINDOW_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
 list(REMOVE_ITEM VT_BUOYANCY_WINDOW_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 
 add_library(vt_buoyancy_window STATIC ${VT_BUOYANCY_WINDOW_SOURCES} vt_buoyancy.h)
 target_include_directories(vt_buoyancy_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(vt_buoyancy_window PUBLIC vt_gui vt_utils Qwt::Qwt
+target_link_libraries(vt_buoyancy_window PUBLIC vt_analysis vt_gui vt_utils Qwt::Qwt
   Qt5::Widgets Qt5::Gui Qt5::Sql Qt5::Concurrent Qt5::Core Eigen3::Eigen)
 target_compile_options(vt_buoyancy_window PRIVATE ${VT_WARNINGS})
 # The version reports and exports name (set in CMakeLists.txt).
@@ -63,7 +75,7 @@ file(GLOB VT_UTILS_CATALOGUE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DI
 if(VT_LUPDATE)
   add_custom_target(vt_update_catalogues
     COMMAND ${VT_LUPDATE} -silent -no-obsolete -locations none ${VT_BUOYANCY_WINDOW_SOURCES}
-            -ts ${CMAKE_CURRENT_SOURCE_DIR}/translations/vt_buoyancy_de.ts
+            ${VT_ANALYSIS_CATALOGUE_SOURCES} -ts ${CMAKE_CURRENT_SOURCE_DIR}/translations/vt_buoyancy_de.ts
     COMMAND ${VT_LUPDATE} -silent -no-obsolete -locations none ${VT_GUI_CATALOGUE_SOURCES}
             -ts ${CMAKE_CURRENT_SOURCE_DIR}/host/vt_gui/translations/vt_gui_de.ts
     COMMAND ${VT_LUPDATE} -silent -no-obsolete -locations none ${VT_UTILS_CATALOGUE_SOURCES}
@@ -104,3 +116,9 @@ if(TARGET database_report_test)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VT_TEST_DB_BACKEND=${backend};VT_TEST_DB_SERVERS=${CMAKE_BINARY_DIR}/db-servers/servers.env")
   endforeach()
 endif()
+
+# The analysis's own tests link the analysis alone: they prove it runs without widgets.
+file(GLOB VT_ANALYSIS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/analysis/tests/*.cpp)
+foreach(test_source ${VT_ANALYSIS_TESTS})
+  vt_add_qtest(${test_source} LIBS vt_analysis)
+endforeach()

@@ -13,7 +13,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
-#include "vt_extinctfitter.h"
+#include "vt_band_fitter.h"
 
 namespace {
 // The last scan of `data` recorded at the speed shown as `speed_text`, as fitter

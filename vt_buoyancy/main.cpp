@@ -1,9 +1,10 @@
 // Program entry: the application object, the translators of the system locale, the
 // command line, and the automatic buoyancy window (or the manual one). With
 // --run FOLDER the automatic window opens on that run folder without the loader dialog;
-// with --report FILE and/or --csv FILE as well, every triple is analysed, the report
-// and/or the table of all data points written, and the program ends without showing a
-// window (their folders must exist). A window without a display is refused in one line.
+// with --report FILE and/or --csv FILE as well, the run's analysis session (no window)
+// analyses every triple, writes the report and/or the table of all data points, and the
+// program ends (their folders must exist). --speed and --meniscus steer that
+// analysis. A window without a display is refused in one line.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -11,11 +12,14 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cmath>
 #include <cstring>
 
+#include "analysis_session.h"
 #include "catalogues.h"
 #include "data_points_csv.h"
 #include "program_version.h"
+#include "reports.h"
 #include "vt_atomic_write.h"
 #include "vt_buoyancy.h"
 
@@ -80,19 +84,42 @@ void keep_warnings_only(QtMsgType type, const QMessageLogContext& context, const
       previous_message_handler(type, context, text);
 }
 
+// Reads the --meniscus values "CELL=CM" (repeatable) into `meniscus`; false with the
+// reason in `problem` when one is not of that form.
+bool read_given_meniscus(const QStringList& values, QMap<int, double>& meniscus, QString& problem)
+{
+   for (const QString& value : values)
+   {
+      const QStringList parts = value.split('=');
+      bool cell_ok = false;
+      bool radius_ok = false;
+      const int cell = parts.value(0).trimmed().toInt(&cell_ok);
+      const double radius = parts.value(1).trimmed().toDouble(&radius_ok);
+      if (parts.size() != 2 || !cell_ok || cell < 1 || !radius_ok || !(radius > 0.0)
+          || !std::isfinite(radius))
+      {
+         problem = "--meniscus needs CELL=CM (a cell number and the meniscus at rest in cm), got "
+                   + value;
+         return false;
+      }
+      meniscus[cell] = radius;
+   }
+   return true;
+}
+
 // Analyses every triple of the run in `folder` and writes the report to `report_file`
 // and the data points to `csv_file` (either may be empty: not written). Each file
 // appears complete or not at all.
-int run_batch(const QString& folder, const QString& report_file, const QString& csv_file)
+int run_batch(const QString& folder, const QString& report_file, const QString& csv_file,
+              const AnalysisOptions& options)
 {
    previous_message_handler = qInstallMessageHandler(keep_warnings_only);
    QTextStream err(stderr);
-   VT_Buoyancy window("AUTO");
-   window.set_batch_mode(true);
-   const bool loaded = window.open_run(folder);
+   AnalysisSession session;
+   const bool loaded = session.open_run(folder);
    if (loaded)
-      window.wait_for_fits();
-   for (const QString& problem : window.problems())
+      session.analyse(options);
+   for (const QString& problem : session.problems())
       err << "vt_buoyancy: " << problem << "\n";
    if (!loaded)
    {
@@ -101,13 +128,15 @@ int run_batch(const QString& folder, const QString& report_file, const QString& 
    }
    int status = 0;
    QString error;
+   const QVector<DataPoint> points = session.data_points();
    if (!report_file.isEmpty()
-       && !vt_write_file_atomically(report_file, window.report_text().toUtf8(), error))
+       && !vt_write_file_atomically(
+             report_file, session.report_text(current_report_header(points)).toUtf8(), error))
    {
       err << "vt_buoyancy: the report was not written: " << error << "\n";
       status = kRunError;
    }
-   if (!csv_file.isEmpty() && !write_data_points_csv(window.data_points(), csv_file, &error))
+   if (!csv_file.isEmpty() && !write_data_points_csv(points, csv_file, &error))
    {
       err << "vt_buoyancy: the data points were not written to " << csv_file << ": " << error
           << "\n";
@@ -150,7 +179,16 @@ int main(int argc, char* argv[])
          "With --run: analyse every triple, write all data points as a CSV table to FILE and "
          "end without a window (alone or with --report).",
          "FILE");
-   parser.addOptions({manual, run, report, csv});
+   const QCommandLineOption speed(
+         "speed", "With --report/--csv: analyse the speed step at RPM (default: the last step "
+                  "with 3 or more scans).",
+         "RPM");
+   const QCommandLineOption meniscus(
+         "meniscus",
+         "With --report/--csv: the meniscus at rest of cell CELL is CM cm (instead of the one "
+         "found in the data). Repeat for more cells.",
+         "CELL=CM");
+   parser.addOptions({manual, run, report, csv, speed, meniscus});
    parser.process(application);
 
    QTextStream err(stderr);
@@ -177,13 +215,37 @@ int main(int argc, char* argv[])
       return kUsageError;
    }
 
+   AnalysisOptions options;
+   if ((parser.isSet(speed) || parser.isSet(meniscus)) && !parser.isSet(report)
+       && !parser.isSet(csv))
+   {
+      err << "vt_buoyancy: --speed and --meniscus steer the analysis of --report and --csv\n";
+      return kUsageError;
+   }
+   if (parser.isSet(speed))
+   {
+      bool ok = false;
+      options.speed_rpm = parser.value(speed).toDouble(&ok);
+      if (!ok || !(options.speed_rpm > 0.0))
+      {
+         err << "vt_buoyancy: --speed needs a speed in rpm, got " << parser.value(speed) << "\n";
+         return kUsageError;
+      }
+   }
+   QString meniscus_problem;
+   if (!read_given_meniscus(parser.values(meniscus), options.given_meniscus, meniscus_problem))
+   {
+      err << "vt_buoyancy: " << meniscus_problem << "\n";
+      return kUsageError;
+   }
+
    if (parser.isSet(report) || parser.isSet(csv))
    {
       for (const QCommandLineOption* option : {&report, &csv})
          if (parser.isSet(*option)
              && !folder_exists_for("--" + option->names().first(), parser.value(*option), err))
             return kRunError;
-      return run_batch(parser.value(run), parser.value(report), parser.value(csv));
+      return run_batch(parser.value(run), parser.value(report), parser.value(csv), options);
    }
 
    if (parser.isSet(manual))

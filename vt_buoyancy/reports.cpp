@@ -22,21 +22,6 @@
 #include "vt_settings.h"
 
 namespace {
-// Report numbers: 'g', 6 like printf %g, trailing zeros dropped; "n/a" for a value
-// that is missing (not a finite number).
-QString g(double value)
-{
-   return number_text(value);
-}
-
-// " ± <error> <unit>" after a result whose standard error is known, else nothing.
-QString plus_minus(double error, const QString& unit)
-{
-   if (!std::isfinite(error))
-      return QString();
-   return QString::fromUtf8(" \u00b1 ") + g(error) + unit;
-}
-
 // Appends `text` as new paragraphs of plain text in `format`. Names and descriptions
 // come from users and run files; a '<' in them must stay a character and never turn the
 // paragraph into markup.
@@ -55,11 +40,6 @@ constexpr int kReportMinimumHeight = 400;
 constexpr int kReportMinimumWidth = 600;
 }  // namespace
 
-QString report_title()
-{
-   return VT_Buoyancy::tr("Vantora Buoyant Density Equilibrium Analysis Report:\n");
-}
-
 ReportHeader current_report_header(const QVector<DataPoint>& points)
 {
    ReportHeader header;
@@ -67,78 +47,9 @@ ReportHeader current_report_header(const QVector<DataPoint>& points)
    const int id = VT_Settings::vt_inv_ID();
    header.investigator = id > 0 ? QString::number(id) + ": " + VT_Settings::vt_inv_name()
                                 : VT_Settings::vt_inv_name();
-   for (const DataPoint& point : points)
-      if (!header.runs.contains(point.dataset))
-         header.runs << point.dataset;
+   header.runs = report_runs(points);
    header.version = program_name_and_version();
    return header;
-}
-
-QStringList report_header_paragraphs(const ReportHeader& header)
-{
-   const QString created = header.created.toString("yyyy-MM-dd HH:mm:ss") + " "
-                           + header.created.timeZoneAbbreviation();
-   return {
-      VT_Buoyancy::tr("Date and time:\t") + created.trimmed(),
-      VT_Buoyancy::tr("Investigator:\t") + header.investigator,
-      VT_Buoyancy::tr("Run:\t\t") + header.runs.join(", "),
-      VT_Buoyancy::tr("Program:\t") + header.version,
-      "\n",
-   };
-}
-
-QStringList report_paragraphs(const DataPoint& point, int number)
-{
-   return {
-      VT_Buoyancy::tr("Peak ") + QString::number(number) + " (" + point.name + VT_Buoyancy::tr(" from experiment \"")
-            + point.dataset + "\"):",
-      VT_Buoyancy::tr("Sample location:\t") + point.triple,
-      VT_Buoyancy::tr("Sample description:\t") + point.description,
-      VT_Buoyancy::tr("Rotor speed:\t") + g(point.speed) + VT_Buoyancy::tr(" rpm, (Rotor stretch: ") + g(point.stretch)
-            + VT_Buoyancy::tr(" cm)"),
-      VT_Buoyancy::tr("Peak position:\t") + g(point.peakPosition) + VT_Buoyancy::tr(" cm")
-            + plus_minus(point.peakPositionError, VT_Buoyancy::tr(" cm (standard error)")),
-      VT_Buoyancy::tr("Peak density:\t") + g(point.peakDensity) + VT_Buoyancy::tr(" g/ml")
-            + plus_minus(point.peakDensityError, VT_Buoyancy::tr(" g/ml (standard error)")),
-      VT_Buoyancy::tr("Peak vbar:\t\t") + g(point.peakVbar) + VT_Buoyancy::tr(" ml/g"),
-      VT_Buoyancy::tr("Buffer density:\t") + g(point.bufferDensity) + VT_Buoyancy::tr(" g/ml"),
-      VT_Buoyancy::tr("Meniscus position:\t") + g(point.meniscus) + VT_Buoyancy::tr(" cm"),
-      VT_Buoyancy::tr("Bottom of cell:\t") + g(point.bottom) + VT_Buoyancy::tr(" cm (Centerpiece bottom at rest: ")
-            + g(point.bottomAtRest) + VT_Buoyancy::tr(" cm)"),
-      VT_Buoyancy::tr("Temperature:\t") + g(point.temperature) + VT_Buoyancy::tr(" °C"),
-      VT_Buoyancy::tr("Gradient-forming\nmaterial details:"),
-      VT_Buoyancy::tr("Molecular weight:\t") + g(point.gradientMW) + VT_Buoyancy::tr(" g/mol"),
-      VT_Buoyancy::tr("Loading density:\t") + g(point.dens_0) + VT_Buoyancy::tr(" g/ml"),
-      VT_Buoyancy::tr("vbar:\t\t") + g(point.gradientVbar) + VT_Buoyancy::tr(" ml/g"),
-      "\n",
-   };
-}
-
-QStringList triple_note_paragraphs(const QString& triple, const QString& failure)
-{
-   QStringList paragraphs{VT_Buoyancy::tr("Sample location:\t") + triple};
-   if (failure.isEmpty())
-      paragraphs << VT_Buoyancy::tr("The band fit found no band in this sample; no peak was saved.");
-   else
-      paragraphs << VT_Buoyancy::tr("The band fit of this sample failed: ") + failure
-                          + VT_Buoyancy::tr(". No peak was saved.");
-   paragraphs << "\n";
-   return paragraphs;
-}
-
-QStringList report_body(const QVector<DataPoint>& points, const ReportHeader& header,
-                        const QStringList& closing)
-{
-   QStringList paragraphs = report_header_paragraphs(header);
-   for (int i = 0; i < points.size(); ++i)
-      paragraphs << report_paragraphs(points[i], i + 1);
-   return paragraphs + closing;
-}
-
-QString report_plain_text(const QVector<DataPoint>& points, const ReportHeader& header,
-                          const QStringList& closing)
-{
-   return report_title() + "\n" + report_body(points, header, closing).join("\n");
 }
 
 VT_Editor* show_report(const QVector<DataPoint>& points, const ReportHeader& header,

@@ -49,7 +49,7 @@ class QwtPlotCurve;
 class QwtPlotGrid;
 class QwtPlotMarker;
 class VT_Disk_DB_Controls;
-class VT_ExtinctFitter;
+class VT_BandFitter;
 class VT_Plot;
 class VT_PlotPicker;
 
@@ -129,7 +129,7 @@ private:
 
    // automatic mode
    QVector<WavelengthScan> v_wavelength;                // scan handed to the fitter
-   VT_ExtinctFitter* fitter = nullptr;                  // fitter of the last fitted triple
+   VT_BandFitter* fitter = nullptr;                     // fitter of the last fitted triple
    QMap<QString, QVector<double>> xfit_data;            // triple -> x of its fitted curve
    QMap<QString, QVector<double>> yfit_data;            // triple -> y of its fitted curve
    QMap<QString, QVector<double>> peaks;                // triple -> peak radii, cm
@@ -145,7 +145,7 @@ private:
    bool fit_running = false;                            // started and not yet delivered
    quint64 fit_generation = 0;                          // raised by reset: older results are dropped
    int fits_delivered = 0;                              // since the last load, for the progress line
-   QSharedPointer<VT_ExtinctFitter> fitter_owner;       // keeps `fitter` alive
+   QSharedPointer<VT_BandFitter> fitter_owner;          // keeps `fitter` alive
    QVector<QwtPlotMarker*> peak_markers;                // peak lines of the shown triple
    QEventLoop* fit_wait_loop = nullptr;                 // wait_for_fits runs it
    bool busy_cursor = false;                            // the busy cursor is set

@@ -1,7 +1,8 @@
 // The program's command line: --run FOLDER with --report FILE analyses a run without a
-// window and writes the same report the window shows, and --csv FILE (with the report or
-// alone) the table of the same data points; refused runs, unwritable files and wrong
-// command lines end with a non-zero status and the reason on standard error (result files
+// window (the run's analysis session) and writes the report the session gives, and
+// --csv FILE (with the report or alone) the table of the same data points; --meniscus
+// and --speed steer the analysis; refused runs, unwritable files and wrong command
+// lines end with a non-zero status and the reason on standard error (result files
 // into a folder that does not exist, and the window without a display, among them);
 // --help and --version answer. The program is run as a separate process, without a display.
 #include <QComboBox>
@@ -11,8 +12,10 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "analysis_session.h"
 #include "data_points_csv.h"
 #include "program_version.h"
+#include "reports.h"
 #include "run_fixture.h"
 #include "window_probe.h"
 
@@ -56,7 +59,7 @@ VT_DemoRunOptions two_band_run(const QString& run_id)
    options.run_id = run_id;
    options.triples = 2;
    options.speeds = {45000.0};
-   options.scans_per_speed = 2;
+   options.scans_per_speed = 3;
    options.air_before_meniscus = 0.05;
    options.bands = {{6.25, 0.016, 0.5}, {6.8, 0.018, 0.4}};
    return options;
@@ -75,7 +78,8 @@ class CommandLineTest : public QObject
    Q_OBJECT
 
 private slots:
-   void report_run_writes_the_report_the_window_shows();
+   void report_run_writes_the_report_of_the_analysis();
+   void meniscus_and_speed_steer_the_analysis();
    void csv_run_writes_the_points_of_the_report();
    void refused_runs_and_wrong_command_lines_say_why_data();
    void refused_runs_and_wrong_command_lines_say_why();
@@ -83,7 +87,7 @@ private slots:
    void open_run_needs_no_loader();
 };
 
-void CommandLineTest::report_run_writes_the_report_the_window_shows()
+void CommandLineTest::report_run_writes_the_report_of_the_analysis()
 {
    RunFolder folder;
    const QString run = folder.make_run(two_band_run("cli_run"));
@@ -94,18 +98,51 @@ void CommandLineTest::report_run_writes_the_report_the_window_shows()
    // Nothing but the environment's own notes on standard error.
    QVERIFY2(!finished.err.contains("vt_buoyancy:"), qPrintable(finished.err));
 
-   // The window, loading the same folder through the loader, reports the same.
-   VT_Buoyancy window("AUTO");
-   VT_BuoyancyProbe probe{window};
-   ModalDriver driver;
-   driver.run_folder = folder.path();
-   driver.run_id = "cli_run";
-   probe.load();
-   window.wait_for_fits();
-   QCOMPARE(probe.dpoints().size(), 4);
+   // The analysis session, run here on the same folder, reports the same.
+   AnalysisSession session;
+   QVERIFY(session.open_run(run));
+   session.analyse(AnalysisOptions());
+   QCOMPARE(session.data_points().size(), 4);
    QCOMPARE(report_without_creation_time(file_text(report)),
-            report_without_creation_time(window.report_text()));
+            report_without_creation_time(
+                  session.report_text(current_report_header(session.data_points()))));
    QVERIFY(file_text(report).contains("Peak 4 (Peak #2 from experiment \"cli_run\"):"));
+   QVERIFY(file_text(report).contains("Speed step analysed:\t45000 rpm, 3 scans"));
+}
+
+void CommandLineTest::meniscus_and_speed_steer_the_analysis()
+{
+   RunFolder folder;
+   VT_DemoRunOptions options = two_band_run("steered_run");
+   options.speeds = {40000.0, 45000.0};
+   const QString run = folder.make_run(options);
+   QVERIFY(!run.isEmpty());
+   const QString csv = folder.dir.filePath("steered.csv");
+   const Finished finished = run_program(
+         folder, {"--run", run, "--csv", csv, "--meniscus", "2=6.012", "--speed", "40000"});
+   QVERIFY2(finished.status == 0, qPrintable(finished.err));
+   const QStringList rows = file_text(csv).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+   QCOMPARE(rows.size(), 1 + 4);
+   const QStringList header = data_points_csv_header();
+   const int triple = header.indexOf("triple");
+   const int source = header.indexOf("meniscus source");
+   const int meniscus = header.indexOf("meniscus (cm)");
+   const int speed = header.indexOf("speed (rpm)");
+   const double stretch = VT_SimulationParameters().stretch(40000.0);
+   for (int i = 1; i < rows.size(); ++i)
+   {
+      const QStringList cells = csv_cells(rows[i]);
+      QCOMPARE(cells[speed], QString("40000"));
+      if (cells[triple].startsWith("2 /"))
+      {
+         QCOMPARE(cells[source], QString("given"));
+         QVERIFY(qAbs(cells[meniscus].toDouble() - (6.012 + stretch)) < 1e-12);
+      }
+      else
+      {
+         QCOMPARE(cells[source], QString("data"));
+      }
+   }
 }
 
 void CommandLineTest::csv_run_writes_the_points_of_the_report()
@@ -180,6 +217,11 @@ void CommandLineTest::refused_runs_and_wrong_command_lines_say_why_data()
             "--run FOLDER --report FILE and/or --csv FILE, or set QT_QPA_PLATFORM=offscreen\n";
    QTest::newRow("run window without a display")
          << "run no display" << 2 << "or set QT_QPA_PLATFORM=offscreen\n";
+   QTest::newRow("meniscus not CELL=CM") << "bad meniscus" << 2 << "--meniscus needs CELL=CM";
+   QTest::newRow("speed not a number") << "bad speed" << 2 << "--speed needs a speed in rpm";
+   QTest::newRow("speed the run lacks") << "missing speed" << 0 << "no speed step at 30000 rpm";
+   QTest::newRow("meniscus of a cell the run lacks")
+         << "missing cell" << 0 << "a meniscus was given for cell 7, which the run does not have";
 }
 
 void CommandLineTest::refused_runs_and_wrong_command_lines_say_why()
@@ -224,11 +266,20 @@ void CommandLineTest::refused_runs_and_wrong_command_lines_say_why()
       arguments = QStringList{"--run", run};
    if (case_name == "stray")
       arguments << "extra";
+   if (case_name == "bad meniscus")
+      arguments << "--meniscus" << "1:6.05";
+   if (case_name == "bad speed")
+      arguments << "--speed" << "fast";
+   if (case_name == "missing speed")
+      arguments << "--speed" << "30000";
+   if (case_name == "missing cell")
+      arguments << "--meniscus" << "7=6.05";
 
    const Finished finished = run_program(folder, arguments);
    QCOMPARE(finished.status, status);
    QVERIFY2(finished.err.contains(reason), qPrintable(finished.err));
-   QVERIFY(!QFile::exists(report));
+   // A run that could be read writes its report, even when no triple was analysed.
+   QCOMPARE(QFile::exists(report), status == 0);
    QVERIFY(!QFileInfo::exists(missing));   // a mistyped folder is never created
    if (case_name.endsWith("no display"))   // one line, and no abort of the toolkit
       QCOMPARE(finished.err.count('\n'), 1);
@@ -240,7 +291,8 @@ void CommandLineTest::help_and_version_answer()
    const Finished help = run_program(folder, {"--help"});
    QCOMPARE(help.status, 0);
    for (const QString option :
-        {"--run <FOLDER>", "--report <FILE>", "--csv <FILE>", "--manual", "--version"})
+        {"--run <FOLDER>", "--report <FILE>", "--csv <FILE>", "--manual", "--version",
+         "--speed <RPM>", "--meniscus <CELL=CM>"})
       QVERIFY2(help.out.contains(option), qPrintable(help.out));
    const Finished version = run_program(folder, {"--version"});
    QCOMPARE(version.status, 0);

@@ -47,7 +47,7 @@ private slots:
 void DataPointsCsvTest::header_names_every_field_with_its_unit()
 {
    const QStringList header = data_points_csv_header();
-   QCOMPARE(header.size(), 19);
+   QCOMPARE(header.size(), 29);
    QCOMPARE(header.mid(0, 4), (QStringList{"name", "description", "dataset", "triple"}));
    QCOMPARE(header[4], QString("peakPosition (cm)"));
    QCOMPARE(header[5], QString("peakDensity (g/ml)"));
@@ -56,6 +56,10 @@ void DataPointsCsvTest::header_names_every_field_with_its_unit()
    QCOMPARE(header[16], QString("stretch (cm)"));
    QCOMPARE(header[17], QString("peakPositionError (cm)"));
    QCOMPARE(header[18], QString("peakDensityError (g/ml)"));
+   // What a point of the run analysis was analysed from.
+   QCOMPARE(header.mid(19, 3), (QStringList{"meniscus source", "meniscus error (cm)", "scans"}));
+   QCOMPARE(header[24], QString("band molecular weight (g/mol)"));
+   QCOMPARE(header[28], QString("notes"));
    QVERIFY(data_points_csv({}).startsWith(header.join(',') + "\r\n"));
    QCOMPARE(data_points_csv({}).count("\r\n"), 1);
 }
@@ -80,13 +84,15 @@ void DataPointsCsvTest::numbers_read_back_exactly_and_missing_values_are_empty()
    DataPoint point = point_with_density(density);
    point.peakDensityError = density;
    const QStringList cells = data_cells(point);
-   QCOMPARE(cells.size(), 19);
+   QCOMPARE(cells.size(), data_points_csv_header().size());
    QCOMPARE(cells[5], cell);
    QCOMPARE(cells[18], cell);
    QCOMPARE(cells[17], QString());
    if (!cell.isEmpty())
       QCOMPARE(cells[5].toDouble(), density);
    QCOMPARE(cells[12], QString("44000"));
+   // A picked point says nothing of meniscus source, scans or band width.
+   QCOMPARE(cells.mid(19, 4), (QStringList{"", "", "", ""}));
 }
 
 void DataPointsCsvTest::texts_with_commas_quotes_or_line_breaks_are_quoted_data()

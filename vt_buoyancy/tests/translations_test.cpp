@@ -129,8 +129,10 @@ void TranslationsTest::catalogues_hold_every_text_of_the_code()
    if (lupdate.isEmpty())
       QSKIP("lupdate is not installed");
    const QDir source(VT_SOURCE_DIR);
-   const QVector<QPair<QString, QString>> catalogues_and_code = {
-         {kCatalogues[0], "."}, {kCatalogues[1], "host/vt_gui"}, {kCatalogues[2], "host/vt_utils"}};
+   const QVector<QPair<QString, QStringList>> catalogues_and_code = {
+         {kCatalogues[0], {".", "analysis"}},
+         {kCatalogues[1], {"host/vt_gui"}},
+         {kCatalogues[2], {"host/vt_utils"}}};
    QTemporaryDir scratch;
    for (const auto& entry : catalogues_and_code)
    {
@@ -140,10 +142,13 @@ void TranslationsTest::catalogues_hold_every_text_of_the_code()
       QFile::remove(copy);
       QVERIFY(QFile::copy(source.filePath(entry.first), copy));
       QStringList arguments = {"-silent", "-locations", "none"};
-      const QDir code(source.filePath(entry.second));
-      for (const QString& file : code.entryList({"*.cpp"}, QDir::Files))
-         if (file != "main.cpp")
-            arguments << code.filePath(file);
+      for (const QString& folder : entry.second)
+      {
+         const QDir code(source.filePath(folder));
+         for (const QString& file : code.entryList({"*.cpp"}, QDir::Files))
+            if (file != "main.cpp")
+               arguments << code.filePath(file);
+      }
       arguments << "-ts" << copy;
       QProcess process;
       process.start(lupdate, arguments);

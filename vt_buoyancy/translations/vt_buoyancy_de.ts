@@ -610,5 +610,155 @@ Noch einmal speichern?</translation>
         <source>Parameters of the saved points</source>
         <translation>Parameter der gespeicherten Punkte</translation>
     </message>
+    <message>
+        <source>not tested: no bands to compare between the step&apos;s scans</source>
+        <translation>nicht geprüft: keine Banden zum Vergleich zwischen den Scans der Stufe</translation>
+    </message>
+    <message>
+        <source>NOT reached: %1 band(s) in an earlier scan, %2 in the last</source>
+        <translation>NICHT erreicht: %1 Bande(n) in einem früheren Scan, %2 im letzten</translation>
+    </message>
+    <message>
+        <source>reached: band centres and widths of an earlier and the last scan agree (largest difference %1 standard errors)</source>
+        <translation>erreicht: Bandenlagen und -breiten eines früheren und des letzten Scans stimmen überein (größter Unterschied %1 Standardfehler)</translation>
+    </message>
+    <message>
+        <source>NOT reached: band centres or widths still change between the step&apos;s scans (by up to %1 standard errors)</source>
+        <translation>NICHT erreicht: Bandenlagen oder -breiten ändern sich noch zwischen den Scans der Stufe (um bis zu %1 Standardfehler)</translation>
+    </message>
+    <message>
+        <source>no clear meniscus within %1 cm of %2 cm in the scans</source>
+        <translation>kein deutlicher Meniskus innerhalb von %1 cm um %2 cm in den Scans</translation>
+    </message>
+    <message>
+        <source>Meniscus source:	%1</source>
+        <translation>Herkunft des Meniskus:	%1</translation>
+    </message>
+    <message>
+        <source>Speed step analysed:	%1 rpm, %2 scans</source>
+        <translation>Ausgewertete Drehzahlstufe:	%1 U/min, %2 Scans</translation>
+    </message>
+    <message>
+        <source>Band width (sigma):	%1 cm</source>
+        <translation>Bandenbreite (Sigma):	%1 cm</translation>
+    </message>
+    <message>
+        <source>Band molecular weight:	%1 g/mol</source>
+        <translation>Molmasse der Bande:	%1 g/mol</translation>
+    </message>
+    <message>
+        <source> g/mol (standard error)</source>
+        <translation> g/mol (Standardfehler)</translation>
+    </message>
+    <message>
+        <source>Weighted mean density:	%1 g/ml</source>
+        <translation>Gewichtete mittlere Dichte:	%1 g/ml</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 rpm: %n scan(s)</source>
+        <translation>
+            <numerusform>%1 U/min: %n Scan</numerusform>
+            <numerusform>%1 U/min: %n Scans</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Warning: the requested step has only %n scan(s); equilibrium could not be tested.</source>
+        <translation>
+            <numerusform>Warnung: Die gewählte Stufe hat nur %n Scan; das Gleichgewicht konnte nicht geprüft werden.</numerusform>
+            <numerusform>Warnung: Die gewählte Stufe hat nur %n Scans; das Gleichgewicht konnte nicht geprüft werden.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>its scans are intensities, not absorbances (a band shows as a dip), and the run gives no reference intensity to convert them against</source>
+        <translation>seine Scans sind Intensitäten, keine Absorptionen (eine Bande erscheint als Senke), und der Lauf liefert keine Referenzintensität, gegen die sie umgerechnet werden könnten</translation>
+    </message>
+    <message>
+        <source>not analysed: </source>
+        <translation>nicht ausgewertet: </translation>
+    </message>
+    <message>
+        <source>the band fit failed: </source>
+        <translation>die Bandenanpassung ist fehlgeschlagen: </translation>
+    </message>
+    <message>
+        <source>equilibrium at %1 rpm </source>
+        <translation>Gleichgewicht bei %1 U/min </translation>
+    </message>
+    <message>
+        <source>Note: %1; the run description&apos;s meniscus was used.</source>
+        <translation>Hinweis: %1; der Meniskus der Laufbeschreibung wurde verwendet.</translation>
+    </message>
+    <message>
+        <source>Warning: </source>
+        <translation>Warnung: </translation>
+    </message>
+    <message>
+        <source>Equilibrium: %1.</source>
+        <translation>Gleichgewicht: %1.</translation>
+    </message>
+    <message>
+        <source>%1 rpm: %2 ± %3</source>
+        <translation>%1 U/min: %2 ± %3</translation>
+    </message>
+    <message>
+        <source>Density at each speed at equilibrium (g/ml): %1.</source>
+        <translation>Dichte bei jeder Drehzahl im Gleichgewicht (g/ml): %1.</translation>
+    </message>
+    <message>
+        <source>The densities agree (chi-square %1 for %2 degrees of freedom).</source>
+        <translation>Die Dichten stimmen überein (Chi-Quadrat %1 bei %2 Freiheitsgraden).</translation>
+    </message>
+    <message>
+        <source>Warning: the densities at the different speeds do not agree (chi-square %1 for %2 degrees of freedom).</source>
+        <translation>Warnung: Die Dichten bei den verschiedenen Drehzahlen stimmen nicht überein (Chi-Quadrat %1 bei %2 Freiheitsgraden).</translation>
+    </message>
+    <message>
+        <source>Note: the band is broader than a single species allows at some speeds (the molecular weight from its width differs between the speeds, chi-square %1): the band may hold material of several densities, and the molecular weight is an apparent one.</source>
+        <translation>Hinweis: Die Bande ist bei manchen Drehzahlen breiter, als eine einzelne Spezies erlaubt (die Molmasse aus ihrer Breite unterscheidet sich zwischen den Drehzahlen, Chi-Quadrat %1): Die Bande kann Material mehrerer Dichten enthalten, und die Molmasse ist eine scheinbare.</translation>
+    </message>
+    <message>
+        <source>This sample was not analysed: %1.</source>
+        <translation>Diese Probe wurde nicht ausgewertet: %1.</translation>
+    </message>
+    <message>
+        <source>no speed step at %1 rpm (the steps are %2)</source>
+        <translation>keine Drehzahlstufe bei %1 U/min (die Stufen sind %2)</translation>
+    </message>
+    <message>
+        <source>no speed step has %1 or more scans to judge equilibrium (%2); give --speed RPM to analyse one anyway</source>
+        <translation>keine Drehzahlstufe hat %1 oder mehr Scans, um das Gleichgewicht zu beurteilen (%2); mit --speed U/MIN wird eine dennoch ausgewertet</translation>
+    </message>
+    <message>
+        <source>it holds the reference intensity of cell %1</source>
+        <translation>er enthält die Referenzintensität von Zelle %1</translation>
+    </message>
+    <message>
+        <source>Absorbance from the intensities against the reference intensity of channel %1.</source>
+        <translation>Absorption aus den Intensitäten gegen die Referenzintensität von Kanal %1.</translation>
+    </message>
+    <message>
+        <source>its scans are intensities, and the reference channel %1 the run description names has no intensity scans at this wavelength</source>
+        <translation>seine Scans sind Intensitäten, und der in der Laufbeschreibung genannte Referenzkanal %1 hat keine Intensitätsscans bei dieser Wellenlänge</translation>
+    </message>
+    <message>
+        <source>its reference intensity has %1 radii, the sample %2</source>
+        <translation>seine Referenzintensität hat %1 Radien, die Probe %2</translation>
+    </message>
+    <message>
+        <source>its reference intensity was read at other radii</source>
+        <translation>seine Referenzintensität wurde bei anderen Radien gemessen</translation>
+    </message>
+    <message>
+        <source>its reference intensity has %1 scans, the sample %2</source>
+        <translation>seine Referenzintensität hat %1 Scans, die Probe %2</translation>
+    </message>
+    <message>
+        <source>scan %1 of its reference intensity is at another speed</source>
+        <translation>Scan %1 seiner Referenzintensität hat eine andere Drehzahl</translation>
+    </message>
+    <message>
+        <source>a meniscus was given for cell %1, which the run does not have</source>
+        <translation>für Zelle %1 wurde ein Meniskus angegeben, aber der Lauf hat diese Zelle nicht</translation>
+    </message>
 </context>
 </TS>

@@ -37,6 +37,52 @@ bool parseBand(const QString& text, VT_DemoBand& band)
   band.amplitude = parts[2].trimmed().toDouble(&ok[2]);
   return ok[0] && ok[1] && ok[2];
 }
+// Options of the run variants for held-out tests (vt_demo_variants.h).
+struct VariantOptions
+{
+  QCommandLineOption meniscus_offset{"meniscus-offset", "The meniscus in the data lies this far (cm) beyond the one the run implies (6.045 cm in cell 1, 6.01 cm in the others).", "cm", "0"};
+  QCommandLineOption check_scan{"check-scan", "One scan at this speed (rpm) before the run in every cell.", "rpm"};
+  QCommandLineOption intensity_reference{"intensity-reference", "Intensity runs (--type RI): channel B of every cell holds the reference (solvent) intensity, named in the run description."};
+  QCommandLineOption density_band{"density-band", "A band in every triple placed by the density gradient: buoyant density (g/ml), molecular weight (g/mol) and height at 40000 rpm, as RHO:M:A. Repeat for more bands.", "RHO:M:A"};
+};
+
+VariantOptions addVariantOptions(QCommandLineParser& parser)
+{
+  VariantOptions variants;
+  parser.addOptions({variants.meniscus_offset, variants.check_scan, variants.density_band,
+                     variants.intensity_reference});
+  return variants;
+}
+
+bool readVariantOptions(const QCommandLineParser& parser, const VariantOptions& variants,
+                        VT_DemoRunOptions& options, QTextStream& err)
+{
+  bool ok = true;
+  bool converted = false;
+  options.intensity_reference = parser.isSet(variants.intensity_reference);
+  options.meniscus_offset = parser.value(variants.meniscus_offset).toDouble(&converted);
+  if (!converted) {
+    err << "vt_make_demo_run: --meniscus-offset needs a number\n";
+    ok = false;
+  }
+  if (parser.isSet(variants.check_scan)) {
+    options.check_scan_rpm = parser.value(variants.check_scan).toDouble(&converted);
+    if (!converted) {
+      err << "vt_make_demo_run: --check-scan needs a speed in rpm\n";
+      ok = false;
+    }
+  }
+  for (const QString& text : parser.values(variants.density_band)) {
+    QVector<double> parts;
+    if (!parseList(QString(text).replace(QLatin1Char(':'), QLatin1Char(',')), parts) || parts.size() != 3) {
+      err << "vt_make_demo_run: --density-band needs density:molecular-weight:height, got " << text << "\n";
+      ok = false;
+      continue;
+    }
+    options.density_bands << VT_DemoDensityBand{parts[0], parts[1], parts[2]};
+  }
+  return ok;
+}
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -89,6 +135,7 @@ int main(int argc, char* argv[])
   const QCommandLineOption wavelengths("wavelengths", "Comma-separated wavelengths, nm: every cell is scanned at each "
                                        "(replaces --wavelength).", "list");
   parser.addOptions({format, wavelengths});
+  const VariantOptions variants = addVariantOptions(parser);
   parser.process(app);
   if (!parser.positionalArguments().isEmpty()) {
     err << "vt_make_demo_run: unexpected argument " << parser.positionalArguments().first() << "\n";
@@ -138,6 +185,7 @@ int main(int argc, char* argv[])
   options.air_before_meniscus = number(air);
   if (parser.isSet(radii))
     options.radial_points = static_cast<int>(number(radii));
+  ok = readVariantOptions(parser, variants, options, err) && ok;
   if (!ok)
     return 2;
 

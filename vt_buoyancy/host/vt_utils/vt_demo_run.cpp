@@ -87,6 +87,9 @@ QString checkOptions(const VT_DemoRunOptions& o)
       return QStringLiteral("band at %1 cm needs a width between 0 and 1 cm and an amplitude of 0 or more")
           .arg(band.radius);
   }
+  const QString variant_problem = demoVariantProblem(o);
+  if (!variant_problem.isEmpty())
+    return variant_problem;
   if (!(o.air_before_meniscus >= 0.0 && o.air_before_meniscus <= 1.0))
     return QStringLiteral("the air before the meniscus must be 0 … 1 cm");
   if (o.radial_points != 0 && (o.radial_points < 2 || o.radial_points > kMaxPoints))
@@ -130,6 +133,10 @@ bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
     triple.cell = t + 1;
     triple.wavelength = o.wavelength;
     own_files << VT_DataIO::aucFileName(o.run_id, triple);
+    if (o.intensity_reference) {
+      triple.channel = kDemoReferenceChannel;
+      own_files << VT_DataIO::aucFileName(o.run_id, triple);
+    }
   }
   QStringList foreign = QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   for (const QString& name : own_files)
@@ -164,7 +171,7 @@ bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
     data.channel = 'A';
     data.wavelength = o.wavelength;
     data.description = QStringLiteral("Buoyant density equilibrium, cell %1").arg(data.cell);
-    const double meniscus = t == 0 ? o.meniscus_first : o.meniscus_other;
+    const double meniscus = demoMeniscus(o, t);
     const bool with_air = o.air_before_meniscus > 0.0;
     // Readings cover the solution column clear of the meniscus and bottom edges, or
     // start in the air before the meniscus.
@@ -182,7 +189,9 @@ bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
     QVector<double> bands = t == 0 ? o.first_bands : o.other_bands;
     QVector<double> amplitudes;
     QVector<double> widths;
-    if (o.bands.isEmpty()) {
+    if (o.bands.isEmpty() && !o.density_bands.isEmpty()) {
+      bands.clear();   // only the bands placed by the gradient
+    } else if (o.bands.isEmpty()) {
       for (int k = 0; k < bands.size(); ++k) {
         amplitudes << 0.35 + 0.45 * random.uniform();
         widths << o.band_width_at_40k;
@@ -204,19 +213,18 @@ bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
       const double progress = total_scans > 1 ? double(s) / (total_scans - 1) : 0.0;
       scan.temperature = o.start_temperature + o.temperature_drift * progress
                          + kTemperatureJitter * random.normal();
-      // Narrower at higher speed, with the same area: height × σ stays σ40 × amplitude.
-      const double speed_factor = 40000.0 / scan.rpm;
-      const double meniscus_at_speed =
-          meniscus + description.stretch_c0 * scan.rpm + description.stretch_c1 * scan.rpm * scan.rpm;
+      const double stretch = description.stretch_c0 * scan.rpm + description.stretch_c1 * scan.rpm * scan.rpm;
+      const double meniscus_at_speed = meniscus + stretch;
+      const QVector<VT_DemoBandShape> shapes = demoBandShapes(
+          o, bands, widths, amplitudes, scan.rpm, scan.temperature, meniscus_at_speed, o.bottom_at_rest + stretch);
       scan.readings.reserve(data.xvalues.size());
       for (double r : data.xvalues) {
         double value = 0.0;
         if (!with_air || r >= meniscus_at_speed) {
           value = o.baseline + kBaselineSlope * (r - meniscus);
-          for (int k = 0; k < bands.size(); ++k) {
-            const double sigma = widths[k] * speed_factor;
-            const double d = r - bands[k];
-            value += amplitudes[k] / speed_factor * std::exp(-d * d / (2.0 * sigma * sigma));
+          for (const VT_DemoBandShape& band : shapes) {
+            const double d = r - band.centre;
+            value += band.height * std::exp(-d * d / (2.0 * band.sigma * band.sigma));
           }
         }
         if (with_air) {
@@ -225,12 +233,26 @@ bool makeDemoRun(const VT_DemoRunOptions& o, const QString& parent_directory,
         }
         scan.readings << value + o.noise * random.normal();
       }
+      if (o.data_type == QLatin1String("RI"))
+        demoToIntensity(scan.readings);
+      else if (o.data_type == QLatin1String("IP"))
+        demoToFringes(scan.readings, s);
       data.scanData << scan;
     }
+    demoAddCheckScan(o, meniscus, description.stretch_c0, description.stretch_c1, t,
+                     [&random]() { return random.normal(); }, data);
     if (!VT_DataIO::writeRawData(pathIn(target, VT_DataIO::aucFileName(o.run_id, data)),
                                  data, error))
       return false;
     VT_CellFacts facts;
+    if (o.intensity_reference) {
+      const VT_DataIO::RawData reference =
+          demoReferenceTriple(o, data, [&random]() { return random.normal(); });
+      if (!VT_DataIO::writeRawData(pathIn(target, VT_DataIO::aucFileName(o.run_id, reference)),
+                                   reference, error))
+        return false;
+      facts.intensity_reference = kDemoReferenceChannel;
+    }
     facts.centerpiece = QStringLiteral("12 mm double sector");
     facts.bottom_at_rest = o.bottom_at_rest;
     description.cells.insert(data.cell, facts);

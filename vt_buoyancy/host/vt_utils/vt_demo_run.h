@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include "vt_demo_variants.h"
+
 // One band given explicitly: where it lies, how wide and how high it is.
 struct VT_DemoBand
 {
@@ -43,6 +45,11 @@ struct VT_DemoRunOptions
   // readings start 0.02 cm beyond the meniscus.
   double air_before_meniscus = 0.0;
   int radial_points = 0;                    // number of radii; 0: set by radial_step
+  // Variants for held-out tests (vt_demo_variants.h):
+  double meniscus_offset = 0.0;             // cm the true meniscus lies beyond meniscus_first/other
+  double check_scan_rpm = 0.0;              // > 0: one scan at this speed first in each cell
+  QVector<VT_DemoDensityBand> density_bands;  // bands placed by the gradient, in every triple
+  bool intensity_reference = false;         // intensity runs: a reference channel per cell
 };
 
 // Writes the run directory `parent_directory`/<run id>: its description file and one

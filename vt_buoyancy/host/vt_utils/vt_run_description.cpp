@@ -84,6 +84,10 @@ bool readRunDescription(QIODevice& device, const QString& source_name,
       bool found = false;
       facts.centerpiece = attributes.value(QLatin1String("centerpiece")).toString();
       facts.bottom_at_rest = readLength(attributes, QStringLiteral("bottom_at_rest"), found);
+      facts.meniscus_at_rest = readLength(attributes, QStringLiteral("meniscus_at_rest"), found);
+      const QString reference = attributes.value(QLatin1String("intensity_reference")).toString().trimmed();
+      if (reference.size() == 1 && reference[0] >= QLatin1Char('A') && reference[0] <= QLatin1Char('Z'))
+        facts.intensity_reference = reference[0].toLatin1();
       result.cells.insert(number, facts);
     }
   }
@@ -137,6 +141,12 @@ bool writeRunDescription(const QString& file_name, const VT_RunDescription& desc
       if (cell.value().bottom_at_rest > 0.0)
         xml.writeAttribute(QStringLiteral("bottom_at_rest"),
                            QString::number(cell.value().bottom_at_rest, 'g', QLocale::FloatingPointShortest));
+      if (cell.value().intensity_reference)
+        xml.writeAttribute(QStringLiteral("intensity_reference"),
+                           QString(QChar::fromLatin1(cell.value().intensity_reference)));
+      if (cell.value().meniscus_at_rest > 0.0)
+        xml.writeAttribute(QStringLiteral("meniscus_at_rest"),
+                           QString::number(cell.value().meniscus_at_rest, 'g', QLocale::FloatingPointShortest));
     }
     xml.writeEndElement();
     xml.writeEndDocument();

@@ -5,7 +5,8 @@
 //   <run id="demo1" version="1">
 //     <experiment type="Buoyancy" label="CsCl gradient, three cells"/>
 //     <rotor name="8-hole titanium" stretch_c0="1.5e-07" stretch_c1="2.4e-12"/>
-//     <cell number="1" centerpiece="12 mm double sector" bottom_at_rest="7.2"/>
+//     <cell number="1" centerpiece="12 mm double sector" bottom_at_rest="7.2"
+//           meniscus_at_rest="6.045" intensity_reference="B"/>
 //   </run>
 #pragma once
 
@@ -17,6 +18,10 @@ struct VT_CellFacts
 {
   QString centerpiece;          // centerpiece name
   double bottom_at_rest = 0.0;  // cm; 0 when not given
+  double meniscus_at_rest = 0.0;  // cm, the filling's meniscus; 0 when not given
+  // Channel whose intensity scans are the reference (solvent) intensity of the cell's
+  // other channels, e.g. 'B'; 0 when not given.
+  char intensity_reference = 0;
 };
 
 struct VT_RunDescription

@@ -109,8 +109,11 @@ bool parseScanName(const QString& file_name, ScanName& name)
   for (QChar c : stem)
     if (c < QLatin1Char('0') || c > QLatin1Char('9'))
       return false;
-  const char type = extension[0].toLatin1();
+  char type = extension[0].toLatin1();
   const char letter = extension[1].toLatin1();
+  // Interference scans are named "IP" (or "RP"): radial scans of fringes.
+  if (type == 'I' && letter == 'P')
+    type = 'R';
   const char cell = extension[2].toLatin1();
   const char channel = extension.size() == 4 ? extension[3].toLatin1() : 0;
   if ((type != 'R' && type != 'W') || dataTypeOf(letter).isEmpty() || cell < '1' || cell > '8'
@@ -126,9 +129,11 @@ bool parseScanName(const QString& file_name, ScanName& name)
 
 QString scanFileName(const ScanName& name)
 {
+  // A radial interference scan is an "IP" file.
+  const char type = name.scan_type == 'R' && name.data_letter == 'P' ? 'I' : name.scan_type;
   QString text = QStringLiteral("%1.%2%3%4")
                      .arg(name.number, 5, 10, QLatin1Char('0'))
-                     .arg(QChar::fromLatin1(name.scan_type))
+                     .arg(QChar::fromLatin1(type))
                      .arg(QChar::fromLatin1(name.data_letter))
                      .arg(name.cell);
   if (name.channel)
@@ -195,7 +200,9 @@ bool parseScanFile(const QByteArray& bytes, const QString& file_name, ScanFile& 
                                "temperature, speed and time").arg(fields));
   const QString type = header[0].text().toUpper();
   const QString expected_type = QString(QChar::fromLatin1(result.name.scan_type)) + QChar::fromLatin1(result.name.data_letter);
-  if (type != expected_type && type != expected_type.left(1))
+  const bool interference_type = expected_type == QLatin1String("RP")
+                                 && (type == QLatin1String("IP") || type == QLatin1String("I"));
+  if (type != expected_type && type != expected_type.left(1) && !interference_type)
     return fail(QStringLiteral("scan type \"%1\" differs from the file name's \"%2\"").arg(header[0].text(), expected_type));
   int cell = 0;
   if (!toWholeNumber(header[1], cell))

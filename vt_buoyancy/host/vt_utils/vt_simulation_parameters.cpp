@@ -33,6 +33,8 @@ bool VT_SimulationParameters::initFromData(VT_DB2* db, const VT_DataIO::RawData&
     bottom_position = kDefaultBottomAtRest;
     rotorcoeffs[0] = kDefaultStretchC0;
     rotorcoeffs[1] = kDefaultStretchC1;
+    meniscus_at_rest = 0.0;
+    intensity_reference = 0;
     rotor.clear();
     centerpiece.clear();
     origin = QStringLiteral("defaults");
@@ -110,6 +112,10 @@ bool VT_SimulationParameters::initFromData(VT_DB2* db, const VT_DataIO::RawData&
     }
     if (!facts.centerpiece.isEmpty())
       centerpiece = facts.centerpiece;
+    if (facts.meniscus_at_rest > 0.0)
+      meniscus_at_rest = facts.meniscus_at_rest;
+    if (facts.intensity_reference)
+      intensity_reference = facts.intensity_reference;
   }
   if (found)
     origin = file;

@@ -21,6 +21,8 @@ public:
 
   double bottom_position = kDefaultBottomAtRest;                   // cell bottom at rest, cm
   double rotorcoeffs[2] = {kDefaultStretchC0, kDefaultStretchC1};  // c0 cm/rpm, c1 cm/rpm²
+  double meniscus_at_rest = 0.0;  // meniscus at rest from the run description, cm; 0 when not given
+  char intensity_reference = 0;   // channel of the cell's reference intensity; 0 when not given
   QString rotor;             // rotor name, when known
   QString centerpiece;       // centerpiece name, when known
   QString origin;            // where the values came from: "database", a file name, or "defaults"

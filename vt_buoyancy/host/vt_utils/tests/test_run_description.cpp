@@ -84,7 +84,7 @@ private slots:
     original.stretch_c0 = 1.25e-7;
     original.stretch_c1 = 3.5e-12;
     original.cells[0] = {QStringLiteral("standard"), 7.15};
-    original.cells[4] = {QStringLiteral("3 mm"), 7.05};
+    original.cells[4] = {QStringLiteral("3 mm"), 7.05, 6.03, 'B'};
     const QString file = dir_.filePath(QStringLiteral("round.RA.xml"));
     QString error;
     QVERIFY2(writeRunDescription(file, original, error), qPrintable(error));
@@ -99,6 +99,11 @@ private slots:
     QCOMPARE(read.cells.size(), 2);
     QCOMPARE(read.cells[0].bottom_at_rest, 7.15);
     QCOMPARE(read.cells[4].centerpiece, QStringLiteral("3 mm"));
+    // The filling's meniscus and the reference channel, where given.
+    QCOMPARE(read.cells[4].meniscus_at_rest, 6.03);
+    QCOMPARE(read.cells[4].intensity_reference, 'B');
+    QCOMPARE(read.cells[0].meniscus_at_rest, 0.0);
+    QCOMPARE(read.cells[0].intensity_reference, '\0');
   }
 
   // A text XML cannot hold (here a label with a control character from a database

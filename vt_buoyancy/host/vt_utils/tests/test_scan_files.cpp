@@ -69,6 +69,10 @@ private slots:
         << "00001.RP1" << QByteArray("s\nRP 1 20 40000 100\n6.1 0.5\n6.2 0.75\n")
         << "IP" << 1 << "A" << "s" << QVector<double>{20, 40000, 100, 0, 660, 0} << x2
         << QVector<double>{0.5, 0.75} << QVector<double>{};
+    QTest::newRow("interference named as the instrument names it")
+        << "00002.IP1" << QByteArray("s\nIP 1 20 40000 100\n6.1 0.5\n6.2 0.75\n")
+        << "IP" << 1 << "A" << "s" << QVector<double>{20, 40000, 100, 0, 660, 0} << x2
+        << QVector<double>{0.5, 0.75} << QVector<double>{};
     QTest::newRow("channel letter in the name")
         << "00012.RA1b" << QByteArray("s\nRA 1 20 40000 100 0 260 1\n6.1 0.3 0.01\n6.2 0.4 0.02\n")
         << "RA" << 1 << "B" << "s" << QVector<double>{20, 40000, 100, 0, 260, 1} << x2

@@ -1,9 +1,7 @@
-// Shared part of every fit: data, parameters, the progress window and the hand-over
-// of the fitted curves.
+// Shared part of every fit: data, parameters, the progress hooks and the hand-over of
+// the fitted curves.
 #include "vt_minimize.h"
 
-#include <QApplication>
-#include <QProgressDialog>
 #include <algorithm>
 #include <cmath>
 
@@ -47,14 +45,8 @@ bool VT_Minimize::Fit()
         return false;
     }
 
-    if (show_progress_) {
-        progress_ = new QProgressDialog(tr("Fitting %1 ...").arg(title_.isEmpty()
-                                            ? tr("the scans") : title_),
-                                        tr("Stop"), 0, max_evaluations);
-        progress_->setWindowTitle(tr("Band fit"));
-        progress_->setMinimumDuration(progress_delay_ms);
-        progress_->setAttribute(Qt::WA_DeleteOnClose, false);
-    }
+    if (show_progress_)
+        begin_progress();
 
     const QVector<double> start = parameters_;
     status_ = minimise();
@@ -64,8 +56,8 @@ bool VT_Minimize::Fit()
     if (status_ == Failed)
         parameters_ = start;  // a diverged fit leaves the start values, not garbage
 
-    delete progress_;
-    progress_ = nullptr;
+    if (show_progress_)
+        end_progress();
 
     // Root mean square residual and the fitted curve of every scan, at its own radii.
     QVector<QVector<double> > x(scans_.size());
@@ -86,13 +78,4 @@ bool VT_Minimize::Fit()
 
     emit get_yfit(x, y);
     return status_ == Converged;
-}
-
-bool VT_Minimize::report_progress()
-{
-    if (progress_ == nullptr)
-        return true;
-    progress_->setValue(qMin(evaluations_, max_evaluations));
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return !progress_->wasCanceled();
 }

@@ -12,7 +12,7 @@
 #include "band_selection.h"
 #include "vt_wavelength_scan.h"
 
-class VT_ExtinctFitter;
+class VT_BandFitter;
 
 struct BandFitRequest
 {
@@ -21,6 +21,7 @@ struct BandFitRequest
    double meniscus = 0.0;           // cm, at speed
    double bottom = 0.0;             // cm, at speed
    quint64 generation = 0;          // the load the request belongs to
+   bool keep_fitter = true;         // hand the final fitter over to the main thread
 };
 
 // One material band found by the analysis.
@@ -30,6 +31,7 @@ struct PeakEstimate
    double centre_error = 0.0;  // standard error of the centre, cm
    double amplitude = 0.0;     // data unit
    double width = 0.0;         // Gaussian σ, cm
+   double width_error = 0.0;   // standard error of the width, cm
 };
 
 struct BandFitOutcome
@@ -43,7 +45,7 @@ struct BandFitOutcome
    QVector<PeakEstimate> peaks;     // sorted by centre
    double residual_rms = 0.0;       // of the final fit
    int reading_count = 0;           // readings inside the column that were fitted
-   QSharedPointer<VT_ExtinctFitter> fitter;  // the final fit, for inspection
+   QSharedPointer<VT_BandFitter> fitter;  // the final fit, for inspection (when kept)
 };
 
 // Number of start bands of the first fit.
@@ -81,8 +83,23 @@ WavelengthScan without_baseline(const WavelengthScan& scan, const LinearBaseline
 // Standard errors of the band centres of a converged band fit on `scans_fitted` (the
 // scans the fitter was given), from its covariance σ² (JᵀJ)⁺ with σ² = residual sum of
 // squares / (readings − parameters). Not a number for a centre the data do not determine.
-QVector<double> centre_standard_errors(const VT_ExtinctFitter& fitter,
+QVector<double> centre_standard_errors(const VT_BandFitter& fitter,
                                        const QVector<WavelengthScan>& scans_fitted);
+
+// Standard errors of the band centres and widths, as centre_standard_errors.
+struct BandStandardErrors
+{
+   QVector<double> centres;  // cm, one per band group
+   QVector<double> widths;   // cm, one per band group
+};
+BandStandardErrors band_standard_errors(const VT_BandFitter& fitter,
+                                        const QVector<WavelengthScan>& scans_fitted);
+
+// The bands `start` fitted again to the one scan `scan` alone (readings inside the
+// column, its baseline taken off as in analyse_bands), each with its standard errors,
+// by centre; empty when the fit fails. For comparing the scans of a speed step.
+QVector<PeakEstimate> refit_bands(const WavelengthScan& scan, const QVector<PeakEstimate>& start,
+                                  double meniscus, double bottom);
 
 // Runs the whole analysis. Creates its fitters in the calling thread; the returned
 // fitter is handed over to the application's main thread.

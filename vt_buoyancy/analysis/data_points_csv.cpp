@@ -55,7 +55,17 @@ QStringList data_points_csv_header()
            QStringLiteral("gradientVbar (ml/g)"),
            QStringLiteral("stretch (cm)"),
            QStringLiteral("peakPositionError (cm)"),
-           QStringLiteral("peakDensityError (g/ml)")};
+           QStringLiteral("peakDensityError (g/ml)"),
+           QStringLiteral("meniscus source"),
+           QStringLiteral("meniscus error (cm)"),
+           QStringLiteral("scans"),
+           QStringLiteral("band width (cm)"),
+           QStringLiteral("band width error (cm)"),
+           QStringLiteral("band molecular weight (g/mol)"),
+           QStringLiteral("band molecular weight error (g/mol)"),
+           QStringLiteral("weighted mean density (g/ml)"),
+           QStringLiteral("weighted mean density error (g/ml)"),
+           QStringLiteral("notes")};
 }
 
 QString data_points_csv(const QVector<DataPoint>& points)
@@ -70,7 +80,13 @@ QString data_points_csv(const QVector<DataPoint>& points)
                     number_cell(p.bottom), number_cell(p.speed), number_cell(p.gradientMW),
                     number_cell(p.dens_0), number_cell(p.gradientVbar),
                     number_cell(p.stretch), number_cell(p.peakPositionError),
-                    number_cell(p.peakDensityError)});
+                    number_cell(p.peakDensityError), p.meniscusSource,
+                    number_cell(p.meniscusError),
+                    p.stepScans > 0 ? QString::number(p.stepScans) : QString(),
+                    number_cell(p.bandWidth), number_cell(p.bandWidthError),
+                    number_cell(p.molecularWeight), number_cell(p.molecularWeightError),
+                    number_cell(p.meanDensity), number_cell(p.meanDensityError),
+                    p.analysisNotes.join(QLatin1String(" "))});
    }
    return table;
 }

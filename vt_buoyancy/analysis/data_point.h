@@ -7,6 +7,7 @@
 #define DATA_POINT_H
 
 #include <QString>
+#include <QStringList>
 
 #include <limits>
 
@@ -37,6 +38,20 @@ struct DataPoint
    double peakPositionError = std::numeric_limits<double>::quiet_NaN();  // cm
    double peakDensityError = std::numeric_limits<double>::quiet_NaN();   // g/ml
    bool automatic = false;     // found by the band fit; "Re-evaluate" recomputes it
+
+   // What a point of the run analysis (analysis_session.h) was analysed from and what its
+   // band says; empty or missing for a picked point and one of the window's automatic mode.
+   QString meniscusSource;     // "data", "run description" or "given"
+   double meniscusError = std::numeric_limits<double>::quiet_NaN();   // cm
+   int stepScans = 0;          // scans of the analysed speed step
+   double bandWidth = std::numeric_limits<double>::quiet_NaN();       // Gaussian σ, cm
+   double bandWidthError = std::numeric_limits<double>::quiet_NaN();  // cm
+   double molecularWeight = std::numeric_limits<double>::quiet_NaN();       // g/mol
+   double molecularWeightError = std::numeric_limits<double>::quiet_NaN();  // g/mol
+   // Weighted mean of the band's densities over the speed steps at equilibrium, g/ml.
+   double meanDensity = std::numeric_limits<double>::quiet_NaN();
+   double meanDensityError = std::numeric_limits<double>::quiet_NaN();
+   QStringList analysisNotes;  // equilibrium, densities per speed, heterogeneity
 };
 
 #endif

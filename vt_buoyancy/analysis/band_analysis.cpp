@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-#include "vt_extinctfitter.h"
+#include "vt_band_fitter.h"
 
 namespace {
 // Start values of the band fitter: a baseline per scan, then kBandGroups bands of
@@ -52,24 +52,38 @@ QString status_text(VT_Minimize::Status status, int max_evaluations)
    return QString();
 }
 
-// One run of the band fitter; the fitted curve of the last scan lands in x and y.
-QSharedPointer<VT_ExtinctFitter> run_fit(const QVector<WavelengthScan>& scans,
-                                         const QVector<double>& start, int groups,
-                                         QVector<double>& x, QVector<double>& y)
+// The fitted curve of the last scan, as the fitter hands it over.
+struct FittedCurve
 {
-   QSharedPointer<VT_ExtinctFitter> fitter(new VT_ExtinctFitter(
+   QVector<double> x;
+   QVector<double> y;
+};
+
+// One run of the band fitter; the fitted curve of the last scan lands in x and y. The
+// fitter's callback holds the curve it writes to, so that the kept fitter never reaches
+// back into this function's frame.
+QSharedPointer<VT_BandFitter> run_fit(const QVector<WavelengthScan>& scans,
+                                      const QVector<double>& start, int groups,
+                                      QVector<double>& x, QVector<double>& y)
+{
+   QSharedPointer<VT_BandFitter> fitter(new VT_BandFitter(
          scans, start.constData(), groups, start.size(), QString(), false));
+   const QSharedPointer<FittedCurve> curve(new FittedCurve);
    // Delivered before Fit returns, in this thread.
-   QObject::connect(fitter.data(), &VT_Minimize::get_yfit,
-                    [&x, &y](QVector<QVector<double>>& xs, QVector<QVector<double>>& ys) {
-                       x = xs.isEmpty() ? QVector<double>() : xs.last();
-                       y = ys.isEmpty() ? QVector<double>() : ys.last();
-                    });
+   const QMetaObject::Connection delivery = QObject::connect(
+         fitter.data(), &VT_Minimize::get_yfit,
+         [curve](QVector<QVector<double>>& xs, QVector<QVector<double>>& ys) {
+            curve->x = xs.isEmpty() ? QVector<double>() : xs.last();
+            curve->y = ys.isEmpty() ? QVector<double>() : ys.last();
+         });
    fitter->Fit();
+   QObject::disconnect(delivery);
+   x = curve->x;
+   y = curve->y;
    return fitter;
 }
 
-QVector<FittedBand> bands_of(const VT_ExtinctFitter& fitter)
+QVector<FittedBand> bands_of(const VT_BandFitter& fitter)
 {
    QVector<FittedBand> bands;
    for (int k = 0; k < fitter.group_count(); ++k)
@@ -177,16 +191,23 @@ WavelengthScan without_baseline(const WavelengthScan& scan, const LinearBaseline
    return result;
 }
 
-QVector<double> centre_standard_errors(const VT_ExtinctFitter& fitter,
+QVector<double> centre_standard_errors(const VT_BandFitter& fitter,
                                        const QVector<WavelengthScan>& scans_fitted)
+{
+   return band_standard_errors(fitter, scans_fitted).centres;
+}
+
+BandStandardErrors band_standard_errors(const VT_BandFitter& fitter,
+                                        const QVector<WavelengthScan>& scans_fitted)
 {
    const int scans = fitter.scan_count();
    const int groups = fitter.group_count();
    const int parameters = scans + 3 * groups;
    const int readings = fitter.point_count();
+   const QVector<double> missing(groups, std::numeric_limits<double>::quiet_NaN());
+   BandStandardErrors errors{missing, missing};
    if (scans_fitted.size() != scans)
-      return QVector<double>(groups, std::numeric_limits<double>::quiet_NaN());
-   QVector<double> errors(groups, std::numeric_limits<double>::quiet_NaN());
+      return errors;
    if (readings <= parameters || fitter.status() != VT_Minimize::Converged)
       return errors;
 
@@ -240,16 +261,59 @@ QVector<double> centre_standard_errors(const VT_ExtinctFitter& fitter,
          eigen.eigenvectors() * inverse_values.asDiagonal() * eigen.eigenvectors().transpose();
 
    const double variance = sum_squares / (readings - parameters);  // σ² of one reading
+   // A parameter that does not touch the model is undetermined: no error.
+   auto standard_error = [&](int j) {
+      const double parameter_variance = variance * pseudo_inverse(j, j) * scale[j] * scale[j];
+      return scale[j] != 0.0 && parameter_variance > 0.0
+                   ? std::sqrt(parameter_variance)
+                   : std::numeric_limits<double>::quiet_NaN();
+   };
    for (int k = 0; k < groups; ++k)
    {
-      const int c = scans + 3 * k + 1;
-      if (scale[c] == 0.0)
-         continue;  // the centre does not touch the model: undetermined
-      const double centre_variance = variance * pseudo_inverse(c, c) * scale[c] * scale[c];
-      if (centre_variance > 0.0)
-         errors[k] = std::sqrt(centre_variance);
+      errors.centres[k] = standard_error(scans + 3 * k + 1);
+      errors.widths[k] = standard_error(scans + 3 * k + 2);
    }
    return errors;
+}
+
+namespace {
+// The readings of `scans` inside the column with each scan's sloping baseline taken off;
+// `last_line` is the last scan's line.
+QVector<WavelengthScan> prepared_scans(const QVector<WavelengthScan>& scans, double meniscus,
+                                       double bottom, LinearBaseline& last_line)
+{
+   QVector<WavelengthScan> prepared = readings_inside_column(scans, meniscus, bottom);
+   for (WavelengthScan& scan : prepared)
+   {
+      last_line = lower_baseline(scan);
+      scan = without_baseline(scan, last_line);
+   }
+   return prepared;
+}
+}  // namespace
+
+QVector<PeakEstimate> refit_bands(const WavelengthScan& scan, const QVector<PeakEstimate>& start,
+                                  double meniscus, double bottom)
+{
+   LinearBaseline line;
+   const QVector<WavelengthScan> scans = prepared_scans({scan}, meniscus, bottom, line);
+   QVector<double> parameters{0.0};
+   for (const PeakEstimate& band : start)
+      parameters << band.amplitude << band.centre << band.width;
+   QVector<double> curve_x;
+   QVector<double> curve_y;
+   const QSharedPointer<VT_BandFitter> fit =
+         run_fit(scans, parameters, start.size(), curve_x, curve_y);
+   QVector<PeakEstimate> bands;
+   if (fit->status() != VT_Minimize::Converged)
+      return bands;
+   const BandStandardErrors errors = band_standard_errors(*fit, scans);
+   for (int k = 0; k < start.size(); ++k)
+      bands << PeakEstimate{fit->centre(k), errors.centres.value(k), fit->amplitude(k),
+                            fit->width(k), errors.widths.value(k)};
+   std::sort(bands.begin(), bands.end(),
+             [](const PeakEstimate& a, const PeakEstimate& b) { return a.centre < b.centre; });
+   return bands;
 }
 
 BandFitOutcome analyse_bands(const BandFitRequest& request)
@@ -260,14 +324,9 @@ BandFitOutcome analyse_bands(const BandFitRequest& request)
 
    // The fit sees the readings inside the column with each scan's sloping baseline
    // taken off; the drawn curve gets the last scan's line back.
-   QVector<WavelengthScan> scans =
-         readings_inside_column(request.scans, request.meniscus, request.bottom);
    LinearBaseline last_line;
-   for (WavelengthScan& scan : scans)
-   {
-      last_line = lower_baseline(scan);
-      scan = without_baseline(scan, last_line);
-   }
+   QVector<WavelengthScan> scans =
+         prepared_scans(request.scans, request.meniscus, request.bottom, last_line);
    int readings = 0;
    double radius_min = std::numeric_limits<double>::max();
    double radius_max = std::numeric_limits<double>::lowest();
@@ -300,7 +359,7 @@ BandFitOutcome analyse_bands(const BandFitRequest& request)
    // First fit: evenly spread start bands, as many as the fitter takes.
    QVector<double> curve_x;
    QVector<double> curve_y;
-   const QSharedPointer<VT_ExtinctFitter> survey =
+   const QSharedPointer<VT_BandFitter> survey =
          run_fit(scans, band_fit_start_parameters(scans.size(), radius_min, radius_max),
                  kBandGroups, curve_x, curve_y);
    if (survey->status() != VT_Minimize::Converged)
@@ -318,7 +377,7 @@ BandFitOutcome analyse_bands(const BandFitRequest& request)
    const QVector<FittedBand> fitted = bands_of(*survey);
    const QVector<FittedBand> selected = select_bands(fitted, criteria);
 
-   QSharedPointer<VT_ExtinctFitter> final_fit = survey;
+   QSharedPointer<VT_BandFitter> final_fit = survey;
    if (!selected.isEmpty())
    {
       // Second fit: the chosen bands alone, over the broad bands that carry the
@@ -347,7 +406,8 @@ BandFitOutcome analyse_bands(const BandFitRequest& request)
       }
 
       criteria.residual_rms = final_fit->residual_rms();
-      const QVector<double> errors = centre_standard_errors(*final_fit, scans);
+      const BandStandardErrors band_errors = band_standard_errors(*final_fit, scans);
+      const QVector<double>& errors = band_errors.centres;
       double highest = 0.0;
       for (int k = 0; k < selected.size(); ++k)
          highest = std::max(highest, final_fit->amplitude(k));
@@ -359,7 +419,8 @@ BandFitOutcome analyse_bands(const BandFitRequest& request)
          if (!is_narrow_and_inside(band, criteria) || !is_significant(band, criteria, highest)
              || !(errors.value(k) < band.width))
             continue;
-         outcome.peaks << PeakEstimate{band.centre, errors.value(k), band.amplitude, band.width};
+         outcome.peaks << PeakEstimate{band.centre, errors.value(k), band.amplitude, band.width,
+                                       band_errors.widths.value(k)};
       }
       std::sort(outcome.peaks.begin(), outcome.peaks.end(),
                 [](const PeakEstimate& a, const PeakEstimate& b) { return a.centre < b.centre; });
@@ -371,6 +432,8 @@ BandFitOutcome analyse_bands(const BandFitRequest& request)
       curve_y[i] += last_line.at(curve_x[i]);
    outcome.curve_x = curve_x;
    outcome.curve_y = curve_y;
+   if (!request.keep_fitter)
+      return outcome;  // the fitters end in the thread that made them
    if (QCoreApplication::instance() && final_fit->thread() == QThread::currentThread())
       final_fit->moveToThread(QCoreApplication::instance()->thread());
    outcome.fitter = final_fit;

@@ -1,17 +1,15 @@
 // Least-squares fit of a model to one or more scans. VT_Minimize holds what every
 // fit shares: the scans, the parameter vector, the result figures and the signal
-// that hands over the fitted curves; a derived class supplies the model.
+// that hands over the fitted curves; a derived class supplies the model. Qt Core only:
+// a window may show the progress through the three progress hooks.
 #ifndef VT_MINIMIZE_H
 #define VT_MINIMIZE_H
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVector>
 
 #include "vt_wavelength_scan.h"
-
-class QProgressDialog;
 
 class VT_Minimize : public QObject
 {
@@ -63,8 +61,12 @@ protected:
     // the final status (Converged, IterationLimit, Failed or Stopped).
     virtual Status minimise() = 0;
 
-    // Shows evaluations_ in the progress window, if any; false when the user stopped.
-    bool report_progress();
+    // Progress of a fit with show_progress: begin_progress before the minimisation,
+    // report_progress after each model evaluation (false: stop the fit), end_progress
+    // after it. Without a window nothing is shown and the fit always goes on.
+    virtual void begin_progress() {}
+    virtual void end_progress() {}
+    virtual bool report_progress() { return true; }
 
     QVector<WavelengthScan> scans_;
     QVector<double> parameters_;
@@ -74,7 +76,6 @@ protected:
     int iterations_ = 0;
     int evaluations_ = 0;
     double residual_rms_ = 0.0;
-    QPointer<QProgressDialog> progress_;  // exists while a fit with progress runs
 };
 
 #endif

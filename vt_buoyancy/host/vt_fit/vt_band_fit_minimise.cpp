@@ -9,7 +9,7 @@
 //
 //   dy/db_s = 1 (rows of scan s)     dy/dq_k = 2 q_k g
 //   dy/dc_k = a_k g d / w_k^2        dy/dv_k = a_k g d^2 v_k / w_k^4
-#include "vt_extinctfitter.h"
+#include "vt_band_fitter.h"
 
 #include <Eigen/Core>
 #include <unsupported/Eigen/LevenbergMarquardt>
@@ -78,7 +78,7 @@ struct BandResiduals : Eigen::DenseFunctor<double>
 
 }  // namespace
 
-VT_Minimize::Status VT_ExtinctFitter::minimise()
+VT_Minimize::Status VT_BandFitter::minimise()
 {
     BandResiduals residuals(scans_.size() + 3 * group_count_, point_count());
     residuals.scan_count = scans_.size();
