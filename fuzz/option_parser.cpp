@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const AnalysisOptions& o = cl.analysis;
   FUZZ_CHECK(single_precision(o.qmin) && single_precision(o.qmax), "q-range");
   FUZZ_CHECK(single_precision(o.smear), "smear");
-  FUZZ_CHECK(single_precision(o.volume_fraction) && o.volume_fraction >= 0.0 &&
-                 o.volume_fraction <= 1.0,
+  FUZZ_CHECK(!o.volume_fraction || (single_precision(*o.volume_fraction) &&
+                                     *o.volume_fraction >= 0.0 && *o.volume_fraction <= 1.0),
              "volume fraction");
   FUZZ_CHECK(!o.dmax || (single_precision(o.dmax->value) && o.dmax->value >= FLT_MIN), "dmax");
   FUZZ_CHECK(!o.log_alpha || single_precision(o.log_alpha->value), "log alpha");

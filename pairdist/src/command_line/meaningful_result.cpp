@@ -45,7 +45,7 @@ std::string reason_not_to_run(const Curve& curve, const AnalysisOptions& options
            " in the q-range; a p(r) needs at least " + std::to_string(kMinDistinctQ);
   }
   if (options.volume_fraction > kMaxVolumeFraction) {
-    return volume_fraction_reason("the start volume fraction ", options.volume_fraction);
+    return volume_fraction_reason("the start volume fraction ", *options.volume_fraction);
   }
   return "";
 }
