@@ -13,6 +13,7 @@ packages=(
   xvfb xauth                                              # vt_buoyancy window without a display
   libqt5sql5-psql libqt5sql5-mysql                        # vt_buoyancy: PostgreSQL and MariaDB drivers
   postgresql mariadb-server                               # throw-away servers of the database tests
+  chromium libpng-dev                                     # pairdist report test: headless browser, screenshot
 )
 
 missing=()

@@ -225,7 +225,7 @@ TEST(CurveReaders, BadRowsAreRefusedWithFileLineAndReasonOrDropped) {
   }
   for (const auto& [name, text, message] : std::vector<std::tuple<std::string, std::string, std::string>>{
            {"words.txt", "no numbers here\n", "no block of rows with at least three numbers"},
-           {"other.xml", "<html/>", "root element is not SASroot"},
+           {"other.xml", "<html/>", "root element is html, not SASroot"},
            {"short.pdh", "title\nkeys\n5 0 0 0 0 0 0 0\n0 0 0 0 0\n0 0 0 0 0\n0.01 1 0.1\n",
             "line 3 announces 5 points"}}) {
     dir.write(name, text);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "exchange_files.h"
 #include "publication_figures.h"
 #include "results_json.h"
 #include "run_outputs.h"
@@ -243,6 +244,11 @@ CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
   if (word == "end") {
     r.status = "ok";
     read_run_results(curve.folder, curve.data_name, r);
+    const RunCurves curves = read_run_curves(curve.folder, curve.data_name, transform);
+    for (const std::string& missing :
+         {write_pr_out(r, curves, transform), write_pr_xml(r, curves, transform)}) {
+      if (!missing.empty()) r.warnings.push_back(missing);
+    }
     if (cl.figures) {
       const std::string figure_error = draw_publication_figures(r, transform);
       if (!figure_error.empty()) r.warnings.push_back(figure_error);

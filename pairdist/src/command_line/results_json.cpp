@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "command_line.h"
+#include "result_format.h"
 #include "run_outputs.h"
 #include "summary.h"
 
@@ -51,6 +52,7 @@ bool write_results_json(const CurveResult& r, const AnalysisOptions& options,
   Json j;
   j["program"] = "pairdist";
   j["version"] = pairdist_version();
+  j["format_version"] = kResultFormatVersion;
   j["file"] = r.file;
   j["entry"] = r.entry;
   j["data_file"] = r.data_name;

@@ -10,6 +10,8 @@
 #include <iostream>
 
 #include "command_line.h"
+#include "html_report.h"
+#include "result_format.h"
 
 namespace fs = std::filesystem;
 
@@ -131,7 +133,8 @@ bool write_summaries(const std::string& folder, const std::vector<CurveResult>& 
   fs::create_directories(folder.empty() ? "." : folder, ec);
   const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
 
-  std::string csv = "file,entry,status,message";
+  // A byte-order mark first: spreadsheets then read the UTF-8 unit names (Å, χ²) as such.
+  std::string csv = "\xEF\xBB\xBF" "file,entry,status,message";
   for (const EstimateColumn& col : kEstimateColumns) {
     const std::string h = col.header;
     const auto unit = h.find(" [");
@@ -152,6 +155,7 @@ bool write_summaries(const std::string& folder, const std::vector<CurveResult>& 
   Json summary;
   summary["program"] = "pairdist";
   summary["version"] = pairdist_version();
+  summary["format_version"] = kResultFormatVersion;
   summary["units"] = {{"rg", "Å"}, {"i0", "intensity units of the curve"}, {"dmax", "Å"},
                       {"chi2_per_point", "1"}, {"log_alpha", "1"}, {"log_evidence", "1"},
                       {"wall_time_s", "s"}, {"q", "1/Å"}};
@@ -163,7 +167,8 @@ bool write_summaries(const std::string& folder, const std::vector<CurveResult>& 
   for (const CurveResult& c : curves) summary["curves"].push_back(summary_row_json(c));
 
   const bool written = write_atomically(dir / "summary.csv", csv) &&
-                       write_atomically(dir / "summary.json", summary.dump(2) + "\n");
+                       write_atomically(dir / "summary.json", summary.dump(2) + "\n") &&
+                       write_atomically(dir / "report.html", html_report(dir, curves));
   if (!written) std::cerr << "pairdist: cannot write the summaries in " << dir << '\n';
   return written;
 }

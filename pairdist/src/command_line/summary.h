@@ -1,6 +1,7 @@
 // The summaries of a set of curves: summary.csv and summary.json, one row per
 // curve (file, status, Rg, I(0), Dmax, chi²/N, log(alpha), evidence with their
-// spreads, warnings, wall time), and the merge of several summaries.
+// spreads, warnings, wall time) with the page report.html, and the merge of
+// several summaries.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -20,7 +21,7 @@ Estimate estimate_from_json(const Json& j);
 Json summary_row_json(const CurveResult& c);
 CurveResult summary_row_from_json(const Json& row);
 
-// Writes summary.csv and summary.json into `folder` (created when missing).
+// Writes summary.csv, summary.json and report.html into `folder` (created when missing).
 // Returns false (with a message on standard error) when they cannot be written.
 bool write_summaries(const std::string& folder, const std::vector<CurveResult>& curves);
 

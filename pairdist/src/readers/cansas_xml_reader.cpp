@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "curve_rows.h"
@@ -38,7 +39,42 @@ double element_number(const pugi::xml_node& node) {
   return node && parse_number_text(node.child_value(), v) ? v : std::nan("");
 }
 
+// Whether the file's first non-blank character (after a UTF-8 byte-order mark) is '<'.
+bool begins_like_markup(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return false;
+  char start[512];
+  const std::size_t n = std::fread(start, 1, sizeof start, in);
+  std::fclose(in);
+  std::size_t k = n >= 3 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+  while (k < n && std::strchr(" \t\r\n", start[k]) != nullptr) ++k;
+  return k < n && start[k] == '<';
+}
+
 }  // namespace
+
+bool is_cansas_xml(const std::string& path, std::string& why_not) {
+  why_not.clear();
+  if (!begins_like_markup(path)) return false;
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed = document.load_file(path.c_str());
+  if (!parsed) {
+    why_not = "it is not well-formed XML (" + std::string(parsed.description()) + " at byte " +
+              std::to_string(parsed.offset) + ")";
+    return false;
+  }
+  const pugi::xml_node root = document.document_element();
+  if (local_name(root) != "SASroot") {
+    why_not = "it is XML whose root element is " + local_name(root) +
+              ", not SASroot (canSAS 1D)";
+    return false;
+  }
+  if (!child_named(root, "SASentry")) {
+    why_not = "it is canSAS 1D XML without a SASentry";
+    return false;
+  }
+  return true;
+}
 
 std::vector<Curve> read_cansas_xml(const std::string& path, const ReadOptions& options) {
   pugi::xml_document document;
@@ -92,7 +128,7 @@ std::vector<Curve> read_cansas_xml(const std::string& path, const ReadOptions& o
         unit_seen = true;
         rows.push_back(row);
       }
-      curves.push_back(finish_curve(path, name, rows, unit, options));
+      curves.push_back(finish_curve(path, name, rows, unit, options, "Q"));
     }
   }
   if (curves.empty()) throw CurveReadError(path + ": no SASentry with SASdata");

@@ -24,17 +24,6 @@ bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Whether the file's first non-blank character (after a UTF-8 byte-order mark) is '<'.
-bool looks_like_xml(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string start(512, '\0');
-  in.read(start.data(), static_cast<std::streamsize>(start.size()));
-  start.resize(static_cast<std::size_t>(in.gcount()));
-  if (start.rfind("\xEF\xBB\xBF", 0) == 0) start.erase(0, 3);
-  const auto first = start.find_first_not_of(" \t\r\n");
-  return first != std::string::npos && start[first] == '<';
-}
-
 }  // namespace
 
 std::string parse_columns(const std::string& text, ReadOptions& options) {
@@ -86,9 +75,17 @@ std::vector<Curve> read_curves(const std::string& path, const ReadOptions& optio
     if (!probe) throw CurveReadError(path + ": cannot be opened");
   }
   if (is_hdf5_file(path)) return read_nxcansas(path, options);
-  if (looks_like_xml(path)) return read_cansas_xml(path, options);
+  // canSAS XML only when the contents parse as such: a text file may well begin
+  // with a '<' (a header such as "<q> <I> <sd>").
+  std::string not_xml;
+  if (is_cansas_xml(path, not_xml)) return read_cansas_xml(path, options);
   if (ends_with(lower_ascii(path), ".pdh")) return read_pdh_curve(path, options);
-  return read_text_curve(path, options);
+  try {
+    return read_text_curve(path, options);
+  } catch (const CurveReadError& e) {
+    if (not_xml.empty()) throw;
+    throw CurveReadError(std::string(e.what()) + "; read as text because " + not_xml);
+  }
 }
 
 bool write_plain_curve(const std::string& path, const Curve& curve) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "column_sanity.h"
 #include "q_units.h"
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 // Why a row cannot be used, or "" when it can.
 std::string row_fault(const RawRow& row) {
   if (!std::isfinite(row.q)) return "q is not a finite number";
+  if (row.q <= 0.0) return "q is not positive";
   if (!std::isfinite(row.intensity)) return "I is not a finite number";
   if (!row.has_sd) return "the standard deviation is missing";
   if (!std::isfinite(row.sd)) return "the standard deviation is not a finite number";
@@ -61,10 +63,18 @@ std::vector<std::string> split_fields(const std::string& line) {
 }
 
 Curve finish_curve(const std::string& path, const std::string& name, std::vector<RawRow> rows,
-                   const std::string& stated_unit, const ReadOptions& options) {
+                   const std::string& stated_unit, const ReadOptions& options,
+                   const std::string& q_name) {
   Curve curve;
   curve.name = name;
   const std::string where_curve = path + (name.empty() ? "" : " (" + name + ")");
+  if (q_name.empty()) {
+    refuse_swapped_columns(where_curve, rows, "column " + std::to_string(options.q_column + 1),
+                           "the columns may be I q sd: use --columns");
+  } else {
+    refuse_swapped_columns(where_curve, rows, q_name,
+                           "the file may hold the intensities under " + q_name);
+  }
 
   std::string unit = stated_unit;
   if (!options.q_unit.empty()) {
@@ -81,12 +91,11 @@ Curve finish_curve(const std::string& path, const std::string& name, std::vector
 
   std::size_t dropped = 0;
   std::string first_drop;
+  std::vector<RawRow> good;
   for (const RawRow& row : rows) {
     const std::string fault = row_fault(row);
     if (fault.empty()) {
-      curve.q.push_back(row.q);
-      curve.intensity.push_back(row.intensity);
-      curve.sd.push_back(row.sd);
+      good.push_back(row);
       continue;
     }
     if (!options.drop_bad_rows) {
@@ -99,7 +108,13 @@ Curve finish_curve(const std::string& path, const std::string& name, std::vector
     curve.notes.push_back("dropped " + std::to_string(dropped) + " bad row" +
                           (dropped == 1 ? "" : "s") + " (first: " + first_drop + ")");
   }
-  if (curve.q.empty()) throw CurveReadError(where_curve + ": no data points");
+  if (good.empty()) throw CurveReadError(where_curve + ": no data points");
+  order_and_merge_rows(where_curve, good, curve.notes);
+  for (const RawRow& row : good) {
+    curve.q.push_back(row.q);
+    curve.intensity.push_back(row.intensity);
+    curve.sd.push_back(row.sd);
+  }
 
   const double factor = q_factor_to_inverse_angstrom(unit);
   if (factor != 1.0) {

@@ -16,11 +16,15 @@ struct RawRow {
   std::string where;      // "line 12", "entry s1, point 3", …
 };
 
-// Checks, converts and names the rows of one curve of `path`. `stated_unit` is
-// the unit of q the file states ("A", "nm", "m" or ""). Throws CurveReadError
-// for a bad row (unless dropping them) and for a curve without points.
+// Checks, orders, converts and names the rows of one curve of `path`.
+// `stated_unit` is the unit of q the file states ("A", "nm", "m" or "").
+// `q_name` names q's column in formats that name it ("Q"); empty for column
+// formats, whose q column is the one of `options`. Throws CurveReadError for a
+// bad row (unless dropping them), columns that look swapped, disagreeing rows
+// of one q and a curve without points (column_sanity.h).
 Curve finish_curve(const std::string& path, const std::string& name, std::vector<RawRow> rows,
-                   const std::string& stated_unit, const ReadOptions& options);
+                   const std::string& stated_unit, const ReadOptions& options,
+                   const std::string& q_name = "");
 
 // One number from a text, Fortran D exponents and surrounding blanks allowed;
 // nan and inf are numbers here (finish_curve refuses them with a reason).

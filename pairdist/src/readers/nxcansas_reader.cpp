@@ -137,7 +137,7 @@ Curve read_data_group(const std::string& path, hid_t data, const std::string& na
     rows[k].sd = sd.empty() ? 0.0 : sd[k];
     rows[k].where = where + ", point " + std::to_string(k + 1);
   }
-  return finish_curve(path, name, rows, unit, options);
+  return finish_curve(path, name, rows, unit, options, "Q");
 }
 
 }  // namespace
