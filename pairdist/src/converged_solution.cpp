@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "small_r_prior.h"
 
@@ -137,6 +138,74 @@ void build_system(const FixedPointProblem& p, FixedPointWork& work) {
   }
 }
 
+// The rows that do not change from step to step while the signs of the excluded-volume half
+// stay: the background and the interparticle unknowns (their weights and priors do not
+// follow m). Only the p(r) rows carry W(k) of the current f.
+struct Blocks {
+  std::vector<int> fixed;    // background and interparticle indices
+  std::vector<int> varying;  // p(r) indices
+};
+
+Blocks blocks_of(const FixedPointProblem& p) {
+  const Layout l = layout_of(p);
+  Blocks b;
+  for (int i = 0; i < l.n; ++i) {
+    const int k = p.first + i;
+    (k >= 1 && k <= p.n_pr ? b.varying : b.fixed).push_back(i);
+  }
+  return b;
+}
+
+Eigen::MatrixXd block(const Eigen::MatrixXd& a, const std::vector<int>& rows,
+                      const std::vector<int>& cols) {
+  Eigen::MatrixXd out(rows.size(), cols.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < cols.size(); ++c) out(r, c) = a(rows[r], cols[c]);
+  }
+  return out;
+}
+
+// f̂ solving system·f̂ = rhs. Without interparticle unknowns, one LU of the whole system.
+// With them, the fixed rows K are eliminated once (their block D = system_KK and coupling
+// C = system_KV do not change while their weights stay) and each step factorises only the
+// p(r) block's Schur complement: system_VV − diag(W_V)·Z with Z = b_VK·D⁻¹·C, since the p(r)
+// rows reach the fixed unknowns through W·b alone (their prior references p(r) points only).
+void solve_step(const FixedPointProblem& p, FixedPointWork& work, Eigen::VectorXd& f_hat) {
+  if (p.n_extra == 0) {
+    work.lu.compute(work.system);
+    f_hat.noalias() = work.lu.solve(work.rhs);
+    return;
+  }
+  const Blocks bl = blocks_of(p);
+  const int nk = static_cast<int>(bl.fixed.size());
+  const int nv = static_cast<int>(bl.varying.size());
+  Eigen::VectorXd w_k(nk);
+  for (int i = 0; i < nk; ++i) w_k(i) = work.w(bl.fixed[i]);
+  Eigen::VectorXd rhs_k(nk);
+  for (int i = 0; i < nk; ++i) rhs_k(i) = work.rhs(bl.fixed[i]);
+  if (!work.fixed_ready || w_k != work.fixed_weights) {
+    work.fixed_weights = w_k;
+    work.fixed_lu.compute(block(work.system, bl.fixed, bl.fixed));
+    work.fixed_coupling = block(work.system, bl.fixed, bl.varying);
+    work.fixed_response = work.fixed_lu.solve(work.fixed_coupling);  // D⁻¹·C
+    work.fixed_ready = true;
+  }
+  const Eigen::MatrixXd b_vk = block(work.b, bl.varying, bl.fixed);
+  Eigen::VectorXd w_v(nv);
+  for (int i = 0; i < nv; ++i) w_v(i) = work.w(bl.varying[i]);
+  Eigen::MatrixXd schur = block(work.system, bl.varying, bl.varying);
+  schur.noalias() -= w_v.asDiagonal() * (b_vk * work.fixed_response);
+  const Eigen::VectorXd d_rhs = work.fixed_lu.solve(rhs_k);  // D⁻¹·rhs_K
+  Eigen::VectorXd rhs_v(nv);
+  for (int i = 0; i < nv; ++i) rhs_v(i) = work.rhs(bl.varying[i]);
+  rhs_v -= w_v.asDiagonal() * (b_vk * d_rhs);
+  const Eigen::VectorXd f_v = schur.partialPivLu().solve(rhs_v);
+  const Eigen::VectorXd f_k = d_rhs - work.fixed_response * f_v;
+  f_hat.resize(nk + nv);
+  for (int i = 0; i < nv; ++i) f_hat(bl.varying[i]) = f_v(i);
+  for (int i = 0; i < nk; ++i) f_hat(bl.fixed[i]) = f_k(i);
+}
+
 }  // namespace
 
 bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
@@ -150,6 +219,7 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
   Eigen::VectorXd f_hat(n);
   work.steps = 0;
   work.settled = false;
+  work.fixed_ready = false;
   double best_change = HUGE_VAL;
   int steps_since_best = 0;
 
@@ -165,8 +235,7 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
     work.m += work.prior_const;
     build_weights(p, work, f, work.m, work.w);
     build_system(p, work);
-    work.lu.compute(work.system);
-    f_hat.noalias() = work.lu.solve(work.rhs);
+    solve_step(p, work, f_hat);
     if (!f_hat.allFinite()) break;
 
     // f := ½·f + ½·f̂, the sweeps' relaxation; the background takes f̂. The change is

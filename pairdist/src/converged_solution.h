@@ -29,8 +29,8 @@ struct FixedPointProblem {
 };
 
 // Work and results of the fixed-point solve; sized n = M − first + 1 (index i ↔ unknown
-// first + i). After a settled solve `system` and `lu` hold the fixed-point matrix of the
-// last step and its factorisation: f solves system·f = rhs exactly.
+// first + i). After a settled solve `system` holds the fixed-point matrix of the last step:
+// f solves system·f = rhs.
 struct FixedPointWork {
   Eigen::MatrixXd b;            // in: normal matrix b(j, k) of the solved unknowns
   Eigen::VectorXd v;            // in: projected data v(k)
@@ -46,7 +46,15 @@ struct FixedPointWork {
   Eigen::VectorXd prior_const;  // out: the fixed part of m (the excluded-volume half)
   Eigen::MatrixXd system;       // out: diag(W)·b + α·(I − P), rows of the p(r) block scaled
   Eigen::VectorXd rhs;          // out: diag(W)·v
-  Eigen::PartialPivLU<Eigen::MatrixXd> lu;  // factorisation of `system`
+  Eigen::PartialPivLU<Eigen::MatrixXd> lu;  // factorisation of `system` (no interparticle
+                                            // unknowns; with them the blocks below)
+  // With interparticle unknowns: the rows that stay from step to step (background and
+  // interparticle), factorised once while their weights stay.
+  bool fixed_ready = false;
+  Eigen::VectorXd fixed_weights;                  // their weights when factorised
+  Eigen::PartialPivLU<Eigen::MatrixXd> fixed_lu;  // their block D
+  Eigen::MatrixXd fixed_coupling;                 // C: their rows, p(r) columns
+  Eigen::MatrixXd fixed_response;                 // D⁻¹·C
   int steps = 0;                // fixed-point steps taken
   bool settled = false;         // true when the relative change fell below the tolerance
 };

@@ -1,7 +1,8 @@
 // Work arrays of one evaluation of the evidence: the regularised solution's matrices, the
 // evidence matrices and their singular values, the prior and the evidence weights. Every
-// thread that evaluates trials owns one (about 20 MB); nothing here outlives a trial's
-// meaning, so any workspace gives the same results for the same trial.
+// thread that evaluates trials owns one (about 20 MB of address space, of which a run
+// touches only the pages its grid uses); nothing here outlives a trial's meaning, so any
+// workspace gives the same results for the same trial.
 #pragma once
 
 #include "regularised_solution.h"

@@ -33,7 +33,9 @@ class TrialPool {
 
  private:
   void work() {
-    const std::unique_ptr<EvaluationWorkspace> ws = std::make_unique<EvaluationWorkspace>();
+    // Default-initialised, not value-initialised: its 20 MB of arrays are not cleared. A trial
+    // writes every slot it reads, so only the pages of the run's own grid are ever touched.
+    const std::unique_ptr<EvaluationWorkspace> ws(new EvaluationWorkspace);
     for (;;) {
       std::function<void(EvaluationWorkspace&)> task;
       {
