@@ -35,6 +35,10 @@ constexpr double kTrendScoreWithoutOne = 3.0;
 // kMinExcessPercent at one of the points below the window.
 constexpr double kMinExcessPercent = 5.0;
 constexpr double kLargestExcessPercent = 1e6;  // reported excess at most this (in %)
+// Window ends searched per axis at most: a denser curve has its windows start and end on
+// every k-th point, so that the search stays bounded (about 10⁶ windows) however many
+// points the curve has. Curves up to this many points are searched point by point.
+constexpr int kMaxWindowEnds = 2000;
 
 // Running sums of w, w·x, w·y, w·x², w·x·y, w·y² over points 0 … k − 1.
 struct Sums {
@@ -86,11 +90,12 @@ GuinierAnalysis guinier_analysis(const double* q, const double* i, const double*
 
   // x = q², y = ln I, w = (I/sd)²; a point with I ≤ 0 has no logarithm and breaks windows.
   std::vector<Sums> sums(static_cast<std::size_t>(n) + 1);
-  std::vector<bool> usable(static_cast<std::size_t>(n));
+  std::vector<int> unusable_before(static_cast<std::size_t>(n) + 1, 0);  // over 0 … k − 1
   for (int k = 0; k < n; ++k) {
     Sums s = sums[k];
-    usable[k] = i[k] > 0.0 && sd[k] > 0.0 && std::isfinite(i[k]) && std::isfinite(sd[k]);
-    if (usable[k]) {
+    const bool usable = i[k] > 0.0 && sd[k] > 0.0 && std::isfinite(i[k]) && std::isfinite(sd[k]);
+    unusable_before[k + 1] = unusable_before[k] + (usable ? 0 : 1);
+    if (usable) {
       const double x = q[k] * q[k];
       const double y = std::log(i[k]);
       const double w = (i[k] / sd[k]) * (i[k] / sd[k]);
@@ -112,11 +117,12 @@ GuinierAnalysis guinier_analysis(const double* q, const double* i, const double*
   Candidate best;
   bool have = false;
   const int last_start = std::max(0, n / 2);
+  const int stride = std::max(1, (n + kMaxWindowEnds - 1) / kMaxWindowEnds);
   for (const double tolerance : kTolerances) {
-    for (int a = 0; a <= last_start && a + kMinPoints <= n; ++a) {
-      for (int b = a; b < n && usable[b]; ++b) {
+    for (int a = 0; a <= last_start && a + kMinPoints <= n; a += stride) {
+      for (int b = a + kMinPoints - 1; b < n; b += stride) {
+        if (unusable_before[b + 1] != unusable_before[a]) break;
         const int m = b - a + 1;
-        if (m < kMinPoints) continue;
         const Line l = window_line(a, b);
         if (!l.ok || !(l.beta < 0.0)) continue;
         const double rg = std::sqrt(-3.0 * l.beta);

@@ -249,6 +249,21 @@ SearchStatus search_with_model_choice(SearchResult& result) {
   return SearchStatus::kDone;
 }
 
+// "V +- S" of a fitted volume fraction; a spread of 0 (every averaged solution at the
+// same value, e.g. at the bound 0, and no covariance for it) is said to be unknown.
+static std::string volume_fraction_text(real eta, real eta_spread) {
+  char text[120];
+  if (eta_spread > 0.0f && std::isfinite(eta_spread)) {
+    // a spread too small for four decimals in exponent form, never as 0.0000
+    std::snprintf(text, sizeof text, eta_spread >= 5e-5f ? "%.4f +- %.4f" : "%.4f +- %.2e",
+                  static_cast<double>(eta), static_cast<double>(eta_spread));
+  } else {
+    std::snprintf(text, sizeof text,
+                  "%.4f +- n/a (the averaged solutions do not vary it)", static_cast<double>(eta));
+  }
+  return text;
+}
+
 std::string interparticle_line(real eta, real eta_spread) {
   const InterparticleChoice& c = interparticle_choice();
   const AnalysisState& s = state();
@@ -257,9 +272,8 @@ std::string interparticle_line(real eta, real eta_spread) {
     if (s.data6.eta_est != 0.0f) {
       std::snprintf(text, sizeof text,
                     "Interparticle model: hard-sphere, volume fraction given (start %.4g); "
-                    "volume fraction %.4f +- %.4f",
-                    static_cast<double>(s.data6.eta_est), static_cast<double>(eta),
-                    static_cast<double>(eta_spread));
+                    "volume fraction %s",
+                    static_cast<double>(s.data6.eta_est), volume_fraction_text(eta, eta_spread).c_str());
     } else {
       std::snprintf(text, sizeof text, "Interparticle model: none (no volume fraction fitted)");
     }
@@ -280,12 +294,16 @@ std::string interparticle_line(real eta, real eta_spread) {
                   c.log_ev_without);
     return text;
   }
+  if (!c.chosen) {
+    std::snprintf(text, sizeof text,
+                  "Interparticle model: none by evidence; log evidence with %.2f, without %.2f",
+                  c.log_ev_with, c.log_ev_without);
+    return text;
+  }
   std::snprintf(text, sizeof text,
-                "Interparticle model: %s by evidence; volume fraction %.4f +- %.4f; "
+                "Interparticle model: hard-sphere by evidence; volume fraction %s; "
                 "log evidence with %.2f, without %.2f",
-                c.chosen ? "hard-sphere" : "none", static_cast<double>(c.chosen ? eta : 0.0f),
-                static_cast<double>(c.chosen ? eta_spread : 0.0f), c.log_ev_with,
-                c.log_ev_without);
+                volume_fraction_text(eta, eta_spread).c_str(), c.log_ev_with, c.log_ev_without);
   return text;
 }
 

@@ -227,7 +227,7 @@ TEST(MeaningfulResult, CurvesThatCannotGiveAMeaningfulSolutionAreNotRun) {
       {curve_of({0.01, 0.02, 0.02, 0.03, 0.03, 0.04}), plain, "only 4 distinct q values"},
       {curve_of({0.01, 0.02, 0.03, 0.04, 0.05}), narrow, "only 3 distinct q values"},
       {curve_of({0.01, 0.02, 0.03, 0.04, 0.05}), dense,
-       "the start volume fraction 0.5 is beyond the range of the interparticle model (0 to 0.1)"},
+       "the start volume fraction 0.5 is beyond the range of the interparticle model (0 to 0.2)"},
   };
   for (const Case& c : cases) {
     const std::string reason = reason_not_to_run(c.curve, c.options);
