@@ -148,13 +148,13 @@ def main():
     args = ap.parse_args()
     os.makedirs(args.out_dir, exist_ok=True)
     seed = args.seed
-    for spec in args.sphere:
-        radius, eta = (float(v) for v in spec.split(":"))
+    for case in args.sphere:
+        radius, eta = (float(v) for v in case.split(":"))
         name = f"sphere_R{radius:g}" + (f"_hs{eta:g}" if eta > 0.0 else "")
         write_case(args.out_dir, name, hard_sphere_case(radius, eta), seed)
         seed += 1
-    for spec in args.background:
-        path, percent = spec.rsplit(":", 1)
+    for case in args.background:
+        path, percent = case.rsplit(":", 1)
         base = os.path.basename(path).replace(".truth.json", "")
         name = f"{base}_bg{float(percent):g}"
         write_case(args.out_dir, name, background_case(path, float(percent)), seed)

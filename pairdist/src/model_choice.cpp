@@ -23,79 +23,22 @@ constexpr real kEtaDefault = 0.05f;  // start volume fraction when the deficit g
 constexpr real kEtaLow = 0.01f;
 constexpr real kEtaHigh = 0.3f;
 
-// Every block of the analysis state that a search reads or writes (all but the driver's work
-// matrices, which only the averaging fills afterwards).
+// The analysis state's search blocks and the posterior spreads of the recorded columns.
 struct SearchSnapshot {
-  Data1 data1;
-  Data2 data2;
-  Data3 data3;
-  Data4 data4;
-  Data5 data5;
-  Data6 data6;
-  Data7 data7;
-  Data8 data8;
-  Data9 data9;
-  Data10 data10;
-  Data11 data11;
-  Data15 data15;
-  Data16 data16;
-  Data25 data25;
-  Back back;
-  Test test;
-  Screen screen;
-  CpuTime cputime;
-  F1com f1com;
-  std::vector<SolutionSpread> spreads;  // the posterior spreads of the recorded columns
+  SearchBlocks blocks;
+  std::vector<SolutionSpread> spreads;
   double best_spread_log_ev = 0.0;
 };
 
 std::unique_ptr<SearchSnapshot> take_snapshot() {
-  const AnalysisState& s = state();
   auto p = std::make_unique<SearchSnapshot>();
-  p->data1 = s.data1;
-  p->data2 = s.data2;
-  p->data3 = s.data3;
-  p->data4 = s.data4;
-  p->data5 = s.data5;
-  p->data6 = s.data6;
-  p->data7 = s.data7;
-  p->data8 = s.data8;
-  p->data9 = s.data9;
-  p->data10 = s.data10;
-  p->data11 = s.data11;
-  p->data15 = s.data15;
-  p->data16 = s.data16;
-  p->data25 = s.data25;
-  p->back = s.back;
-  p->test = s.test;
-  p->screen = s.screen;
-  p->cputime = s.cputime;
-  p->f1com = s.f1com;
+  p->blocks = state();
   p->spreads = kept_solution_spreads(p->best_spread_log_ev);
   return p;
 }
 
 void restore_snapshot(const SearchSnapshot& p) {
-  AnalysisState& s = state();
-  s.data1 = p.data1;
-  s.data2 = p.data2;
-  s.data3 = p.data3;
-  s.data4 = p.data4;
-  s.data5 = p.data5;
-  s.data6 = p.data6;
-  s.data7 = p.data7;
-  s.data8 = p.data8;
-  s.data9 = p.data9;
-  s.data10 = p.data10;
-  s.data11 = p.data11;
-  s.data15 = p.data15;
-  s.data16 = p.data16;
-  s.data25 = p.data25;
-  s.back = p.back;
-  s.test = p.test;
-  s.screen = p.screen;
-  s.cputime = p.cputime;
-  s.f1com = p.f1com;
+  static_cast<SearchBlocks&>(state()) = p.blocks;
   restore_solution_spreads(p.spreads, p.best_spread_log_ev);
 }
 

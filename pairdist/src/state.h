@@ -165,7 +165,9 @@ struct WorkMatrices {
   real smear[cap::kMatrixRows][cap::kMatrixRows]; // work matrix for the transformation
 };
 
-struct AnalysisState {
+// Every block a search reads or writes: all of the state but the driver's work matrices,
+// which only the averaging fills afterwards (a search can be saved and restored as one).
+struct SearchBlocks {
   Data1 data1;
   Data2 data2;
   Data3 data3;
@@ -185,6 +187,9 @@ struct AnalysisState {
   Screen screen;
   CpuTime cputime;
   F1com f1com;
+};
+
+struct AnalysisState : SearchBlocks {
   WorkMatrices work;
 };
 
