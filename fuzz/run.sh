@@ -2,7 +2,7 @@
 # Runs one fuzz harness under libFuzzer for a given time:
 #   bash fuzz/run.sh TARGET SECONDS [WORKERS] [extra libFuzzer options...]
 # TARGET is one of: auc_reader run_description database_rows pairdist_data pairdist_answers
-# curve_readers option_parser summary_writers merge_rows.
+# curve_readers option_parser summary_writers merge_rows scan_files.
 # Builds the harnesses with clang, libFuzzer and the sanitizers in build-fuzz/ (once),
 # starts from the committed seed corpus fuzz/corpus/TARGET plus what earlier runs found
 # (build-fuzz/corpus/TARGET), and leaves crash inputs in build-fuzz/artifacts/TARGET/.
