@@ -156,6 +156,10 @@ SearchStatus search_with_model_choice(SearchResult& result) {
   c.low_q_points = low_q_residual_score(q, y, sd, at, static_cast<double>(rg), c.low_q_score);
   const DataRange& range = data_range();
   c.downturn = range.analysed && range.guinier.found && range.guinier.trend == LowQTrend::downturn;
+  // Points rising above the Guinier line are aggregates: a repulsive structure factor lowers
+  // the low-q intensity and cannot describe them, so it is not tried.
+  c.upturn = range.analysed && range.guinier.found && range.guinier.trend == LowQTrend::upturn;
+  if (c.upturn) return without;
   // Too few low-q points to judge (a qmin that leaves none below q·Rg = 1.3) do not show that
   // the data need no structure factor: the second analysis runs.
   const bool deficit = c.low_q_points == 0 || c.low_q_score <= kLowQBelowFit;
@@ -220,6 +224,14 @@ std::string interparticle_line(real eta, real eta_spread) {
     } else {
       std::snprintf(text, sizeof text, "Interparticle model: none (no volume fraction fitted)");
     }
+    return text;
+  }
+  if (!c.tried && c.upturn) {
+    std::snprintf(text, sizeof text,
+                  "Interparticle model: none; hard-sphere not tried: the low-q points rise above "
+                  "the Guinier line (aggregation), which repulsion cannot cause; log evidence "
+                  "without %.2f",
+                  c.log_ev_without);
     return text;
   }
   if (!c.tried) {

@@ -24,6 +24,7 @@ struct InterparticleChoice {
   double low_q_score = 0.0;  // combined normal score of the low-q residuals (< 0: data below)
   int low_q_points = 0;      // points it was taken over
   bool downturn = false;     // the Guinier analysis found a low-q downturn
+  bool upturn = false;       // it found a low-q upturn (aggregation), which repulsion cannot make
 };
 
 // The run's choice (process-wide; filled by the dialogue and the search).

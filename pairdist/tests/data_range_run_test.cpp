@@ -66,6 +66,10 @@ TEST(DataRangeRun, AGivenQminIsUsedAsGivenAndTheUpturnAboveItStillWarns) {
   const std::string parameters = dir.read("parameters.d");
   EXPECT_NE(parameters.find("given, 0 low-q points left out"), std::string::npos) << parameters;
   EXPECT_NE(run.out.find("kept because qmin was given"), std::string::npos) << run.out;
+  // Aggregates kept in the data are not taken for repulsion: the hard-sphere model is not tried.
+  EXPECT_NE(parameters.find("hard-sphere not tried: the low-q points rise above the Guinier line"),
+            std::string::npos)
+      << parameters;
   // every point in use: the first q of the curve is the first q used
   const std::vector<std::string> used = lines_of(dir.read("in_meagg.dat"));
   ASSERT_FALSE(used.empty());

@@ -56,8 +56,15 @@ struct RunResult {
 
 // Runs the pairdist binary in `dir` (which must hold any answers file needed),
 // with the command-line arguments `args` (for example "--classic").
+// A run that takes longer is stopped (status 124): a hang must not hold the suite. The
+// sanitizer build runs the program many times slower, so its runs get longer.
+#if defined(__SANITIZE_ADDRESS__)
+#define PAIRDIST_RUN_SECONDS "360"
+#else
+#define PAIRDIST_RUN_SECONDS "120"
+#endif
 inline RunResult run_pairdist(const ScratchDir& dir, const std::string& args = "") {
-  const std::string command = "cd '" + dir.path().string() + "' && timeout 120 '" PAIRDIST_BINARY
+  const std::string command = "cd '" + dir.path().string() + "' && timeout " PAIRDIST_RUN_SECONDS " '" PAIRDIST_BINARY
                               "' " + args + " >stdout.txt 2>stderr.txt";
   const int raw = std::system(command.c_str());
   RunResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.read("stdout.txt"),
