@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <iostream>
 
-#include "dialogue.h"
+std::string trim_name(const std::string& name) {
+  const std::size_t end = name.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+}
 
 void io_failure(const std::string& file, const std::string& what) {
   std::cout.flush();

@@ -5,6 +5,10 @@
 #include <fstream>
 #include <string>
 
+// A name without its trailing blanks, as used to open a file (answers keep their
+// full width with trailing blanks).
+std::string trim_name(const std::string& name);
+
 // Ends the process with status 2 after one line on standard error:
 // "pairdist: <file>: <what>".
 [[noreturn]] void io_failure(const std::string& file, const std::string& what);

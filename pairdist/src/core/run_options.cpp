@@ -2,7 +2,7 @@
 #include "run_options.h"
 
 #include "format.h"
-#include "result_files.h"
+#include "run_log.h"
 
 RunOptions& run_options() {
   static RunOptions options;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "data_range.h"
-#include "dialogue.h"
+#include "dialogue_answers.h"
 #include "failure_figures.h"
 #include "format.h"
 #include "free_input.h"
@@ -320,11 +320,6 @@ int read_data_range(int ndata) {
 }
 
 }  // namespace
-
-DataSummary& data_summary() {
-  static DataSummary summary{};
-  return summary;
-}
 
 void read_data() {
   const DialogueAnswers& d = dialogue_answers();

@@ -8,21 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "data_summary.h"
 #include "state.h"
-
-// Figures of the data input that the later steps print or write.
-struct DataSummary {
-  int ndata;      // points of the data file inside the q-range (first pass)
-  int n_read;     // points read in the first pass
-  int n_used;     // points in use after the second pass, before appended points
-  real q_first;   // q(1) of the data in use
-  real q_last;    // q(n_used) of the data in use
-  real i_max;     // largest |I| of the data in use
-  std::vector<std::string> warnings;  // warnings about the data file, for the run log
-};
-
-// The process-wide summary of the data input.
-DataSummary& data_summary();
 
 // First pass, rebinning and second pass (between questions 4 and 5). Stops the
 // run with the failure figures of the input or data case when the file yields

@@ -9,12 +9,11 @@
 #include <iostream>
 
 #include "answer_checks.h"
-#include "data_input.h"
 #include "failure_figures.h"
 #include "format.h"
 #include "free_input.h"
 #include "io.h"
-#include "model_choice.h"
+#include "interparticle_choice.h"
 #include "run_clock.h"
 
 namespace {
@@ -148,15 +147,6 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 
 }  // namespace
 
-DialogueAnswers& dialogue_answers() {
-  static DialogueAnswers answers{};
-  return answers;
-}
-
-std::string trim_name(const std::string& name) {
-  const std::size_t end = name.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
-}
 
 void start_up() {
   AnalysisState& s = state();

@@ -5,9 +5,9 @@
 #include <iostream>
 #include <string>
 
+#include "data_summary.h"
 #include "format.h"
 #include "io.h"
-#include "result_checks.h"
 #include "run_stop.h"
 
 namespace {

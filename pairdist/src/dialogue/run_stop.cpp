@@ -9,10 +9,10 @@
 #include <iostream>
 #include <vector>
 
-#include "dialogue.h"
+#include "dialogue_answers.h"
 #include "format.h"
 #include "io.h"
-#include "result_files.h"
+#include "run_log.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <ostream>
 #include <vector>
 
-#include "data_input.h"
-#include "dialogue.h"
+#include "data_summary.h"
+#include "dialogue_answers.h"
 #include "evidence.h"
 #include "format.h"
 #include "hyper_posterior.h"

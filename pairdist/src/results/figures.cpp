@@ -12,8 +12,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "dialogue.h"
+#include "dialogue_answers.h"
 #include "format.h"
+#include "io.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <fstream>
 #include <limits>
 
-#include "data_input.h"
 #include "data_range.h"
-#include "dialogue.h"
+#include "data_summary.h"
+#include "dialogue_answers.h"
 #include "format.h"
 #include "io.h"
 #include "model_choice.h"
-#include "result_files.h"
 #include "result_warnings.h"
 #include "run_options.h"
 #include "run_clock.h"
+#include "run_log.h"
 
 real volume_fraction_factor(real pro) {
   const real a = pro < 1.0f ? 1.0f / pro : pro;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "averaging.h"
+#include "averaged_results.h"
 #include "state.h"
 
 // Correction e(a) = 0.125·(12a + 6a² − 2)/(3a − 1) of the volume-fraction

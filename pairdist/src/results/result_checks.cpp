@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "data_input.h"
+#include "data_summary.h"
 #include "failure_figures.h"
 #include "format.h"
 #include "state.h"
@@ -13,10 +13,6 @@ namespace {
 // Fewer data points than this cannot determine a p(r); the run then stops with
 // the input case rather than the no-usable-weight case.
 constexpr int kFewestUsablePoints = 3;
-// Below this largest intensity the regularisation weight a curve needs (it grows
-// as the square of the inverse intensity scale) lies beyond those the search
-// reaches; a failed run then says how to rescale.
-constexpr real kSmallestWorkableIntensity = 1e-4f;
 
 void check(std::vector<std::string>& failed, const char* name, const MeanSpread& v) {
   if (!std::isfinite(v.mean) || !std::isfinite(v.spread)) failed.emplace_back(name);
@@ -26,12 +22,6 @@ std::string joined(const std::vector<std::string>& names) {
   std::string text;
   for (std::size_t k = 0; k < names.size(); ++k) text += (k == 0 ? "" : ", ") + names[k];
   return text;
-}
-
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  const std::size_t last = text.find_last_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -64,15 +54,6 @@ std::vector<std::string> non_finite_results(const AveragedResults& res, int n) {
   }
   if (!fit_finite) failed.emplace_back("fit of the data");
   return failed;
-}
-
-std::string small_intensity_hint() {
-  const DataSummary& data = data_summary();
-  // (a curve of zeros has no scale to change)
-  if (data.n_used == 0 || data.i_max == 0.0f || data.i_max >= kSmallestWorkableIntensity) return "";
-  return "intensities as small as these (the largest is " + trimmed(FreeLine().real(data.i_max).str()) +
-         ") need regularisation weights beyond those the search reaches: multiply I and its standard "
-         "deviation by a constant and divide I(0) and p(r) by it afterwards";
 }
 
 bool mean_pr_is_zero(int n) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "averaging.h"
+#include "averaged_results.h"
 
 // The names of the averaged quantities that are not finite numbers (means,
 // spreads, the mean p(r) and its variances on the n-point common grid, the
@@ -15,11 +15,6 @@ std::vector<std::string> non_finite_results(const AveragedResults& res, int n);
 
 // True when the mean p(r) (points 1 … n of f) is zero at every r.
 bool mean_pr_is_zero(int n);
-
-// When the largest intensity in use is so small that the regularisation
-// weights the search reaches may not suffice: the advice to rescale the
-// intensities; otherwise an empty text.
-std::string small_intensity_hint();
 
 // Stops the run unless the averaged results are finite numbers and the mean
 // p(r) is not zero everywhere: prints one line saying what failed, then stops

@@ -5,19 +5,15 @@
 #include <cmath>
 #include <vector>
 
-#include "data_input.h"
-#include "dialogue.h"
+#include "data_summary.h"
+#include "dialogue_answers.h"
 #include "figures.h"
 #include "format.h"
 #include "io.h"
 #include "prior.h"
+#include "run_log.h"
 
 namespace {
-
-std::ofstream& log_stream() {
-  static std::ofstream log;
-  return log;
-}
 
 const ResultNames& names() { return dialogue_answers().names; }
 
@@ -42,7 +38,7 @@ std::string input_values_line(real qmin, real qmax, real dmax_est, real eta_est,
 void begin_run_log() {
   const AnalysisState& st = state();
   const DialogueAnswers& d = dialogue_answers();
-  std::ofstream& log = log_stream();
+  std::ofstream& log = run_log();
   log = open_append(names().log);
   write_line(log, std::string(41, '-') + std::string(10, ' ') + std::string(35, '-'));
   write_line(log, input_values_line(d.qmin, d.qmax, st.data6.dmax_est, st.data6.eta_est,
@@ -55,8 +51,6 @@ void begin_run_log() {
   }
   log.flush();
 }
-
-std::ofstream& run_log() { return log_stream(); }
 
 real write_grid_files(int n) {
   const AnalysisState& st = state();
@@ -173,7 +167,7 @@ void close_run(const AveragedResults& res, real elapsed) {
   print_line(list);
   print_line(FreeLine());
   print_line(FixedLine().x(1).text("Cpu time used         : ").f(elapsed, 4, 1).text(" seconds"));
-  close_output(log_stream(), names().log);
+  close_output(run_log(), names().log);
 
   // The first q of the data again in place of the first low-q point.
   real* q = st.data3.q;

@@ -9,16 +9,13 @@
 #include <fstream>
 #include <string>
 
-#include "averaging.h"
+#include "averaged_results.h"
 #include "state.h"
 
 // Opens the run log at its end (kept open until the run closes) and writes the
 // separator line, the input values of the dialogue and an empty line, then one
 // line per warning of the data input.
 void begin_run_log();
-
-// The open run log.
-std::ofstream& run_log();
 
 // The "Input values:   " line of the run log for the given dialogue values.
 std::string input_values_line(real qmin, real qmax, real dmax_est, real eta_est,

@@ -87,23 +87,6 @@ bool guinier_rg(const std::vector<double>& q, const std::vector<double>& i,
   return true;
 }
 
-int low_q_residual_score(const std::vector<double>& q, const std::vector<double>& i,
-                         const std::vector<double>& sd, const std::vector<double>& fit,
-                         double rg, double& score) {
-  score = 0.0;
-  int used = 0;
-  double sum = 0.0;
-  const std::size_t n = std::min({q.size(), i.size(), sd.size(), fit.size()});
-  for (std::size_t k = 0; k < n && q[k] * rg < kGuinierQRg; ++k) {
-    if (!(sd[k] > 0.0)) continue;
-    sum += (i[k] - fit[k]) / sd[k];
-    ++used;
-  }
-  if (used < kGuinierPoints) return 0;
-  score = sum / std::sqrt(static_cast<double>(used));
-  return used;
-}
-
 std::vector<std::string> result_warnings(const WarningInputs& in) {
   std::vector<std::string> out;
   // Data below the fit at low q: the particle's own curve cannot bend down there; a

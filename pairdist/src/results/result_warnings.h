@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "low_q_residuals.h"
+
 struct WarningInputs {
   double chi2 = 1.0;           // mean chi-square per point
   std::vector<double> r, p;    // mean p(r) on the common grid (r > 0)
@@ -25,17 +27,6 @@ struct WarningInputs {
   double q_max = 0.0;          // largest q used
   std::string repulsion_advice;  // what to do when the data lie below the fit at low q
 };
-
-// Residual test of a fit at low q: over the first points with q·rg < 1.3 (at least 5),
-// score = Σ (i − fit)/sd / √n, about normal with unit spread for a fit within the noise and
-// well below zero where the data fall below the fit (repulsion). Returns the number of
-// points used (0: too few).
-int low_q_residual_score(const std::vector<double>& q, const std::vector<double>& i,
-                         const std::vector<double>& sd, const std::vector<double>& fit,
-                         double rg, double& score);
-
-// Low-q residual score below which the data count as lying below the fit.
-constexpr double kLowQBelowFit = -3.0;
 
 // The warnings that fire, in the order of the checks above.
 std::vector<std::string> result_warnings(const WarningInputs& in);

@@ -11,8 +11,7 @@
 #include "data_range.h"
 #include "format.h"
 #include "posterior_spread.h"
-#include "result_warnings.h"
-#include "run_options.h"
+#include "low_q_residuals.h"
 #include "trans.h"
 
 namespace {
@@ -98,21 +97,6 @@ bool fit_of_current_solution(std::vector<real>& fit, real& rg) {
 }
 
 }  // namespace
-
-InterparticleChoice& interparticle_choice() {
-  static InterparticleChoice choice;
-  return choice;
-}
-
-void offer_interparticle_choice(bool volume_fraction_empty, int n_added) {
-  const AnalysisState& s = state();
-  InterparticleChoice& c = interparticle_choice();
-  c = InterparticleChoice{};
-  const char t = s.data15.transform;
-  c.automatic = volume_fraction_empty && run_options().solver == SolverMode::converged &&
-                (t == 'D' || t == 'N') && s.cputime.prior_mode == 'O' && n_added > 0;
-  c.n_added = c.automatic ? n_added : 0;
-}
 
 real hard_sphere_eta_for_s0(double s0) {
   if (!(s0 > 0.0 && s0 < 1.0)) return kEtaDefault;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "alpha_estimate.h"
-#include "dialogue.h"
+#include "dialogue_answers.h"
 #include "evidence.h"
 #include "failure_figures.h"
 #include "format.h"
