@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "evidence.h"
+#include "trial.h"
 
 // Threads that compute trials: the count of the run options (-j N in the answers-file
 // mode), else PAIRDIST_THREADS when set to a positive number, else the number of cores.
