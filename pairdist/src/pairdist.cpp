@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "averaging.h"
-#include "command_line/command_line.h"
+#include "command_line.h"
 #include "data_input.h"
 #include "dialogue.h"
 #include "format.h"

@@ -9,7 +9,7 @@
 
 #include "curve_reader.h"
 
-#include "command_line.h"
+#include "command_line_settings.h"
 #include "curve_result.h"
 
 // One curve of the run: where its results go and under which name its copy is

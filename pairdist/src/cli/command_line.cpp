@@ -14,12 +14,11 @@
 #include "run_options.h"
 #include "summary.h"
 #include "valid_text.h"
+#include "version.h"
 
 #ifndef PAIRDIST_VERSION
 #define PAIRDIST_VERSION "unknown"
 #endif
-
-const char* pairdist_version() { return PAIRDIST_VERSION; }
 
 namespace {
 

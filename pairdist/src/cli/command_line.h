@@ -7,25 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis_options.h"
-#include "curve_reader.h"
-
-// What the command line asks for, after parsing.
-struct CommandLine {
-  enum class Mode { kAnalyse, kMerge };
-  Mode mode = Mode::kAnalyse;
-  std::vector<std::string> files;       // curves to analyse, as given
-  std::vector<std::string> merge_dirs;  // output folders whose summaries are merged
-  std::string out_dir;                  // empty: result folders beside the curves
-  int jobs = 0;                         // curves at once; 0: the number of cores
-  int shard_index = 1;                  // K of --shard K/N (1-based)
-  int shard_count = 1;                  // N of --shard K/N
-  bool sharded = false;                 // --shard given: the summary goes to OUT/shard-K-of-N
-  bool classic = false;                 // children run the original single-precision solver
-  bool figures = true;                  // draw fit.png/svg and pr.png/svg
-  AnalysisOptions analysis;             // the dialogue's answers
-  ReadOptions read;                     // how curve files are read
-};
+#include "command_line_settings.h"
 
 // Result of parsing: either a command line to run, or an exit status (after
 // --help, --version or a usage error, whose message is already printed).
@@ -47,6 +29,3 @@ bool wants_command_line(int argc, const char* const* argv);
 // Parses and runs; returns the process exit status: 0 every curve ok, 1 some
 // analysis stopped, 2 usage or input errors.
 int run_command_line(int argc, const char* const* argv);
-
-// The program version, as --version prints it and results.json records it.
-const char* pairdist_version();

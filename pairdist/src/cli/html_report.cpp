@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "command_line.h"
 #include "result_format.h"
+#include "version.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "command_line.h"
 #include "exchange_files.h"
+#include "version.h"
 
 namespace {
 

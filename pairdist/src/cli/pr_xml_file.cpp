@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "command_line.h"
 #include "exchange_files.h"
+#include "version.h"
 
 namespace {
 

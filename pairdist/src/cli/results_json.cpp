@@ -4,12 +4,12 @@
 
 #include <fstream>
 
-#include "command_line.h"
 #include "data_range_json.h"
 #include "result_format.h"
 #include "run_outputs.h"
 #include "summary.h"
 #include "valid_text.h"
+#include "version.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "command_line.h"
 #include "data_range_json.h"
 #include "html_report.h"
 #include "result_format.h"
 #include "valid_text.h"
+#include "version.h"
 
 namespace fs = std::filesystem;
 
