@@ -13,7 +13,7 @@
 
 // The gate: the structure terms are tried when the Guinier analysis finds a low-q downturn, or
 // when the data lie below the first search's fit at low q (low_q_residual_score below
-// kLowQBelowFit, a one-sided test at 3 σ; result_warnings.h).
+// kLowQBelowFit, a one-sided test at 3 σ; low_q_residuals.h).
 
 // Start volume fraction whose Percus–Yevick S(0) = (1 − η)⁴/(1 + 2η)² equals s0 (0 < s0 < 1),
 // limited to 0.01 … 0.3.
