@@ -16,10 +16,6 @@
 #include "valid_text.h"
 #include "version.h"
 
-#ifndef PAIRDIST_VERSION
-#define PAIRDIST_VERSION "unknown"
-#endif
-
 namespace {
 
 constexpr int kUsageError = 2;

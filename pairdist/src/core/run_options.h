@@ -15,7 +15,7 @@ struct RunOptions {
   int threads = 0;  // threads computing trials ahead (-j N); 0: PAIRDIST_THREADS or cores
 };
 
-// The options of this run (process-wide, set before the dialogue starts).
+// The options of the running analysis (set before the dialogue starts).
 RunOptions& run_options();
 
 // Applies the arguments main receives: "--classic" selects the classic solver; other
@@ -32,7 +32,3 @@ bool answers_file_arguments(int argc, const char* const argv[]);
 
 // The line that names the solver on the screen and in the run log.
 std::string solver_line(SolverMode mode);
-
-// Prints the solver line on the screen; in the converged mode also writes it to the open
-// run log (the classic run log stays exactly as the sweeps have always written it).
-void announce_solver(SolverMode mode);

@@ -2,6 +2,7 @@
 #include "data_summary.h"
 
 #include "format.h"
+#include "run_context.h"
 
 namespace {
 
@@ -19,10 +20,7 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-DataSummary& data_summary() {
-  static DataSummary summary{};
-  return summary;
-}
+DataSummary& data_summary() { return current_run().part<DataSummary>(); }
 
 std::string small_intensity_hint() {
   const DataSummary& data = data_summary();

@@ -20,7 +20,7 @@ struct DataSummary {
   std::vector<std::string> warnings;  // warnings about the data file, for the run log
 };
 
-// The process-wide summary of the data input.
+// The summary of the data input of the running analysis.
 DataSummary& data_summary();
 
 // When the largest intensity in use is so small that the regularisation

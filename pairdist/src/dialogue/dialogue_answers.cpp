@@ -1,7 +1,6 @@
-// The process-wide dialogue answers (see dialogue_answers.h).
+// The dialogue answers of the running analysis (see dialogue_answers.h).
 #include "dialogue_answers.h"
 
-DialogueAnswers& dialogue_answers() {
-  static DialogueAnswers answers{};
-  return answers;
-}
+#include "run_context.h"
+
+DialogueAnswers& dialogue_answers() { return current_run().part<DialogueAnswers>(); }

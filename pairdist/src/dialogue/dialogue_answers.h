@@ -40,5 +40,5 @@ struct DialogueAnswers {
   real ftol;                    // fractional tolerance of the minimiser, 0.1 or 0.0001
 };
 
-// The process-wide dialogue answers, reachable by every later step.
+// The dialogue answers of the running analysis, reachable by every later step.
 DialogueAnswers& dialogue_answers();

@@ -2,12 +2,10 @@
 // interparticle_choice.h).
 #include "interparticle_choice.h"
 
+#include "run_context.h"
 #include "run_options.h"
 
-InterparticleChoice& interparticle_choice() {
-  static InterparticleChoice choice;
-  return choice;
-}
+InterparticleChoice& interparticle_choice() { return current_run().part<InterparticleChoice>(); }
 
 void offer_interparticle_choice(bool volume_fraction_empty, int n_added) {
   const AnalysisState& s = state();

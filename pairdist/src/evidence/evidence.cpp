@@ -15,6 +15,7 @@
 #include "regularised_solution.h"
 #include "run_clock.h"
 #include "trials_ahead.h"
+#include "run_context.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ namespace {
 constexpr real kBestLimit = 1e6f;
 
 // Seconds elapsed when the budget ran out, for the stop line.
-real g_elapsed_at_stop = 0.0f;
+struct BudgetStop {
+  real elapsed = 0.0f;
+};
 
 // Seconds since the run started (milliseconds of a steady clock).
 real elapsed_seconds() {
@@ -185,7 +188,7 @@ std::string budget_stop_line() {
   return FreeLine()
       .text("error4")
       .integer(s.data11.iter_total)
-      .real(g_elapsed_at_stop)
+      .real(current_run().part<BudgetStop>().elapsed)
       .text(" > ")
       .integer(s.data11.iter_limit)
       .real(s.cputime.max_seconds)
@@ -231,10 +234,7 @@ class RecentTrials {
   int next_ = 0;
 };
 
-RecentTrials& recent_trials() {
-  static RecentTrials recent;
-  return recent;
-}
+RecentTrials& recent_trials() { return current_run().part<RecentTrials>(); }
 
 // The evaluation's effects on the analysis state, the screen and the budget, from the
 // outcome of its setup, in the order of the method.
@@ -291,7 +291,7 @@ real finish_trial(real x[], real ln_alpha, const TrialOutcome& out, bool& stop) 
   s.data11.iter_total += sol.n_it;
   const real elapsed = elapsed_seconds();
   if (s.data11.iter_total >= s.data11.iter_limit || elapsed >= s.cputime.max_seconds) {
-    g_elapsed_at_stop = elapsed;
+    current_run().part<BudgetStop>().elapsed = elapsed;
     stop = true;
     return result;
   }
@@ -348,9 +348,19 @@ real func(real x[], bool& stop, TrialsAhead* ahead) {
   return finish_trial(x, ln_alpha, *outcome, stop);
 }
 
+namespace {
+
+// The driver's workspace of one analysis, made on its first trial. Not cleared: every
+// computation writes what it reads (and its pages are taken from the system only as they
+// are used, up to 20 MB on the largest grid).
+struct DriverWorkspace {
+  std::unique_ptr<EvaluationWorkspace> workspace;
+};
+
+}  // namespace
+
 EvaluationWorkspace& driver_workspace() {
-  // Static storage: zero from the start, its pages taken from the system only as they are
-  // used (a heap copy would be cleared, all 20 MB of it, before the first trial).
-  static EvaluationWorkspace workspace;
-  return workspace;
+  DriverWorkspace& driver = current_run().part<DriverWorkspace>();
+  if (!driver.workspace) driver.workspace.reset(new EvaluationWorkspace);
+  return *driver.workspace;
 }

@@ -6,10 +6,10 @@
 // with the list of files, the figure scripts and the batch file "p.bat".
 #pragma once
 
-#include <fstream>
 #include <string>
 
 #include "averaged_results.h"
+#include "io.h"
 #include "state.h"
 
 // Opens the run log at its end (kept open until the run closes) and writes the
@@ -32,8 +32,8 @@ real write_grid_files(int n);
 void write_fit_files(const AveragedResults& res);
 
 // The diagnostic file fort.155: one line per averaged solution.
-std::ofstream open_diagnostic_file();
-void close_diagnostic_file(std::ofstream& out);
+OutputFile open_diagnostic_file();
+void close_diagnostic_file(OutputFile& out);
 
 // Ellipsoid-prior modes only: sets the axial ratio to its mean, rebuilds the
 // prior on the mean diameter (this replaces the r grid) and writes "prior.d"
