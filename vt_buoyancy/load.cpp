@@ -27,11 +27,6 @@
 #include "vt_settings.h"
 
 namespace {
-// Meniscus positions at rest (cm) the automatic window starts from: the first triple,
-// and every other triple.
-constexpr double kAutoMeniscusFirst = 6.04519984;
-constexpr double kAutoMeniscusOther = 6.01;
-
 // The "type" attribute of the first "experiment" element of a run description file;
 // empty when the file names none. `problem` tells why the file could not be read: it is
 // missing or cannot be opened (`missing` true), or it is not well-formed XML before
@@ -131,19 +126,6 @@ bool VT_Buoyancy::finish_load(bool database_source)
    const int triple_count = triples.size();
    simparams.resize(triple_count);
    meniscus_at_rest.resize(triple_count);
-   for (int t = 0; t < triple_count; ++t)
-   {
-      if (auto_mode)
-      {
-         meniscus_at_rest[t] = t == 0 ? kAutoMeniscusFirst : kAutoMeniscusOther;
-         triple_saved[triples[t]] = false;
-         triple_fitted[triples[t]] = false;
-      }
-      else
-      {
-         meniscus_at_rest[t] = 0.0;
-      }
-   }
 
    // Rotor and cell parameters, from the source chosen when the load began.
    std::unique_ptr<VT_DB2> parameter_db;
@@ -151,6 +133,10 @@ bool VT_Buoyancy::finish_load(bool database_source)
       parameter_db.reset(new VT_DB2(VT_Passwd::getPasswd()));
    for (int t = 0; t < triple_count; ++t)
       simparams[t].initFromData(parameter_db.get(), all_data[t], true, run_id, data_type);
+   // The automatic window starts from the run description's meniscus, as its analysis
+   // does where the data show none; the manual one waits for a pick.
+   for (int t = 0; t < triple_count; ++t)
+      meniscus_at_rest[t] = auto_mode ? described_meniscus(simparams[t], t) : 0.0;
 
    QString description_problem;
    bool description_missing = false;
@@ -199,6 +185,7 @@ bool VT_Buoyancy::finish_load(bool database_source)
    }
 
    update_speedData();
+   share_run_with_session();
 
    picker->disconnect(this);
    connect(picker, SIGNAL(cMouseUp( const QwtDoublePoint& )), this,
@@ -315,7 +302,11 @@ void VT_Buoyancy::new_triple(int index)
    current_point.description = current_data.description;
    current_point.dataset = run_id;
 
-   plot_scan(current_scan);
+   // An analysed triple is shown at the step its analysis chose.
+   if (auto_mode)
+      show_analysed_step(triple_selector->itemText(index));
+   else
+      plot_scan(current_scan);
 }
 
 void VT_Buoyancy::new_rpmval(int index)

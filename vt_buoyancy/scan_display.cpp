@@ -112,17 +112,11 @@ void VT_Buoyancy::plot_scan(double value)
 
    data_plot->replot();
 
-   if (auto_mode && !triple_fitted.value(triple, false))
+   // The analysis's result saves the triple's points when it arrives (automatic_fits.cpp).
+   if (auto_mode && !session.analysis_of(triple))
       fit_triple(triple, radius_min, radius_max);
 
    update_fields();
-
-   // The fit's result saves the triple when it arrives (automatic_fits.cpp).
-   if (auto_mode && triple_fitted.value(triple, false) && !triple_saved.value(triple, false))
-   {
-      save_auto(triple);
-      view_reports_button->setEnabled(true);
-   }
 }
 
 void VT_Buoyancy::draw_vline(double radius)

@@ -382,7 +382,7 @@ void VT_Buoyancy::reset()
    meniscus_radio->setEnabled(false);
    peak_radio->setEnabled(false);
 
-   dpoints.clear();
+   session.clear();
    written_points.clear();
    refresh_points_list();
    clear_picks();
@@ -395,16 +395,9 @@ void VT_Buoyancy::reset()
    speed_selector->disconnect(this);
    speed_selector->clear();
 
-   peaks.clear();
    peak_results.clear();
-   triple_saved.clear();
-   triple_fitted.clear();
-   fitted_speed.clear();
-   // The band fits of the previous run are dropped; its peak lines went with the markers.
+   // The analyses of the previous run are dropped; its peak lines went with the markers.
    cancel_fits();
-   peak_estimates.clear();
-   fit_failures.clear();
-   fit_conditions.clear();
    peak_markers.clear();
 
    if (auto_mode)

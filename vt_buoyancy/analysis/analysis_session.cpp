@@ -291,7 +291,8 @@ bool AnalysisSession::intensity_as_absorbance(TripleAnalysis& analysis,
    return false;
 }
 
-void AnalysisSession::analyse_triple(TripleAnalysis& analysis, const AnalysisOptions& options) const
+void AnalysisSession::run_triple_analysis(TripleAnalysis& analysis,
+                                          const AnalysisOptions& options) const
 {
    const int t = analysis.index;
    VT_DataIO::RawData converted;
@@ -323,18 +324,80 @@ void AnalysisSession::analyse_triple(TripleAnalysis& analysis, const AnalysisOpt
    }
 }
 
+void AnalysisSession::set_run(const QVector<VT_DataIO::RawData>& data, const QStringList& triples,
+                              const QVector<VT_SimulationParameters>& parameters,
+                              const QString& run_id)
+{
+   clear();
+   all_data_ = data;
+   triples_ = triples;
+   parameters_ = parameters;
+   run_id_ = run_id;
+   data_type_ = data.isEmpty() ? QString() : data.first().dataType();
+}
+
+void AnalysisSession::clear()
+{
+   all_data_.clear();
+   triples_.clear();
+   parameters_.clear();
+   folder_.clear();
+   run_id_.clear();
+   data_type_.clear();
+   problems_.clear();
+   analyses_.clear();
+   points_.clear();
+}
+
+TripleAnalysis AnalysisSession::analyse_triple(int index, const AnalysisOptions& options) const
+{
+   TripleAnalysis analysis;
+   analysis.index = index;
+   if (index < 0 || index >= all_data_.size() || index >= triples_.size()
+       || index >= parameters_.size())
+   {
+      analysis.refusal = QCoreApplication::translate("VT_Buoyancy", "the run has no such triple");
+      return analysis;
+   }
+   analysis.triple = triples_[index];
+   analysis.description = all_data_[index].description;
+   run_triple_analysis(analysis, options);
+   return analysis;
+}
+
+void AnalysisSession::take_analysis(const TripleAnalysis& analysis)
+{
+   bool replaced = false;
+   for (TripleAnalysis& kept : analyses_)
+      if (kept.triple == analysis.triple)
+      {
+         kept = analysis;
+         replaced = true;
+      }
+   if (!replaced)
+      analyses_ << analysis;
+   if (!analysis.refusal.isEmpty())
+      problems_ << analysis.triple + ": " + QCoreApplication::translate("VT_Buoyancy", "not analysed: ") + analysis.refusal;
+   else if (!analysis.chosen.fit.fitted)
+      problems_ << analysis.triple + ": " + QCoreApplication::translate("VT_Buoyancy", "the band fit failed: ")
+                         + analysis.chosen.fit.failure;
+   else if (analysis.chosen.equilibrium.tested && !analysis.chosen.equilibrium.reached)
+      problems_ << analysis.triple + ": " + QCoreApplication::translate("VT_Buoyancy", "equilibrium at %1 rpm ").arg(g(analysis.chosen.rpm))
+                         + analysis.chosen.equilibrium.finding;
+}
+
+const TripleAnalysis* AnalysisSession::analysis_of(const QString& triple) const
+{
+   for (const TripleAnalysis& analysis : analyses_)
+      if (analysis.triple == triple)
+         return &analysis;
+   return nullptr;
+}
+
 void AnalysisSession::analyse(const AnalysisOptions& options)
 {
    analyses_.clear();
    points_.clear();
-   for (int t = 0; t < all_data_.size() && t < triples_.size(); ++t)
-   {
-      TripleAnalysis analysis;
-      analysis.index = t;
-      analysis.triple = triples_[t];
-      analysis.description = all_data_[t].description;
-      analyses_ << analysis;
-   }
    for (auto given = options.given_meniscus.cbegin(); given != options.given_meniscus.cend(); ++given)
    {
       bool in_run = false;
@@ -347,19 +410,15 @@ void AnalysisSession::analyse(const AnalysisOptions& options)
                             .arg(given.key());
    }
    // The triples are independent: each is analysed on the thread pool.
-   QtConcurrent::blockingMap(analyses_, [this, &options](TripleAnalysis& analysis) {
-      analyse_triple(analysis, options);
+   QVector<TripleAnalysis> done(std::min(all_data_.size(), triples_.size()));
+   for (int t = 0; t < done.size(); ++t)
+      done[t].index = t;
+   QtConcurrent::blockingMap(done, [this, &options](TripleAnalysis& analysis) {
+      analysis = analyse_triple(analysis.index, options);
    });
-   for (const TripleAnalysis& analysis : analyses_)
+   for (const TripleAnalysis& analysis : done)
    {
-      if (!analysis.refusal.isEmpty())
-         problems_ << analysis.triple + ": " + QCoreApplication::translate("VT_Buoyancy", "not analysed: ") + analysis.refusal;
-      else if (!analysis.chosen.fit.fitted)
-         problems_ << analysis.triple + ": " + QCoreApplication::translate("VT_Buoyancy", "the band fit failed: ")
-                            + analysis.chosen.fit.failure;
-      else if (analysis.chosen.equilibrium.tested && !analysis.chosen.equilibrium.reached)
-         problems_ << analysis.triple + ": " + QCoreApplication::translate("VT_Buoyancy", "equilibrium at %1 rpm ").arg(g(analysis.chosen.rpm))
-                            + analysis.chosen.equilibrium.finding;
+      take_analysis(analysis);
       save_points(analysis, options);
    }
 }

@@ -242,7 +242,7 @@ void EndToEndTest::every_band_is_reported_once()
    for (int t = 0; t < options.triples; ++t)
    {
       const QString triple = probe.triples()[t];
-      QVERIFY2(!probe.fit_failures().contains(triple), qPrintable(probe.fit_failures()[triple]));
+      QVERIFY2(probe.fit_failure(triple).isEmpty(), qPrintable(probe.fit_failure(triple)));
       for (int k = 0; k < centres.size(); ++k)
       {
          const DataPoint& point = points[t * centres.size() + k];
