@@ -223,10 +223,7 @@ void VT_Buoyancy::save_auto(QString triple)
    if (!analysis)
       return;
    AnalysisOptions options;
-   options.material.buffer_density = current_point.bufferDensity;
-   options.material.loading_density = current_point.dens_0;
-   options.material.gradient_mw = current_point.gradientMW;
-   options.material.gradient_vbar = current_point.gradientVbar;
+   options.material = shown_material();
    session.save_points(*analysis, options);
    refresh_points_list();
 }

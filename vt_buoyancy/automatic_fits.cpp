@@ -17,6 +17,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
+#include <qwt_counter.h>
+
 #include "speed_steps.h"
 
 void VT_Buoyancy::share_run_with_session()
@@ -24,13 +26,20 @@ void VT_Buoyancy::share_run_with_session()
    session.set_run(all_data, triples, simparams, run_id);
 }
 
+GradientMaterial VT_Buoyancy::shown_material() const
+{
+   GradientMaterial material;
+   material.buffer_density = current_point.bufferDensity;
+   material.loading_density = current_point.dens_0;
+   material.gradient_mw = current_point.gradientMW;
+   material.gradient_vbar = current_point.gradientVbar;
+   return material;
+}
+
 AnalysisOptions VT_Buoyancy::analysis_options(int index) const
 {
    AnalysisOptions options;
-   options.material.buffer_density = current_point.bufferDensity;
-   options.material.loading_density = current_point.dens_0;
-   options.material.gradient_mw = current_point.gradientMW;
-   options.material.gradient_vbar = current_point.gradientVbar;
+   options.material = shown_material();
    if (index >= 0 && index < all_data.size()
        && choose_speed_step(speed_steps_of(all_data[index]), 0.0).index < 0)
       options.speed_rpm = speed_selector->currentText().toDouble();
@@ -131,11 +140,15 @@ void VT_Buoyancy::show_analysed_step(const QString& triple)
    const int step = speed_selector->findText(analysed_speed(triple));
    if (step >= 0)
    {
-      // Drawn once, below, whether or not the selector announces the change.
+      // Drawn once, below, whether or not the selector announces the change; the focus
+      // is the step's last scan, the one the bands were fitted on.
       const QSignalBlocker blocker(speed_selector);
       speed_selector->setCurrentIndex(step);
+      current_scan = session.analysis_of(triple)->chosen.scans;
    }
    plot_scan(current_scan);
+   const QSignalBlocker blocker(scan_counter);
+   scan_counter->setValue(current_scan);
 }
 
 const TripleAnalysis* VT_Buoyancy::fitted_analysis(const QString& triple) const

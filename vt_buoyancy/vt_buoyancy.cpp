@@ -51,10 +51,12 @@ void VT_Buoyancy::build_window(bool hide_manual_controls)
    current_scan = 1;
    current_rpm = 0.0;
    current_point = DataPoint();
-   current_point.bufferDensity = 0.998234;
-   current_point.gradientMW = 821.0;
-   current_point.dens_0 = 1.2294;
-   current_point.gradientVbar = 0.4831;
+   // The starting gradient material is the analysis session's.
+   const GradientMaterial material;
+   current_point.bufferDensity = material.buffer_density;
+   current_point.gradientMW = material.gradient_mw;
+   current_point.dens_0 = material.loading_density;
+   current_point.gradientVbar = material.gradient_vbar;
 
    setWindowTitle(auto_mode ? tr("[AUTO] Buoyancy Equilibrium Data Analysis")
                             : tr("Buoyancy Equilibrium Data Analysis"));

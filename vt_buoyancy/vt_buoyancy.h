@@ -282,6 +282,8 @@ private:
    // the fields, and the session's own choice of step; where the triple has no step
    // of enough scans to judge equilibrium, the shown step, as a requested one.
    AnalysisOptions analysis_options(int index) const;
+   // The gradient material the parameter fields hold now.
+   GradientMaterial shown_material() const;
    void start_next_fit();
    void fit_finished();
    void take_analysis(const TripleAnalysis& analysis, const AnalysisOptions& options);
@@ -289,8 +291,8 @@ private:
    const TripleAnalysis* fitted_analysis(const QString& triple) const;
    // The speed text of the step the analysis of `triple` chose; empty without one.
    QString analysed_speed(const QString& triple) const;
-   // Selects the step the analysis of `triple` chose, when the speed list has it, and
-   // draws the shown triple.
+   // Selects the step the analysis of `triple` chose, when the speed list has it, with
+   // its fitted (last) scan in focus, and draws the shown triple.
    void show_analysed_step(const QString& triple);
    // Drops queued fits and ignores the running one; called by reset and close.
    void cancel_fits();
