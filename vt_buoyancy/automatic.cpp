@@ -207,11 +207,7 @@ GradientConditions VT_Buoyancy::current_conditions_for(const DataPoint& point) c
    if (index >= 0 && index < meniscus_at_rest.size() && meniscus_at_rest[index] != 0.0)
       conditions.meniscus = meniscus_at_rest[index] + point.stretch;
    conditions.bottom = point.bottom;
-   conditions.buffer_density = current_point.bufferDensity;
-   conditions.loading_density = current_point.dens_0;
-   conditions.gradient_mw = current_point.gradientMW;
-   conditions.gradient_vbar = current_point.gradientVbar;
-   return conditions;
+   return with_material(conditions, shown_material());
 }
 
 // Saves every peak of the session's analysis of `triple` as a data point, by radius,

@@ -28,12 +28,7 @@ void VT_Buoyancy::share_run_with_session()
 
 GradientMaterial VT_Buoyancy::shown_material() const
 {
-   GradientMaterial material;
-   material.buffer_density = current_point.bufferDensity;
-   material.loading_density = current_point.dens_0;
-   material.gradient_mw = current_point.gradientMW;
-   material.gradient_vbar = current_point.gradientVbar;
-   return material;
+   return material_of(current_point);
 }
 
 AnalysisOptions VT_Buoyancy::analysis_options(int index) const

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "buoyant_density.h"
+#include "run_problems.h"
 #include "vt_db2.h"
 #include "vt_disk_db_controls.h"
 #include "vt_investigator.h"
@@ -106,9 +107,8 @@ bool VT_Buoyancy::finish_load(bool database_source)
 
    if (triples.isEmpty() || all_data.size() < triples.size())
    {
-      warn(tr("No Files Found"),
-           tr("There were no files of the form *.auc\n"
-              "found in the specified directory."));
+      const RunProblem problem = no_files_problem();
+      warn(problem.title, problem.text);
       refuse_run();
       return false;
    }
@@ -148,14 +148,8 @@ bool VT_Buoyancy::finish_load(bool database_source)
    // with it rather than that the type is wrong.
    if (experiment_type.isEmpty() && !ask_database && !description_problem.isEmpty())
    {
-      if (description_missing)
-         warn(tr("Run Description Missing"),
-              tr("The run description of this run is missing or cannot be opened:\n")
-                    + description_problem);
-      else
-         warn(tr("Run Description Malformed"),
-              tr("The run description of this run is not well-formed XML:\n")
-                    + description_problem);
+      const RunProblem problem = run_description_problem(description_missing, description_problem);
+      warn(problem.title, problem.text);
       refuse_run();
       return false;
    }
@@ -177,9 +171,8 @@ bool VT_Buoyancy::finish_load(bool database_source)
    buoyancy_data = experiment_type.compare("Buoyancy", Qt::CaseInsensitive) == 0;
    if (!buoyancy_data)
    {
-      warn(tr("Wrong Type of Data"),
-           tr("This analysis program requires data of type \"Buoyancy\".\n"
-              "Please load a different dataset with the correct type."));
+      const RunProblem problem = wrong_type_problem();
+      warn(problem.title, problem.text);
       refuse_run();
       return false;
    }
@@ -216,20 +209,9 @@ bool VT_Buoyancy::finish_load(bool database_source)
    data_plot->setTitle(plot_title);
    data_plot->setAxisTitle(QwtPlot::yLeft, value_title);
 
-   double spread = 0.0;
-   for (const VT_DataIO::RawData& data : all_data)
-      spread = qMax(spread, data.temperature_spread());
-   const double tolerance = VT_Settings::tempTolerance();
-   if (spread > tolerance)
-   {
-      warn(tr("Temperature Problem"),
-           tr("The temperature in this run varied over the course\n"
-              "of the run to a larger extent than allowed by the\n"
-              "current threshold (")
-                 + QString::number(tolerance, 'f', 1) + " " + QString::fromUtf8("\u00b0C")
-                 + tr(". The accuracy of experimental\n"
-                      "results may be affected significantly."));
-   }
+   const RunProblem temperature = temperature_problem(all_data);
+   if (temperature.found())
+      warn(temperature.title, temperature.text);
 
    bottom_field->setText(number_text(simparams[current_triple].bottom_position));
 

@@ -13,9 +13,9 @@
 #include "density_uncertainty.h"
 #include "intensity.h"
 #include "meniscus.h"
+#include "run_problems.h"
 #include "speed_steps.h"
 #include "vt_run_description.h"
-#include "vt_settings.h"
 
 namespace {
 // The window's starting meniscus positions at rest, cm: the first triple, the others.
@@ -65,6 +65,25 @@ QString meniscus_source_description()
 QString meniscus_source_given()
 {
    return QStringLiteral("given");
+}
+
+GradientConditions with_material(GradientConditions conditions, const GradientMaterial& material)
+{
+   conditions.buffer_density = material.buffer_density;
+   conditions.loading_density = material.loading_density;
+   conditions.gradient_mw = material.gradient_mw;
+   conditions.gradient_vbar = material.gradient_vbar;
+   return conditions;
+}
+
+GradientMaterial material_of(const DataPoint& point)
+{
+   GradientMaterial material;
+   material.buffer_density = point.bufferDensity;
+   material.loading_density = point.dens_0;
+   material.gradient_mw = point.gradientMW;
+   material.gradient_vbar = point.gradientVbar;
+   return material;
 }
 
 double described_meniscus(const VT_SimulationParameters& parameters, int index)
@@ -120,9 +139,7 @@ bool AnalysisSession::open_run(const QString& folder)
    problems_ << errors;
    if (triples_.isEmpty() || all_data_.size() < triples_.size())
    {
-      problems_ << QCoreApplication::translate("VT_Buoyancy", "No Files Found") + ": "
-                         + QCoreApplication::translate("VT_Buoyancy", "There were no files of the form *.auc\n"
-                                      "found in the specified directory.");
+      problems_ << no_files_problem().line();
       return false;
    }
    data_type_ = all_data_.first().dataType();
@@ -132,42 +149,21 @@ bool AnalysisSession::open_run(const QString& folder)
    QString error;
    if (!readRunDescription(description_file, description, error))
    {
-      if (!QFile::exists(description_file))
-         problems_ << QCoreApplication::translate("VT_Buoyancy", "Run Description Missing") + ": "
-                            + QCoreApplication::translate("VT_Buoyancy", "The run description of this run is missing or cannot "
-                                         "be opened:\n")
-                            + error;
-      else
-         problems_ << QCoreApplication::translate("VT_Buoyancy", "Run Description Malformed") + ": "
-                            + QCoreApplication::translate("VT_Buoyancy", "The run description of this run is not well-formed "
-                                         "XML:\n")
-                            + error;
+      problems_ << run_description_problem(!QFile::exists(description_file), error).line();
       return false;
    }
    if (description.experiment_type.compare("Buoyancy", Qt::CaseInsensitive) != 0)
    {
-      problems_ << QCoreApplication::translate("VT_Buoyancy", "Wrong Type of Data") + ": "
-                         + QCoreApplication::translate("VT_Buoyancy", "This analysis program requires data of type \"Buoyancy\".\n"
-                                      "Please load a different dataset with the correct type.");
+      problems_ << wrong_type_problem().line();
       return false;
    }
 
    parameters_.resize(all_data_.size());
-   double spread = 0.0;
    for (int t = 0; t < all_data_.size(); ++t)
-   {
       parameters_[t].initFromData(nullptr, all_data_[t], true, run_id_, data_type_);
-      spread = std::max(spread, all_data_[t].temperature_spread());
-   }
-   const double tolerance = VT_Settings::tempTolerance();
-   if (spread > tolerance)
-      problems_ << QCoreApplication::translate("VT_Buoyancy", "Temperature Problem") + ": "
-                         + QCoreApplication::translate("VT_Buoyancy", "The temperature in this run varied over the course\n"
-                                      "of the run to a larger extent than allowed by the\n"
-                                      "current threshold (")
-                         + QString::number(tolerance, 'f', 1) + " " + QString::fromUtf8("\u00b0C")
-                         + QCoreApplication::translate("VT_Buoyancy", ". The accuracy of experimental\n"
-                                      "results may be affected significantly.");
+   const RunProblem temperature = temperature_problem(all_data_);
+   if (temperature.found())
+      problems_ << temperature.line();
    return true;
 }
 
@@ -232,10 +228,7 @@ StepAnalysis AnalysisSession::analyse_step(int t, const VT_DataIO::RawData& data
    c.temperature = step.temperature;
    c.meniscus = step.meniscus;
    c.bottom = request.bottom;
-   c.buffer_density = options.material.buffer_density;
-   c.loading_density = options.material.loading_density;
-   c.gradient_mw = options.material.gradient_mw;
-   c.gradient_vbar = options.material.gradient_vbar;
+   c = with_material(c, options.material);
    for (const PeakEstimate& band : step.fit.peaks)
    {
       step.densities << equilibrium_density(c, band.centre);

@@ -33,6 +33,11 @@ struct GradientMaterial
    double gradient_vbar = 0.4831;     // ml/g
 };
 
+// `conditions` with the buffer and gradient-material values of `material`.
+GradientConditions with_material(GradientConditions conditions, const GradientMaterial& material);
+// The buffer and gradient material a data point holds.
+GradientMaterial material_of(const DataPoint& point);
+
 struct AnalysisOptions
 {
    double speed_rpm = 0.0;            // the step to analyse; 0: the last with several scans

@@ -20,12 +20,6 @@ constexpr double kMeniscusOffset = 0.03;
 // The meniscus found in the data lies this close to the true one (cm).
 constexpr double kTolMeniscus = 0.005;
 
-QString file_text(const QString& name)
-{
-   QFile file(name);
-   return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll())
-                                                           : QString();
-}
 }  // namespace
 
 class WindowSessionTest : public QObject
