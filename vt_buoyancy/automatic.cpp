@@ -114,6 +114,9 @@ void VT_Buoyancy::draw_fit(const QString& triple, const QString& last_title, dou
    const TripleAnalysis* analysis = fitted_analysis(triple);
    if (!analysis || analysed_speed(triple) != speed_selector->currentText())
       return;
+   // Intensity scans are analysed as absorbance: that curve does not belong over them.
+   if (current_data.dataType() == QLatin1String("RI"))
+      return;
 
    const QVector<double> fit_x = analysis->chosen.fit.curve_x;
    const QVector<double> fit_y = analysis->chosen.fit.curve_y;

@@ -18,6 +18,7 @@
 
 #include "buoyant_density.h"
 #include "run_problems.h"
+#include "speed_steps.h"
 #include "vt_db2.h"
 #include "vt_disk_db_controls.h"
 #include "vt_investigator.h"
@@ -227,40 +228,27 @@ bool VT_Buoyancy::finish_load(bool database_source)
 
 void VT_Buoyancy::update_speedData()
 {
-   speed_steps.clear();
    // Both per-triple lists are rebuilt here; entries of an earlier run must not linger.
+   speed_steps.clear();
    speed_step_first.clear();
    speed_step_count.clear();
-   int entry_count = 0;
-
-   for (int t = 0; t < all_data.size(); ++t)
+   for (const VT_DataIO::RawData& data : all_data)
    {
-      current_data = all_data[t];
-      speed_step_first << entry_count;
-      if (t > 0)
-         speed_step_count << entry_count - speed_step_first[t - 1];
-      speed_texts.clear();
-      for (int j = 0; j < current_data.scanCount(); ++j)
+      const QVector<SpeedStep> steps = speed_steps_of(data);
+      speed_step_first << speed_steps.size();
+      speed_step_count << steps.size();
+      for (const SpeedStep& step : steps)
       {
-         const double speed = current_data.scanData[j].rpm;
-         const QString text = QString::number(speed, 'g', 6);
-         if (speed_texts.contains(text))
-            continue;
-         speed_texts << text;
-         VT_DataIO::SpeedData step;
-         step.speed = speed;
-         step.first_scan = j + 1;
-         speed_steps << step;
-         ++entry_count;
+         VT_DataIO::SpeedData entry;
+         entry.speed = step.rpm;
+         entry.first_scan = step.scans.first() + 1;
+         speed_steps << entry;
       }
-      if (t == 0)
-         speed_selector->addItems(speed_texts);
    }
-   if (!speed_step_first.isEmpty())
-      speed_step_count << entry_count - speed_step_first.last();
-
-   if (all_data.size() < 2)
+   if (current_triple < 0 || current_triple >= all_data.size())
       return;
+
+   // The selector lists the speeds of the shown triple.
    current_data = all_data[current_triple];
    speed_texts.clear();
    speed_selector->clear();

@@ -58,13 +58,11 @@ void VT_Buoyancy::plot_scan(double value)
 
    for (int i = 0; i < scan_count; ++i)
    {
-      v_wavelength.clear();
       const VT_DataIO::Scan& scan = current_data.scanData[i];
       if (QString::number(scan.rpm, 'g', 6) != speed_text)
          continue;
 
       const int readings = std::min(point_count, scan.readings.size());
-      WavelengthScan wavelength_scan;
       for (int j = 0; j < readings; ++j)
       {
          x[j] = current_data.xvalues[j];
@@ -73,13 +71,7 @@ void VT_Buoyancy::plot_scan(double value)
          radius_max = std::max(radius_max, x[j]);
          value_min = std::min(value_min, y[j]);
          value_max = std::max(value_max, y[j]);
-         Reading reading;
-         reading.radius = static_cast<float>(x[j]);
-         reading.value = static_cast<float>(y[j]);
-         wavelength_scan.readings << reading;
       }
-      wavelength_scan.description = "Scan for triple " + triple;
-      v_wavelength << wavelength_scan;
 
       last_title = tr("Raw Data at ") + number_text(scan.seconds) + tr(" seconds") + " #"
                    + QString::number(i);

@@ -32,7 +32,6 @@
 #include "vt_editor.h"
 #include "vt_help.h"
 #include "vt_simulation_parameters.h"
-#include "vt_wavelength_scan.h"
 #include "vt_widgets.h"
 
 class QCloseEvent;
@@ -128,7 +127,6 @@ private:
    AnalysisSession session;           // the loaded run's analyses and the saved points
 
    // automatic mode: the analyses live in the session; the window keeps what it shows
-   QVector<WavelengthScan> v_wavelength;                // scans of the shown step, as drawn
    QMap<QString, QMap<QString, QStringList>> peak_results;  // triple -> peak name -> density, vbar, position, errors as shown
    QSet<QString> fits_requested;                        // queued, running or delivered
    QQueue<PendingAnalysis> fit_queue;                   // analyses waiting, in request order

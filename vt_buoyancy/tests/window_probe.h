@@ -32,7 +32,6 @@ struct VT_BuoyancyProbe
    VT_PROBE_MEMBER(speed_texts)
    VT_PROBE_MEMBER(meniscus_at_rest)
    VT_PROBE_MEMBER(current_point)
-   VT_PROBE_MEMBER(v_wavelength)
    VT_PROBE_MEMBER(peak_results)
    VT_PROBE_MEMBER(help_viewer)
    VT_PROBE_MEMBER(report_editor)
