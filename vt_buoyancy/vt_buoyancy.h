@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <QQueue>
 #include <QSet>
-#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -51,7 +50,6 @@ class QwtPlotCurve;
 class QwtPlotGrid;
 class QwtPlotMarker;
 class VT_Disk_DB_Controls;
-class VT_BandFitter;
 class VT_Plot;
 class VT_PlotPicker;
 
