@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   r.wall_seconds = numbers[0];
 
-  FUZZ_CHECK(write_results_json(r, AnalysisOptions{}, {texts[0], texts[3]}, false), "results.json");
+  const Json document = results_document(r, RunCurves{}, AnalysisOptions{}, {texts[0], texts[3]}, false);
+  FUZZ_CHECK(write_results_json(r.folder, document), "results.json");
   FUZZ_CHECK(write_summaries(folder.string(), {r, r}), "summaries");
   std::ifstream results(folder / "results.json");
   const nlohmann::ordered_json j = nlohmann::ordered_json::parse(results);

@@ -20,6 +20,7 @@
 #include "run_options.h"
 #include "trans.h"
 #include "trials_ahead.h"
+#include "io.h"
 
 namespace {
 
@@ -619,7 +620,7 @@ void average_solutions(const ExtraSolutions& extra, AveragedResults& out) {
   fitted_intensities(out);
   write_fit_files(out);
 
-  std::ofstream diagnostic = open_diagnostic_file();
+  OutputFile diagnostic = open_diagnostic_file();
   weighted_means(total, i0, out, &diagnostic);
   if (posterior) {
     if (hyper.valid()) hyper_parameter_spreads(total, i0, hyper, out);

@@ -18,6 +18,7 @@
 #include "io.h"
 #include "run_options.h"
 #include "run_stop.h"
+#include "run_context.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ class PointReader {
     return count > 0 ? Result::kShortLine : Result::kEnd;
   }
 
-  std::ifstream in_;
+  InputFile in_;
   bool again_ = false;  // the next read returns the point on line_ again
   long line_number_ = 0;
   std::string line_;
@@ -114,12 +115,12 @@ std::string shown_line(std::string line) {
 // A warning about the data file: on standard error now, and kept for the run
 // log, which is begun after the dialogue.
 void warn_about_data(const std::string& data_file, const std::string& text) {
-  std::cout.flush();
-  std::cerr << "pairdist: " << data_file << ": " << text << '\n';
+  current_run().screen().flush();
+  current_run().messages() << "pairdist: " << data_file << ": " << text << '\n';
   data_summary().warnings.push_back(data_file + ": " + text);
 }
 
-void write_point(std::ofstream& out, const Point& p) {
+void write_point(std::ostream& out, const Point& p) {
   write_line(out, FreeLine().real(p.q).real(p.i).real(p.sd));
 }
 
@@ -137,11 +138,11 @@ struct FirstPass {
 FirstPass first_pass(const std::string& data_file, real qmin, real qmax) {
   // The data file is created empty when missing, and then yields no points.
   require_regular_file(data_file);
-  { std::ofstream create(data_file, std::ios::app); }
+  create_if_missing(data_file);
   PointReader reader(data_file);
   if (!reader.is_open()) io_failure(data_file, "cannot be opened for reading");
-  std::ofstream in_range = open_output(kInRangeFile);
-  std::ofstream all_points = open_output(kAllPointsFile);
+  OutputFile in_range = open_output(kInRangeFile);
+  OutputFile all_points = open_output(kAllPointsFile);
   auto close_working_files = [&] {
     close_output(in_range, kInRangeFile);
     close_output(all_points, kAllPointsFile);
@@ -176,7 +177,7 @@ FirstPass first_pass(const std::string& data_file, real qmin, real qmax) {
     // read past the limit and left unused.
     pass.q_last_read = p.q;
     if (pass.n_read > kMaxRead) {
-      std::cerr << "pairdist: " << data_file << ": only the first " << kMaxRead
+      current_run().messages() << "pairdist: " << data_file << ": only the first " << kMaxRead
                 << " points are read\n";
       break;
     }
@@ -205,8 +206,8 @@ FirstPass first_pass(const std::string& data_file, real qmin, real qmax) {
   print_ndata_line(pass.ndata, pass.n_read, qmax, pass.q_last_read);
   if (pass.ndata <= 1) {
     if (short_line_skipped) {
-      std::cout.flush();
-      std::cerr << "pairdist: " << data_file
+      current_run().screen().flush();
+      current_run().messages() << "pairdist: " << data_file
                 << ": data lines need three numbers: q, I and its standard deviation\n";
     }
     fail_with_reason(FailureCase::kInput, "fewer than two points of " + data_file + " lie in the q-range");
@@ -224,7 +225,7 @@ real rebin(int ndata) {
   const int rest = ndata - nbin * g;
   PointReader reader(kInRangeFile);
   if (!reader.is_open()) io_failure(kInRangeFile, "cannot be opened for reading");
-  std::ofstream out = open_output(kRebinnedFile);
+  OutputFile out = open_output(kRebinnedFile);
 
   real q_last = 0.0f;
   // One averaged point of n neighbours: mean q, mean I, sqrt(sum sd^2)/n.
@@ -311,7 +312,7 @@ int read_data_range(int ndata) {
   if (range.left_out == 0) return ndata;
   // the run log and the key results show the qmin in effect
   d.qmin = points[static_cast<std::size_t>(range.left_out)].q;
-  std::ofstream out = open_output(kInRangeFile);
+  OutputFile out = open_output(kInRangeFile);
   for (std::size_t k = static_cast<std::size_t>(range.left_out); k < points.size(); ++k) {
     write_point(out, points[k]);
   }
@@ -321,10 +322,7 @@ int read_data_range(int ndata) {
 
 }  // namespace
 
-DataSummary& data_summary() {
-  static DataSummary summary{};
-  return summary;
-}
+DataSummary& data_summary() { return current_run().part<DataSummary>(); }
 
 void read_data() {
   const DialogueAnswers& d = dialogue_answers();
@@ -376,7 +374,7 @@ void condition_data() {
 
   append_structure_points(n_added);
 
-  std::ofstream used = open_output(d.names.used);
+  OutputFile used = open_output(d.names.used);
   for (int i = 1; i <= n_data - n_added; ++i) {
     write_line(used, FreeLine().real(q[i]).real(iq[i]).real(sd[i]));
   }

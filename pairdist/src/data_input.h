@@ -21,7 +21,7 @@ struct DataSummary {
   std::vector<std::string> warnings;  // warnings about the data file, for the run log
 };
 
-// The process-wide summary of the data input.
+// The summary of the data input of the running analysis.
 DataSummary& data_summary();
 
 // First pass, rebinning and second pass (between questions 4 and 5). Stops the

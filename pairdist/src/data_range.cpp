@@ -1,5 +1,6 @@
 // The data range read from the data (see data_range.h).
 #include "data_range.h"
+#include "run_context.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -61,10 +62,7 @@ const char* trend_name(LowQTrend trend) {
   return "none";
 }
 
-DataRange& data_range() {
-  static DataRange range;
-  return range;
-}
+DataRange& data_range() { return current_run().part<DataRange>(); }
 
 DataRange choose_data_range(const std::vector<double>& q, const std::vector<double>& i,
                             const std::vector<double>& sd, bool qmin_given, double qmin) {

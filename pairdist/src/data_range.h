@@ -20,7 +20,7 @@ struct DataRange {
   int left_out = 0;             // low-q points the automatic qmin left out
 };
 
-// The process-wide data range of this run.
+// The data range of the running analysis.
 DataRange& data_range();
 
 // The data range of the points of a curve inside its q-range (q ascending, before any

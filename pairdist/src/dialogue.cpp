@@ -16,14 +16,20 @@
 #include "io.h"
 #include "model_choice.h"
 #include "run_clock.h"
+#include "run_context.h"
 
 namespace {
 
 constexpr const char* kAnswersFile = "inputfile.d";
 constexpr const char* kScratchFile = "dummy.d";
 
-std::ifstream g_answers;
-int g_lines_read = 0;
+// The answers file of the running analysis and the lines read from it so far.
+struct AnswersFile {
+  InputFile file;
+  int lines_read = 0;
+};
+
+AnswersFile& answers_file() { return current_run().part<AnswersFile>(); }
 
 // One question: its number and a few words naming it in error reports.
 struct Question {
@@ -32,22 +38,23 @@ struct Question {
 };
 
 [[noreturn]] void answer_error(const Question& q, const std::string& detail) {
-  std::cout.flush();
-  std::cerr << "pairdist: " << kAnswersFile << ": question " << q.number << " (" << q.topic
+  current_run().screen().flush();
+  current_run().messages() << "pairdist: " << kAnswersFile << ": question " << q.number << " (" << q.topic
             << "): " << detail << '\n';
-  std::exit(2);
+  throw RunEnded{2, ""};
 }
 
 std::string quoted(const std::string& text) { return "\"" + trim_name(text) + "\""; }
 
 // The next answer line, cut or blank-padded to `width` characters.
 std::string read_answer(const Question& q, int width) {
+  AnswersFile& answers = answers_file();
   std::string line;
-  if (!std::getline(g_answers, line)) {
-    answer_error(q, "no answer line; the file ends after " + std::to_string(g_lines_read) +
-                        " line" + (g_lines_read == 1 ? "" : "s"));
+  if (!std::getline(answers.file, line)) {
+    answer_error(q, "no answer line; the file ends after " + std::to_string(answers.lines_read) +
+                        " line" + (answers.lines_read == 1 ? "" : "s"));
   }
-  ++g_lines_read;
+  ++answers.lines_read;
   // A line written on a system that ends lines with CR LF reads the same.
   if (!line.empty() && line.back() == '\r') line.pop_back();
   line.resize(static_cast<std::size_t>(width), ' ');
@@ -60,10 +67,10 @@ bool is_empty(const std::string& answer) {
 
 // Writes `text` as one line to the scratch file and reads that line back.
 std::string through_scratch(const std::string& text) {
-  std::ofstream out = open_output(kScratchFile);
+  OutputFile out = open_output(kScratchFile);
   write_line(out, text);
   close_output(out, kScratchFile);
-  std::ifstream in(kScratchFile);
+  InputFile in(kScratchFile);
   std::string line;
   if (!in || !std::getline(in, line)) io_failure(kScratchFile, "cannot be read back");
   return line;
@@ -148,10 +155,7 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 
 }  // namespace
 
-DialogueAnswers& dialogue_answers() {
-  static DialogueAnswers answers{};
-  return answers;
-}
+DialogueAnswers& dialogue_answers() { return current_run().part<DialogueAnswers>(); }
 
 std::string trim_name(const std::string& name) {
   const std::size_t end = name.find_last_not_of(' ');
@@ -173,10 +177,10 @@ void start_up() {
 void ask_questions_1_to_4() {
   // The answers file is created empty when missing, like any file of the run.
   require_regular_file(kAnswersFile);
-  { std::ofstream create(kAnswersFile, std::ios::app); }
-  g_answers.open(kAnswersFile);
-  if (!g_answers) io_failure(kAnswersFile, "cannot be opened for reading");
-  g_lines_read = 0;
+  create_if_missing(kAnswersFile);
+  AnswersFile& answers = answers_file();
+  if (!answers.file.open(kAnswersFile)) io_failure(kAnswersFile, "cannot be opened for reading");
+  answers.lines_read = 0;
 
   DialogueAnswers& d = dialogue_answers();
 
@@ -274,7 +278,7 @@ void ask_questions_5_to_15() {
     // "E" without an interparticle part, "M", and any other letter (which has
     // no hyperparameter layout of its own) all fit the ratio by moments.
     if (mode != 'E' && mode != 'M') {
-      std::cerr << "pairdist: " << kAnswersFile << ": question 10 (ratio fit): " << quoted(a10)
+      current_run().messages() << "pairdist: " << kAnswersFile << ": question 10 (ratio fit): " << quoted(a10)
                 << " is not E, M or N; moments (M) are used\n";
     }
     s.data8.ratio_mode = 'M';
@@ -287,7 +291,7 @@ void ask_questions_5_to_15() {
   const std::string a11 = read_answer(q11, kAnswerWidth);
   int n_pr = is_empty(a11) ? 50 : convert_integer(q11, a11);
   if (n_pr > cap::kMaxPr) {
-    std::cerr << "pairdist: " << kAnswersFile << ": question 11 (p(r) points): " << n_pr
+    current_run().messages() << "pairdist: " << kAnswersFile << ": question 11 (p(r) points): " << n_pr
               << " points do not fit the solution table; " << cap::kMaxPr << " are used\n";
     n_pr = cap::kMaxPr;
   }
@@ -377,5 +381,5 @@ void ask_questions_5_to_15() {
 }
 
 void close_answers() {
-  if (g_answers.is_open()) g_answers.close();
+  answers_file().file.close();
 }

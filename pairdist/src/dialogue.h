@@ -41,7 +41,7 @@ struct DialogueAnswers {
   real ftol;                    // fractional tolerance of the minimiser, 0.1 or 0.0001
 };
 
-// The process-wide dialogue answers, reachable by every later step.
+// The dialogue answers of the running analysis, reachable by every later step.
 DialogueAnswers& dialogue_answers();
 
 // A name without its trailing blanks, as used to open a file.

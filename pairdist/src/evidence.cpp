@@ -16,6 +16,7 @@
 #include "run_clock.h"
 #include "svd.h"
 #include "trials_ahead.h"
+#include "run_context.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ constexpr real kBestLimit = 1e6f;
 constexpr std::uint32_t kUntouched = 0x7fa5a5a5u;
 
 // Seconds elapsed when the budget ran out, for the stop line.
-real g_elapsed_at_stop = 0.0f;
+struct BudgetStop {
+  real elapsed = 0.0f;
+};
 
 // Seconds since the run started (milliseconds of a steady clock).
 real elapsed_seconds() {
@@ -390,7 +393,7 @@ std::string budget_stop_line() {
   return FreeLine()
       .text("error4")
       .integer(s.data11.iter_total)
-      .real(g_elapsed_at_stop)
+      .real(current_run().part<BudgetStop>().elapsed)
       .text(" > ")
       .integer(s.data11.iter_limit)
       .real(s.cputime.max_seconds)
@@ -548,10 +551,7 @@ class RecentTrials {
   int next_ = 0;
 };
 
-RecentTrials& recent_trials() {
-  static RecentTrials recent;
-  return recent;
-}
+RecentTrials& recent_trials() { return current_run().part<RecentTrials>(); }
 
 // The evaluation's effects on the analysis state, the screen and the budget, from the
 // outcome of its setup, in the order of the method.
@@ -608,7 +608,7 @@ real finish_trial(real x[], real ln_alpha, const TrialOutcome& out, bool& stop) 
   s.data11.iter_total += sol.n_it;
   const real elapsed = elapsed_seconds();
   if (s.data11.iter_total >= s.data11.iter_limit || elapsed >= s.cputime.max_seconds) {
-    g_elapsed_at_stop = elapsed;
+    current_run().part<BudgetStop>().elapsed = elapsed;
     stop = true;
     return result;
   }
@@ -665,9 +665,19 @@ real func(real x[], bool& stop, TrialsAhead* ahead) {
   return finish_trial(x, ln_alpha, *outcome, stop);
 }
 
+namespace {
+
+// The driver's workspace of one analysis, made on its first trial. Not cleared: every
+// computation writes what it reads (and its pages are taken from the system only as they
+// are used, up to 20 MB on the largest grid).
+struct DriverWorkspace {
+  std::unique_ptr<EvaluationWorkspace> workspace;
+};
+
+}  // namespace
+
 EvaluationWorkspace& driver_workspace() {
-  // Static storage: zero from the start, its pages taken from the system only as they are
-  // used (a heap copy would be cleared, all 20 MB of it, before the first trial).
-  static EvaluationWorkspace workspace;
-  return workspace;
+  DriverWorkspace& driver = current_run().part<DriverWorkspace>();
+  if (!driver.workspace) driver.workspace.reset(new EvaluationWorkspace);
+  return *driver.workspace;
 }

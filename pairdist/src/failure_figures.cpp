@@ -9,6 +9,7 @@
 #include "io.h"
 #include "result_checks.h"
 #include "run_stop.h"
+#include "run_context.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void failure_figures(FailureCase failure) {
   for (int k = 1; k <= 5; ++k) {
     if (!data.files[k]) continue;
     const std::string name = "plot" + std::to_string(k) + ".pl";
-    std::ofstream out = open_output(name);
+    OutputFile out = open_output(name);
     // The iteration-limit case opens its first script with the terminal line.
     if (failure == FailureCase::kIterationLimit && k == 1) {
       write_line(out, " set term gif");
@@ -107,8 +108,8 @@ void fail_and_stop(FailureCase failure, const std::string& stop_line) {
   // No usable weight for a curve of tiny intensities: say how to rescale it.
   const std::string hint = failure == FailureCase::kNoUsableWeight ? small_intensity_hint() : "";
   if (!hint.empty()) {
-    std::cout.flush();
-    std::cerr << "pairdist: " << hint << '\n';
+    current_run().screen().flush();
+    current_run().messages() << "pairdist: " << hint << '\n';
     reason += "; " + hint;
   }
   fail_and_stop(failure, stop_line, reason);

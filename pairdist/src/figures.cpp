@@ -14,6 +14,8 @@
 
 #include "dialogue.h"
 #include "format.h"
+#include "run_context.h"
+#include "io.h"
 
 namespace {
 
@@ -417,12 +419,14 @@ void plot(real r_end, const real* f, int n_grid, const real* fit, int n_data, in
   const FigureScripts scripts = figure_scripts(in);
   for (int k = 1; k <= 5; ++k) {
     const std::string path = "plot" + std::to_string(k) + ".pl";
-    std::ofstream out(path, std::ios::trunc);
+    OutputFile out;
+    bool written = out.open(path, false);
     out << scripts.script[k];
-    out.close();
-    if (!out) {
-      std::fprintf(stderr, "pairdist: cannot write %s\n", path.c_str());
-      std::exit(2);
+    written = out.close() && written;
+    if (!written) {
+      current_run().screen().flush();
+      current_run().messages() << "pairdist: cannot write " << path << '\n';
+      throw RunEnded{2, ""};
     }
   }
 }

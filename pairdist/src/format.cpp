@@ -8,6 +8,8 @@
 #include <iostream>
 #include <ostream>
 
+#include "run_context.h"
+
 namespace {
 
 std::string right_align(const std::string& s, int width) {
@@ -181,8 +183,8 @@ FixedLine& FixedLine::x(int n) {
   return *this;
 }
 
-void print_line(const std::string& line) { std::cout << line << '\n'; }
+void print_line(const std::string& line) { current_run().screen() << line << '\n'; }
 
-void print_prompt(std::string_view text) { std::cout << ' ' << text; }
+void print_prompt(std::string_view text) { current_run().screen() << ' ' << text; }
 
 void write_line(std::ostream& out, const std::string& line) { out << line << '\n'; }

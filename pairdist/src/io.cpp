@@ -1,43 +1,113 @@
-// File helpers: open, check and close the plain-text files of a run.
+// File helpers: open, check and close the plain-text files of a run in the run's place.
 #include "io.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
+#include <ostream>
 
 #include "dialogue.h"
+#include "run_context.h"
 
 void io_failure(const std::string& file, const std::string& what) {
-  std::cout.flush();
-  std::cerr << "pairdist: " << file << ": " << what << '\n';
-  std::exit(2);
+  RunContext& run = current_run();
+  run.screen().flush();
+  run.messages() << "pairdist: " << file << ": " << what << '\n';
+  throw RunEnded{2, ""};
 }
 
 void require_regular_file(const std::string& name) {
-  std::error_code error;
-  const auto status = std::filesystem::status(name, error);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    io_failure(name, "is not a regular file");
+  if (current_run().files().is_other_than_file(name)) io_failure(name, "is not a regular file");
+}
+
+OutputFile::OutputFile() : std::ostream(nullptr) {}
+
+OutputFile::OutputFile(const std::string& name, bool append) : std::ostream(nullptr) {
+  if (!open(name, append)) {
+    io_failure(trim_name(name),
+               append ? "cannot be opened for appending" : "cannot be created for writing");
   }
 }
 
-std::ofstream open_output(const std::string& name) {
-  const std::string path = trim_name(name);
-  std::ofstream out(path, std::ios::out | std::ios::trunc);
-  if (!out) io_failure(path, "cannot be created for writing");
-  return out;
+OutputFile::~OutputFile() {
+  if (is_open()) close();
 }
 
-std::ofstream open_append(const std::string& name) {
-  const std::string path = trim_name(name);
-  std::ofstream out(path, std::ios::out | std::ios::app);
-  if (!out) io_failure(path, "cannot be opened for appending");
-  return out;
+bool OutputFile::open(const std::string& name, bool append) {
+  if (is_open()) close();
+  RunFiles& files = current_run().files();
+  name_ = trim_name(name);
+  if (files.in_memory()) {
+    text_.str(append ? files.text(name_) : std::string());
+    text_.pubseekoff(0, std::ios::end, std::ios::out);
+    rdbuf(&text_);
+  } else {
+    const std::ios::openmode mode = std::ios::out | (append ? std::ios::app : std::ios::trunc);
+    if (file_.open(files.path(name_), mode) == nullptr) {
+      setstate(std::ios::failbit);
+      return false;
+    }
+    rdbuf(&file_);
+  }
+  files_ = &files;
+  return true;
 }
 
-void close_output(std::ofstream& out, const std::string& name) {
-  out.flush();
-  const bool ok = static_cast<bool>(out);
-  out.close();
-  if (!ok || out.fail()) io_failure(trim_name(name), "write failed");
+bool OutputFile::close() {
+  if (!is_open()) return false;
+  flush();
+  bool ok = !fail();
+  if (files_->in_memory()) {
+    files_->texts()[name_] = text_.str();
+    text_.str(std::string());
+  } else {
+    ok = file_.close() != nullptr && ok;
+  }
+  files_ = nullptr;
+  rdbuf(nullptr);
+  return ok;
+}
+
+InputFile::InputFile() : std::istream(nullptr) {}
+
+InputFile::InputFile(const std::string& name) : std::istream(nullptr) { open(name); }
+
+bool InputFile::open(const std::string& name) {
+  close();
+  const RunFiles& files = current_run().files();
+  const std::string trimmed = trim_name(name);
+  if (files.in_memory()) {
+    if (!files.exists(trimmed)) {
+      setstate(std::ios::failbit);
+      return false;
+    }
+    text_.str(files.text(trimmed));
+    rdbuf(&text_);
+  } else {
+    if (file_.open(files.path(trimmed), std::ios::in) == nullptr) {
+      setstate(std::ios::failbit);
+      return false;
+    }
+    rdbuf(&file_);
+  }
+  open_ = true;
+  return true;
+}
+
+void InputFile::close() {
+  if (!open_) return;
+  file_.close();
+  text_.str(std::string());
+  rdbuf(nullptr);
+  open_ = false;
+}
+
+OutputFile open_output(const std::string& name) { return OutputFile(name, false); }
+
+OutputFile open_append(const std::string& name) { return OutputFile(name, true); }
+
+void close_output(OutputFile& out, const std::string& name) {
+  if (!out.close()) io_failure(trim_name(name), "write failed");
+}
+
+void create_if_missing(const std::string& name) {
+  OutputFile create;
+  if (create.open(name, true)) create.close();
 }

@@ -14,6 +14,7 @@
 #include "result_warnings.h"
 #include "run_options.h"
 #include "trans.h"
+#include "run_context.h"
 
 namespace {
 
@@ -99,10 +100,7 @@ bool fit_of_current_solution(std::vector<real>& fit, real& rg) {
 
 }  // namespace
 
-InterparticleChoice& interparticle_choice() {
-  static InterparticleChoice choice;
-  return choice;
-}
+InterparticleChoice& interparticle_choice() { return current_run().part<InterparticleChoice>(); }
 
 void offer_interparticle_choice(bool volume_fraction_empty, int n_added) {
   const AnalysisState& s = state();

@@ -27,7 +27,7 @@ struct InterparticleChoice {
   bool upturn = false;       // it found a low-q upturn (aggregation), which repulsion cannot make
 };
 
-// The run's choice (process-wide; filled by the dialogue and the search).
+// The choice of the running analysis (filled by the dialogue and the search).
 InterparticleChoice& interparticle_choice();
 
 // Dialogue, after the last question: with an empty volume-fraction answer, the converged

@@ -5,10 +5,17 @@
 #include <cmath>
 #include <utility>
 
+#include "run_context.h"
+
 namespace {
 
-SolutionSpread g_spreads[cap::kMaxSolutions + 1];
-double g_best_log_ev = -HUGE_VAL;  // best log evidence of a solution seen since the clear
+// The spreads of one analysis's recorded solutions.
+struct SpreadTable {
+  SolutionSpread spreads[cap::kMaxSolutions + 1];
+  double best_log_ev = -HUGE_VAL;  // best log evidence of a solution seen since the clear
+};
+
+SpreadTable& table() { return current_run().part<SpreadTable>(); }
 
 // The spread from a factor X of the covariance, C = Xᵀ·X: C(i, j) = column i · column j.
 SolutionSpread spread_from_factor(const Eigen::MatrixXd& factor, const Eigen::VectorXd& f,
@@ -86,32 +93,36 @@ SolutionSpread spread_from_response(const Eigen::MatrixXd& hessian, const Eigen:
 
 bool spread_worth_computing(double e, double c) {
   constexpr double kWindow = 30.0;
-  if (e > g_best_log_ev) g_best_log_ev = e;
-  return e >= g_best_log_ev - kWindow * std::max(1.0, c);
+  double& best = table().best_log_ev;
+  if (e > best) best = e;
+  return e >= best - kWindow * std::max(1.0, c);
 }
 
 void keep_solution_spread(int k, SolutionSpread spread) {
-  g_spreads[checked_index(k, 1, cap::kMaxSolutions, "solution spread column")] =
+  table().spreads[checked_index(k, 1, cap::kMaxSolutions, "solution spread column")] =
       std::move(spread);
 }
 
 const SolutionSpread& solution_spread(int k) {
-  return g_spreads[checked_index(k, 1, cap::kMaxSolutions, "solution spread column")];
+  return table().spreads[checked_index(k, 1, cap::kMaxSolutions, "solution spread column")];
 }
 
 void clear_solution_spreads() {
-  for (SolutionSpread& s : g_spreads) s = SolutionSpread{};
-  g_best_log_ev = -HUGE_VAL;
+  SpreadTable& t = table();
+  for (SolutionSpread& s : t.spreads) s = SolutionSpread{};
+  t.best_log_ev = -HUGE_VAL;
 }
 
 std::vector<SolutionSpread> kept_solution_spreads(double& best_log_ev) {
-  best_log_ev = g_best_log_ev;
-  return std::vector<SolutionSpread>(std::begin(g_spreads), std::end(g_spreads));
+  const SpreadTable& t = table();
+  best_log_ev = t.best_log_ev;
+  return std::vector<SolutionSpread>(std::begin(t.spreads), std::end(t.spreads));
 }
 
 void restore_solution_spreads(const std::vector<SolutionSpread>& spreads, double best_log_ev) {
-  for (std::size_t k = 0; k < spreads.size() && k <= cap::kMaxSolutions; ++k) g_spreads[k] = spreads[k];
-  g_best_log_ev = best_log_ev;
+  SpreadTable& t = table();
+  for (std::size_t k = 0; k < spreads.size() && k <= cap::kMaxSolutions; ++k) t.spreads[k] = spreads[k];
+  t.best_log_ev = best_log_ev;
 }
 
 double interpolated_variance(const SolutionSpread& s, double r) {

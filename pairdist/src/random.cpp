@@ -3,6 +3,7 @@
 // remainder, so every seed gives state words in [0, 1e9) and values in [0, 1);
 // seeds of magnitude up to 161803398 give the sequence they always gave.
 #include "random.h"
+#include "run_context.h"
 
 #include <cmath>
 #include <cstdint>
@@ -41,10 +42,8 @@ void seed(int idum, Ran1State& s) {
   s.inextp = 31;
 }
 
-Ran1State& shared_state() {
-  static Ran1State s{};
-  return s;
-}
+// The driver's sequence: one per analysis.
+Ran1State& shared_state() { return current_run().part<Ran1State>(); }
 }  // namespace
 
 real ran1(int& idum, Ran1State& s) {

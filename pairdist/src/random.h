@@ -17,7 +17,7 @@ struct Ran1State {
 // re-seeds from |idum|; idum is then set to 1 so that later calls continue.
 real ran1(int& idum, Ran1State& s);
 
-// The same on the one process-wide sequence that the driver uses.
+// The same on the sequence of the running analysis, which its driver uses.
 real ran1(int& idum);
 
 // The seed of the error estimate from the volume fraction at the optimum:

@@ -120,7 +120,7 @@ std::vector<std::string> run_warnings(const AveragedResults& res, real dr_common
   return result_warnings(in);
 }
 
-void write_summary(std::ofstream& out, const AveragedResults& res, const MeanSpread& phi,
+void write_summary(std::ostream& out, const AveragedResults& res, const MeanSpread& phi,
                    const std::vector<std::string>& warnings) {
   const AnalysisState& st = state();
   const DialogueAnswers& d = dialogue_answers();
@@ -258,7 +258,7 @@ real results_report(AveragedResults& res, real dr_common) {
   }
 
   // 5. The summary file; 6. the elapsed time once it is written.
-  std::ofstream out = open_output("parameters.d");
+  OutputFile out = open_output("parameters.d");
   real elapsed;
   if (transform == 'D' || transform == 'N') {
     write_summary(out, res, phi, warnings);

@@ -11,13 +11,16 @@
 #include "format.h"
 #include "io.h"
 #include "prior.h"
+#include "run_context.h"
 
 namespace {
 
-std::ofstream& log_stream() {
-  static std::ofstream log;
-  return log;
-}
+// The run log of the running analysis, open from begin_run_log to the end of the run.
+struct RunLog {
+  OutputFile file;
+};
+
+OutputFile& log_stream() { return current_run().part<RunLog>().file; }
 
 const ResultNames& names() { return dialogue_answers().names; }
 
@@ -42,8 +45,8 @@ std::string input_values_line(real qmin, real qmax, real dmax_est, real eta_est,
 void begin_run_log() {
   const AnalysisState& st = state();
   const DialogueAnswers& d = dialogue_answers();
-  std::ofstream& log = log_stream();
-  log = open_append(names().log);
+  OutputFile& log = log_stream();
+  if (!log.open(names().log, true)) io_failure(trim_name(names().log), "cannot be opened for appending");
   write_line(log, std::string(41, '-') + std::string(10, ' ') + std::string(35, '-'));
   write_line(log, input_values_line(d.qmin, d.qmax, st.data6.dmax_est, st.data6.eta_est,
                                     st.data6.log_alpha_est, st.data5.axratio,
@@ -56,7 +59,7 @@ void begin_run_log() {
   log.flush();
 }
 
-std::ofstream& run_log() { return log_stream(); }
+OutputFile& run_log() { return log_stream(); }
 
 real write_grid_files(int n) {
   const AnalysisState& st = state();
@@ -64,12 +67,12 @@ real write_grid_files(int n) {
   const real* r = st.data3.r;
   const char transform = st.data15.transform;
 
-  std::ofstream excl = open_output(names().excl);
+  OutputFile excl = open_output(names().excl);
   write_line(excl, zero_line());
   for (int l = n + 1; l <= n + n / 2; ++l) write_line(excl, grid_line(r[l], f[l], f[1001 + l]));
   close_output(excl, names().excl);
 
-  std::ofstream structure = open_output(names().structure);
+  OutputFile structure = open_output(names().structure);
   write_line(structure, zero_line());
   for (int l = n + n / 2 + 1; l <= 2 * n; ++l) {
     write_line(structure, grid_line(r[l], f[l], f[1001 + l]));
@@ -77,7 +80,7 @@ real write_grid_files(int n) {
   close_output(structure, names().structure);
 
   real sum = 0.0f;
-  std::ofstream pr = open_output(names().pr);
+  OutputFile pr = open_output(names().pr);
   if (transform != 'C') write_line(pr, zero_line());
   for (int l = 1; l <= n; ++l) {
     if (transform == 'K') {
@@ -95,8 +98,8 @@ real write_grid_files(int n) {
 
 void write_fit_files(const AveragedResults& res) {
   const real* q = state().data3.q;
-  std::ofstream fit = open_output(names().fit);
-  std::ofstream sq = open_output(names().sq);
+  OutputFile fit = open_output(names().fit);
+  OutputFile sq = open_output(names().sq);
   for (int i = 1; i <= res.n_fit; ++i) {
     write_line(fit, FreeLine().real(q[i]).real(res.fit_d[i]).real(res.fit_s[i]));
     write_line(sq, FreeLine().real(q[i]).real(res.fit_s[i] / res.fit_p[i]).integer(0));
@@ -105,9 +108,9 @@ void write_fit_files(const AveragedResults& res) {
   close_output(sq, names().sq);
 }
 
-std::ofstream open_diagnostic_file() { return open_output("fort.155"); }
+OutputFile open_diagnostic_file() { return open_output("fort.155"); }
 
-void close_diagnostic_file(std::ofstream& out) { close_output(out, "fort.155"); }
+void close_diagnostic_file(OutputFile& out) { close_output(out, "fort.155"); }
 
 void write_prior_profile(const AveragedResults& res) {
   AnalysisState& st = state();
@@ -127,7 +130,7 @@ void write_prior_profile(const AveragedResults& res) {
   for (int l = 1; l <= n; ++l) sum_m += m[l];
   // The prior scaled to the area of the mean p(r).
   const real scale = (dr_c * res.pr_sum) / ((r[3] - r[2]) * sum_m);
-  std::ofstream out = open_output("prior.d");
+  OutputFile out = open_output("prior.d");
   write_line(out, FreeLine().real(0.0f).real(0.0f).real(0.0f));
   for (int l = 1; l <= n; ++l) write_line(out, FreeLine().real(r[l]).real(m[l] * scale).real(m[l]));
   close_output(out, "prior.d");
@@ -136,7 +139,7 @@ void write_prior_profile(const AveragedResults& res) {
 void write_key_results(const AveragedResults& res) {
   const AnalysisState& st = state();
   const DialogueAnswers& d = dialogue_answers();
-  std::ofstream out = open_output("deconout.d");
+  OutputFile out = open_output("deconout.d");
   for (const real v : {res.d.mean, res.chi2.mean, res.axratio.mean, st.back.back, d.qmin, d.qmax,
                        0.0f, 0.0f}) {
     write_line(out, FreeLine().real(v));
@@ -184,7 +187,7 @@ void close_run(const AveragedResults& res, real elapsed) {
 
   // Each figure script ends gnuplot when it is done, so the batch file starts
   // gnuplot once per script.
-  std::ofstream bat = open_output("p.bat");
+  OutputFile bat = open_output("p.bat");
   for (int k = 1; k <= 5; ++k) write_line(bat, batch_line(k));
   close_output(bat, "p.bat");
 }

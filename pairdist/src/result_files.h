@@ -6,10 +6,10 @@
 // with the list of files, the figure scripts and the batch file "p.bat".
 #pragma once
 
-#include <fstream>
 #include <string>
 
 #include "averaging.h"
+#include "io.h"
 #include "state.h"
 
 // Opens the run log at its end (kept open until the run closes) and writes the
@@ -18,7 +18,7 @@
 void begin_run_log();
 
 // The open run log.
-std::ofstream& run_log();
+OutputFile& run_log();
 
 // The "Input values:   " line of the run log for the given dialogue values.
 std::string input_values_line(real qmin, real qmax, real dmax_est, real eta_est,
@@ -35,8 +35,8 @@ real write_grid_files(int n);
 void write_fit_files(const AveragedResults& res);
 
 // The diagnostic file fort.155: one line per averaged solution.
-std::ofstream open_diagnostic_file();
-void close_diagnostic_file(std::ofstream& out);
+OutputFile open_diagnostic_file();
+void close_diagnostic_file(OutputFile& out);
 
 // Ellipsoid-prior modes only: sets the axial ratio to its mean, rebuilds the
 // prior on the mean diameter (this replaces the r grid) and writes "prior.d"

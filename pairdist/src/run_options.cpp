@@ -3,11 +3,9 @@
 
 #include "format.h"
 #include "result_files.h"
+#include "run_context.h"
 
-RunOptions& run_options() {
-  static RunOptions options;
-  return options;
-}
+RunOptions& run_options() { return current_run().options(); }
 
 void apply_solver_argument(int argc, const char* const argv[], RunOptions& options) {
   for (int i = 1; i < argc; ++i) {

@@ -15,7 +15,7 @@ struct RunOptions {
   int threads = 0;  // threads computing trials ahead (-j N); 0: PAIRDIST_THREADS or cores
 };
 
-// The options of this run (process-wide, set before the dialogue starts).
+// The options of the running analysis (set before the dialogue starts).
 RunOptions& run_options();
 
 // Applies the arguments main receives: "--classic" selects the classic solver; other

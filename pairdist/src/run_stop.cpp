@@ -4,31 +4,28 @@
 // results.
 #include "run_stop.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
 #include <vector>
 
 #include "dialogue.h"
 #include "format.h"
 #include "io.h"
 #include "result_files.h"
+#include "run_context.h"
 
 namespace {
 
-bool g_data_used_written = false;
+// Whether the data-used file of the running analysis has been written.
+struct DataUsedWritten {
+  bool written = false;
+};
 
-// Removes `name` (trailing blanks ignored) when it exists; a file that cannot
-// be removed is named on standard error, since it may still claim success.
+// Removes `name` (trailing blanks ignored) when it exists as a regular file; a file that
+// cannot be removed is named in the messages, since it may still claim success.
 void remove_stale(const std::string& name) {
   const std::string path = trim_name(name);
   if (path.empty()) return;
-  std::error_code error;
-  const auto status = std::filesystem::symlink_status(path, error);
-  if (error || !std::filesystem::exists(status)) return;
-  if (!std::filesystem::is_regular_file(status)) return;
-  if (!std::filesystem::remove(path, error) || error) {
-    std::cerr << "pairdist: " << path << ": an earlier result could not be removed\n";
+  if (!current_run().files().remove(path)) {
+    current_run().messages() << "pairdist: " << path << ": an earlier result could not be removed\n";
   }
 }
 
@@ -39,7 +36,7 @@ std::vector<std::string> stale_results(const bool scripts_kept[6]) {
   if (!trim_name(d.file_name).empty()) {
     const ResultNames& n = d.names;
     files = {n.pr, n.fit, n.structure, n.excl, n.sq};
-    if (!g_data_used_written) files.push_back(n.used);
+    if (!current_run().part<DataUsedWritten>().written) files.push_back(n.used);
   }
   files.insert(files.end(), {"fort.155", "deconout.d", "p.bat"});
   const char prior_mode = state().cputime.prior_mode;
@@ -52,25 +49,25 @@ std::vector<std::string> stale_results(const bool scripts_kept[6]) {
 
 }  // namespace
 
-void note_data_used_written() { g_data_used_written = true; }
+void note_data_used_written() { current_run().part<DataUsedWritten>().written = true; }
 
 void end_stopped_run(const std::string& stop_line, const std::string& stop_word,
                      const std::string& reason, const bool scripts_kept[6]) {
   for (const std::string& file : stale_results(scripts_kept)) remove_stale(file);
 
-  std::ofstream parameters = open_output("parameters.d");
+  OutputFile parameters = open_output("parameters.d");
   write_line(parameters, FreeLine().text("Run stopped: ").text(stop_word));
   write_line(parameters, FreeLine().text("Reason: ").text(reason));
   write_line(parameters, FreeLine().text("No results: the result files of earlier runs were removed."));
   close_output(parameters, "parameters.d");
 
-  std::ofstream& log = run_log();
+  OutputFile& log = run_log();
   if (log.is_open()) {
     write_line(log, FreeLine().text("Run stopped: ").text(stop_word).text(": ").text(reason));
     close_output(log, dialogue_answers().names.log);
   }
 
   print_line(stop_line);
-  std::cout.flush();
-  std::exit(kStopStatus);
+  current_run().screen().flush();
+  throw RunEnded{kStopStatus, stop_word};
 }

@@ -1,6 +1,6 @@
 // How a run that cannot finish ends: it leaves no earlier result behind that
 // could be taken for its own, states the stop in "parameters.d" (and in the run
-// log when that is open), prints its stop line and exits with status 1.
+// log when that is open), prints its stop line and ends the run with status 1.
 #pragma once
 
 #include <string>
@@ -13,7 +13,7 @@ void note_data_used_written();
 // data used unless this run wrote it, fort.155, "deconout.d", "p.bat", "prior.d"
 // in the ellipsoid-prior modes, and every figure script not in
 // `scripts_kept`), writes "parameters.d" with the stop word and `reason`,
-// prints `stop_line` as the run's last line and exits with status 1.
+// prints `stop_line` as the run's last line and ends the run (RunEnded, status 1).
 // `scripts_kept[k]` is true for "plotk.pl" (k = 1 … 5) written by the stop.
 [[noreturn]] void end_stopped_run(const std::string& stop_line, const std::string& stop_word,
                                   const std::string& reason, const bool scripts_kept[6]);

@@ -1,18 +1,17 @@
-// The process-wide analysis state, in static storage so that it starts zero-filled.
+// The analysis state of the running analysis, and the end of a run whose index leaves a
+// capacity.
 #include "state.h"
 
-#include <cstdlib>
-#include <iostream>
+#include <ostream>
 
-namespace {
-AnalysisState g_state{};
-}
+#include "run_context.h"
 
-AnalysisState& state() { return g_state; }
+AnalysisState& state() { return current_run().state(); }
 
 void capacity_exceeded(const char* what, int index, int low, int high) {
-  std::cout.flush();
-  std::cerr << "pairdist: " << what << ": index " << index << " outside " << low << ".." << high
-            << '\n';
-  std::exit(3);
+  RunContext& run = current_run();
+  run.screen().flush();
+  run.messages() << "pairdist: " << what << ": index " << index << " outside " << low << ".."
+                 << high << '\n';
+  throw RunEnded{3, ""};
 }

@@ -1,5 +1,5 @@
-// Analysis state of pairdist: the process-wide named blocks through which every
-// routine communicates. Zero-filled at program start, never freed.
+// Analysis state of pairdist: the named blocks through which every
+// routine of one analysis communicates, zero-filled when the analysis starts.
 // Units: q in 1/Å (or 1/nm, as the data), r and d_max in the inverse unit of q.
 // Index conventions follow the method: q(1) is the first data point (slot 0 unused),
 // r(0) is the grid origin, f(0) is the background coefficient.
@@ -193,10 +193,10 @@ struct AnalysisState : SearchBlocks {
   WorkMatrices work;
 };
 
-// The one process-wide state, zero-filled (static storage).
+// The state of the running analysis (see run_context.h), zero-filled when it starts.
 AnalysisState& state();
 
-// Ends the run (status 3, one line on standard error) when an index that input
+// Ends the run (status 3, one message line) when an index that input
 // can influence leaves its capacity: nothing is ever written past an array.
 [[noreturn]] void capacity_exceeded(const char* what, int index, int low, int high);
 

@@ -11,17 +11,21 @@
 #include <thread>
 
 #include "evaluation_workspace.h"
+#include "run_context.h"
 #include "run_options.h"
 
 namespace {
 
-// Worker threads fed from one queue. Created on first use and kept for the run; never
+// Worker threads fed from one queue, shared by every analysis of the process. Created on
+// first use, grown to the most threads an analysis asks for, and kept for the process; never
 // destroyed (the process ends with it), so no thread is joined during the exit of a run
 // that stops early.
 class TrialPool {
  public:
-  explicit TrialPool(int n) {
-    for (int i = 0; i < n; ++i) threads_.emplace_back([this] { work(); });
+  // At least n worker threads.
+  void ensure(int n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (; started_ < n; ++started_) std::thread([this] { work(); }).detach();
   }
   void submit(std::function<void(EvaluationWorkspace&)> task) {
     {
@@ -50,11 +54,12 @@ class TrialPool {
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<std::function<void(EvaluationWorkspace&)>> queue_;
-  std::vector<std::thread> threads_;
+  int started_ = 0;  // worker threads started
 };
 
-TrialPool& pool() {
-  static TrialPool* const p = new TrialPool(evaluation_threads());
+TrialPool& pool(int threads) {
+  static TrialPool* const p = new TrialPool;
+  p->ensure(threads);
   return *p;
 }
 
@@ -104,6 +109,7 @@ TrialsAhead::TrialsAhead(const std::vector<std::array<real, 4>>& xs) {
     }
   }
   window_ = 3 * threads;
+  threads_ = threads;
   submit_up_to(window_);
 }
 
@@ -113,12 +119,21 @@ void TrialsAhead::submit_up_to(int end) {
     const int i = submitted_;
     if (!batch_->slots[i].predicted) continue;
     std::shared_ptr<Batch> batch = batch_;
-    pool().submit([batch, i](EvaluationWorkspace& ws) {
+    // The worker computes as part of this analysis (the driver waits for it before the
+    // analysis ends).
+    RunContext* run = &current_run();
+    pool(threads_).submit([batch, i, run](EvaluationWorkspace& ws) {
       Batch::Slot& slot = batch->slots[i];
       int expected = kQueued;
       if (!slot.state.compare_exchange_strong(expected, kRunning)) return;
+      const RunScope scope(*run);
       auto outcome = std::make_unique<TrialOutcome>();
-      compute_trial(slot.setup, ws, *outcome);
+      try {
+        compute_trial(slot.setup, ws, *outcome);
+      } catch (const RunEnded&) {
+        // No outcome: the driver computes the trial itself and ends the run there.
+        outcome.reset();
+      }
       {
         std::lock_guard<std::mutex> lock(batch->mutex);
         slot.outcome = std::move(outcome);
@@ -142,7 +157,7 @@ const TrialOutcome* TrialsAhead::take(const TrialSetup& actual) {
   if (slot.state.compare_exchange_strong(expected, kDropped)) return nullptr;
   std::unique_lock<std::mutex> lock(batch_->mutex);
   batch_->done.wait(lock, [&slot] { return slot.state == kDone; });
-  if (!same_setup(slot.setup, actual)) return nullptr;
+  if (!slot.outcome || !same_setup(slot.setup, actual)) return nullptr;
   return slot.outcome.get();
 }
 

@@ -42,5 +42,6 @@ class TrialsAhead {
   int next_ = 0;       // next trial to take
   int submitted_ = 0;  // trials handed to the pool so far
   int window_ = 0;     // trials kept in flight ahead of the next one
+  int threads_ = 1;    // threads computing this search's trials
   void submit_up_to(int end);
 };

@@ -369,45 +369,33 @@ TEST(BatchRun, ShardsMergeIntoTheSummaryOfTheWholeRunAlsoThroughTheArrayScript) 
   same_rows(read_json(dir.path() / "cluster/summary.json")["curves"]);
 }
 
-TEST(BatchRun, ClassifiesARunByItsStopWordWhateverItsExitStatus) {
+TEST(BatchRun, AStoppedRunKeepsItsStopWordAndItsFilesInTheFolder) {
   ScratchDir dir;
-  struct Case {
-    std::string script;  // stands in for the answers-file run
-    std::string status;
-    std::string message;
-  };
-  const std::vector<Case> cases = {
-      {"echo ' ite'; echo ' error4'; exit 0", "error4", "budget ran out"},
-      {"echo ' error4'; exit 1", "error4", "budget ran out"},  // after a stop the status may be 1
-      {"echo ' error'; echo ' warning: few points'; exit 1", "error", "no usable points"},
-      {"printf ' Write name'; echo 'pairdist: inputfile.d: question 2 (qmin): no number' >&2; "
-       "exit 2",
-       "read error", "pairdist: inputfile.d: question 2 (qmin): no number"},
-      {"kill -9 $$", "read error", "ended by signal 9"},
-  };
   auto curve = std::make_shared<Curve>();
-  curve->q = {0.01, 0.02, 0.03, 0.04, 0.05};  // as many distinct q as an analysis needs
-  curve->intensity = {1.0, 0.9, 0.8, 0.7, 0.6};
-  curve->sd = {0.1, 0.1, 0.1, 0.1, 0.1};
+  for (int k = 1; k <= 40; ++k) {
+    const double q = 0.005 * k;
+    curve->q.push_back(q);
+    curve->intensity.push_back(std::exp(-q * q * 100.0));
+    curve->sd.push_back(0.01);
+  }
   CommandLine cl;
   cl.figures = false;
-  for (std::size_t k = 0; k < cases.size(); ++k) {
-    const std::string program = (dir.path() / ("run" + std::to_string(k))).string();
-    dir.write("run" + std::to_string(k), "#!/bin/sh\n" + cases[k].script + "\n");
-    fs::permissions(program, fs::perms::owner_all);
-    PlannedCurve planned;
-    planned.file = "c.dat";
-    planned.folder = (dir.path() / ("c" + std::to_string(k) + ".pairdist")).string();
-    planned.data_name = "c.dat";
-    planned.curve = curve;
-    const CurveResult r = analyse_curve(planned, cl, program);
-    EXPECT_EQ(r.status, cases[k].status) << cases[k].script;
-    EXPECT_NE(r.message.find(cases[k].message), std::string::npos) << r.message;
-    EXPECT_EQ(read_json(fs::path(planned.folder) / "results.json")["status"], cases[k].status);
-    if (k == 2) {
-      EXPECT_EQ(r.warnings, std::vector<std::string>{"warning: few points"});
-    }
-  }
+  cl.analysis.transform = 'M';  // the ellipsoid prior refuses a volume fraction: "error3"
+  cl.analysis.volume_fraction = 0.1;
+  PlannedCurve planned;
+  planned.file = "c.dat";
+  planned.folder = (dir.path() / "c.pairdist").string();
+  planned.data_name = "c.dat";
+  planned.curve = curve;
+  const CurveResult r = analyse_curve(planned, cl);
+  EXPECT_EQ(r.status, "error3");
+  EXPECT_NE(r.message.find("ellipsoid prior"), std::string::npos) << r.message;
+  EXPECT_EQ(read_json(fs::path(planned.folder) / "results.json")["status"], "error3");
+  // What the run wrote is in the folder as the run left it.
+  EXPECT_NE(dir.read("c.pairdist/parameters.d").find("Run stopped: error3"), std::string::npos);
+  EXPECT_NE(dir.read("c.pairdist/screen.txt").find("error3"), std::string::npos);
+  EXPECT_TRUE(dir.exists("c.pairdist/inputfile.d"));
+  EXPECT_TRUE(dir.exists("c.pairdist/c.dat"));
 }
 
 TEST(PublicationFigures, DrawNonEmptyPngAndSvgWithAxisLabelsAndKeyNumbers) {

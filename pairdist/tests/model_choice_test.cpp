@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line/interparticle_result.h"
+#include "interparticle_result.h"
 #include "model_choice.h"
 #include "result_warnings.h"
 #include "scratch_dir.h"

@@ -12,6 +12,7 @@
 
 #include "evidence.h"
 #include "evidence_fixture.h"
+#include "run_context.h"
 #include "scratch_dir.h"
 #include "search.h"
 
@@ -288,13 +289,15 @@ TEST(Search, StopsWithError4WhenAnEvaluationExhaustsTheBudget) {
   func(x, stop);
   testing::internal::GetCapturedStdout();
   ASSERT_TRUE(stop);
-  EXPECT_EXIT(
-      {
-        if (!std::freopen("stdout.txt", "w", stdout)) std::abort();
-        stop_on_failure(SearchStatus::kBudgetExhausted);
-      },
-      testing::ExitedWithCode(1), "");
-  const std::vector<std::string> lines = lines_of(dir.read("stdout.txt"));
+  testing::internal::CaptureStdout();
+  try {
+    stop_on_failure(SearchStatus::kBudgetExhausted);
+    ADD_FAILURE() << "the run went on";
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.stop_word, "error4");
+  }
+  const std::vector<std::string> lines = lines_of(testing::internal::GetCapturedStdout());
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"( error4 +[0-9]+ +[0-9.E+-]+ +> +1 +90000\.0+ *)")))
       << lines[0];

@@ -1,7 +1,6 @@
 // Trials computed ahead on several threads change no output: a short answers-file run on
 // one and on four threads leaves byte-identical files and screen (apart from the elapsed
-// time), in the default and the classic mode; and the command line's children run on one
-// thread unless the user says otherwise.
+// time), in the default and the classic mode.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "run_options.h"
 #include "gnuplot_check.h"
 #include "scratch_dir.h"
@@ -108,15 +106,6 @@ TEST(ThreadCount, AnswersFileModeTakesOneThreadCountBesidesClassic) {
     apply_thread_argument(argc, argv.data(), options);
     EXPECT_EQ(options.threads, c.threads);
   }
-}
-
-TEST(ThreadCount, CommandLineChildrenRunOnOneThreadUnlessTheUserSetsIt) {
-  const std::vector<std::string> parent = {"PATH=/usr/bin", "HOME=/root"};
-  std::vector<std::string> expected = parent;
-  expected.push_back("PAIRDIST_THREADS=1");
-  EXPECT_EQ(child_environment(parent), expected);
-  const std::vector<std::string> chosen = {"PAIRDIST_THREADS=3", "PATH=/usr/bin"};
-  EXPECT_EQ(child_environment(chosen), chosen);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // Batch run (see batch_run.h): planning of the result folders, the worker
-// threads that each wait for one child process at a time, and the progress line.
+// threads that each analyse one curve at a time in this process, and the progress line.
 #include "batch_run.h"
 
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,7 @@
 #include <set>
 #include <thread>
 
-#include "child_process.h"
+#include "analysis.h"
 #include "curve_capacity.h"
 #include "exchange_files.h"
 #include "meaningful_result.h"
@@ -35,12 +36,6 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-bool write_lines(const std::string& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path);
-  for (const std::string& line : lines) out << line << '\n';
-  return static_cast<bool>(out);
 }
 
 // The progress line on a terminal: curves done, failed, elapsed, time left.
@@ -191,24 +186,58 @@ CurveResult failed_curve(const PlannedCurve& curve, const std::string& message) 
   return r;
 }
 
-CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
-                          const std::string& program) {
+namespace {
+
+// Threads computing the trials of one curve: PAIRDIST_THREADS when the user sets it, else
+// one. Several curves run at once already keep the cores busy; one thread each keeps
+// `-j 8` at 8 threads instead of 64.
+int threads_per_curve() {
+  if (const char* env = std::getenv("PAIRDIST_THREADS")) {
+    const int n = std::atoi(env);
+    if (n > 0) return n;
+  }
+  return 1;
+}
+
+// Writes the files of an in-memory run into its result folder; the first that cannot be
+// written is named.
+std::string write_run_files(const std::string& folder, const RunFiles& files) {
+  for (const auto& [name, text] : files.texts()) {
+    std::ofstream out(fs::path(folder) / name, std::ios::binary);
+    out << text;
+    if (!out) return "cannot write " + name + " into " + folder;
+  }
+  return "";
+}
+
+}  // namespace
+
+CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl) {
   const Clock::time_point start = Clock::now();
   CurveResult r = row_of(curve);
   const std::vector<std::string> answers = answers_file_lines(cl.analysis, curve.data_name);
   const char transform = with_dialogue_limits(cl.analysis).transform;
+  pairdist::AnalysisOutcome outcome;
 
-  auto finish = [&](const std::string& status, const std::string& message) {
-    r.status = status;
-    r.message = message;
+  auto write_json = [&] {
     r.wall_seconds = seconds_since(start);
+    const Json document =
+        results_document(r, outcome.curves, cl.analysis, answers, cl.classic);
+    if (!write_results_json(curve.folder, document)) {
+      r.warnings.push_back("cannot write results.json");
+    }
     return r;
   };
   std::set<std::string> kept;
   const std::string folder_error = !curve.folder_error.empty()
                                        ? curve.folder_error
                                        : prepare_result_folder(curve.folder, curve.data_name, kept);
-  if (!folder_error.empty()) return finish("input error", folder_error);
+  if (!folder_error.empty()) {
+    r.status = "input error";
+    r.message = folder_error;
+    r.wall_seconds = seconds_since(start);
+    return r;
+  }
   // From here on every file in the folder but the kept ones is pairdist's: the
   // manifest lists them however the analysis ends.
   struct Manifest {
@@ -217,76 +246,43 @@ CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
     ~Manifest() { record_written_files(folder, kept); }
   } manifest{curve.folder, kept};
   if (!curve.curve) {
-    finish("input error", curve.read_error);
-    if (!write_results_json(r, cl.analysis, answers, cl.classic)) {
-      r.warnings.push_back("cannot write results.json");
-    }
-    return r;
-  }
-  r.notes = curve.curve->notes;
-  r.notes.insert(r.notes.end(), curve.curve->assumptions.begin(), curve.curve->assumptions.end());
-  const std::string no_run = reason_not_to_run(*curve.curve, cl.analysis);
-  if (!no_run.empty()) {
-    finish(kNotMeaningful, no_run);
-    if (!write_results_json(r, cl.analysis, answers, cl.classic)) {
-      r.warnings.push_back("cannot write results.json");
-    }
-    return r;
-  }
-  if (!write_plain_curve(curve.folder + "/" + curve.data_name, *curve.curve)) {
-    return finish("input error", "cannot write the curve into " + curve.folder);
-  }
-  if (!write_lines(curve.folder + "/inputfile.d", answers)) {
-    return finish("input error", "cannot write the answers file in " + curve.folder);
+    r.status = "input error";
+    r.message = curve.read_error;
+    return write_json();
   }
 
-  std::vector<std::string> argv = {program};
-  if (cl.classic) argv.push_back("--classic");
-  const ChildOutcome child = run_child(argv, curve.folder, "screen.txt", "messages.txt");
-  if (!child.started) return finish("input error", child.error);
-
-  const std::string screen = read_text_file(curve.folder + "/screen.txt");
-  const std::string errors = read_text_file(curve.folder + "/messages.txt");
-  for (const std::string& text : {screen, errors}) {
-    for (const std::string& w : warning_lines(text)) r.warnings.push_back(w);
+  pairdist::AnalysisRequest request;
+  request.options = cl.analysis;
+  request.classic = cl.classic;
+  request.threads = threads_per_curve();
+  request.data_name = curve.data_name;
+  outcome = pairdist::analyse(*curve.curve, request);
+  const CurveResult& found = outcome.result;
+  const std::string written = write_run_files(curve.folder, outcome.files);
+  if (!written.empty()) {
+    r.status = "input error";
+    r.message = written;
+    return write_json();
   }
-  const std::string word = stop_word_of(screen);
-  if (word == "end") {
-    r.status = "ok";
-    read_run_results(curve.folder, curve.data_name, r);
-    const RunCurves curves = read_run_curves(curve.folder, curve.data_name, transform);
-    for (const std::string& missing :
-         {write_pr_out(r, curves, transform), write_pr_xml(r, curves, transform)}) {
+  // The row keeps where the curve came from and went; the analysis gives the rest.
+  CurveResult analysed = found;
+  analysed.index = r.index;
+  analysed.file = r.file;
+  analysed.entry = r.entry;
+  analysed.folder = r.folder;
+  analysed.data_name = r.data_name;
+  r = analysed;
+  if (outcome.finished) {
+    for (const std::string& missing : {write_pr_out(r, outcome.curves, transform),
+                                       write_pr_xml(r, outcome.curves, transform)}) {
       if (!missing.empty()) r.warnings.push_back(missing);
     }
-    const std::string unusable = reason_result_not_meaningful(r, *curve.curve, cl.analysis);
-    if (!unusable.empty()) {
-      r.status = kNotMeaningful;
-      r.message = unusable;
-    } else if (cl.figures) {
-      const std::string figure_error = draw_publication_figures(r, transform);
+    if (r.status == "ok" && cl.figures) {
+      const std::string figure_error = draw_publication_figures(r, outcome.curves, transform);
       if (!figure_error.empty()) r.warnings.push_back(figure_error);
     }
-  } else if (!word.empty()) {
-    r.status = word;
-    r.message = stop_word_meaning(word);
-  } else {
-    // No stop word: the run ended on a read error (or was killed).
-    std::string detail = errors;
-    while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) detail.pop_back();
-    if (detail.empty()) {
-      detail = child.signal != 0 ? "ended by signal " + std::to_string(child.signal)
-                                 : "ended with status " + std::to_string(child.exit_status) +
-                                       " without a stop word";
-    }
-    r.status = "read error";
-    r.message = detail;
   }
-  r.wall_seconds = seconds_since(start);
-  if (!write_results_json(r, cl.analysis, answers, cl.classic)) {
-    r.warnings.push_back("cannot write results.json");
-  }
-  return r;
+  return write_json();
 }
 
 int run_batch(const CommandLine& cl) {
@@ -296,11 +292,6 @@ int run_batch(const CommandLine& cl) {
       std::cerr << "pairdist: " << file << ": no such curve file\n";
       return 2;
     }
-  }
-  const std::string program = own_program_path();
-  if (program.empty()) {
-    std::cerr << "pairdist: cannot find this program's own path to start the analyses\n";
-    return 2;
   }
   std::string out_note;
   const std::string out_dir = resolved_out_dir(cl.out_dir, out_note);
@@ -336,7 +327,7 @@ int run_batch(const CommandLine& cl) {
   auto worker = [&] {
     for (std::size_t i = next++; i < mine.size(); i = next++) {
       try {
-        results[i] = analyse_curve(mine[i], cl, program);
+        results[i] = analyse_curve(mine[i], cl);
       } catch (const std::exception& e) {
         // An unforeseen failure ends this curve alone, with its row in the summary.
         results[i] = failed_curve(mine[i], std::string("the analysis failed: ") + e.what());

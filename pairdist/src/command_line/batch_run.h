@@ -1,6 +1,5 @@
-// The batch run of the command line: every curve analysed by a separate
-// answers-file process in its own result folder, several at once, followed by
-// results.json, the figures and the summaries.
+// The batch run of the command line: every curve analysed in this process into its own
+// result folder, several at once on a pool of threads, followed by the summaries.
 #pragma once
 
 #include <memory>
@@ -45,10 +44,9 @@ std::vector<PlannedCurve> read_and_plan(const std::vector<std::string>& files,
 // stem (and entry), plain characters only, at most 48 characters, ".dat".
 std::string data_copy_name(const std::string& file, const std::string& entry = "");
 
-// Analyses one curve (the calling thread waits for its process); `program` is
-// this program's path, started again in answers-file mode.
-CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl,
-                          const std::string& program);
+// Analyses one curve on the calling thread and writes its result folder: the run's files,
+// pr.out, pr.xml, the figures and results.json.
+CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl);
 
 // The summary row of a curve that failed before or outside its analysis.
 CurveResult failed_curve(const PlannedCurve& curve, const std::string& message);

@@ -9,19 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 extern char** environ;
-
-std::vector<std::string> child_environment(const std::vector<std::string>& parent) {
-  std::vector<std::string> env = parent;
-  bool threads_set = false;
-  for (const std::string& entry : parent) {
-    if (entry.rfind("PAIRDIST_THREADS=", 0) == 0) threads_set = true;
-  }
-  if (!threads_set) env.push_back("PAIRDIST_THREADS=1");
-  return env;
-}
 
 ChildOutcome run_child(const std::vector<std::string>& argv, const std::string& folder,
                        const std::string& stdout_file, const std::string& stderr_file) {
@@ -39,14 +28,8 @@ ChildOutcome run_child(const std::vector<std::string>& argv, const std::string& 
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, stderr_file.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> parent_env;
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) parent_env.emplace_back(*e);
-  const std::vector<std::string> env_text = child_environment(parent_env);
-  std::vector<char*> env;
-  for (const std::string& entry : env_text) env.push_back(const_cast<char*>(entry.c_str()));
-  env.push_back(nullptr);
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     outcome.error = std::string("cannot start ") + argv[0] + ": " + std::strerror(rc);
@@ -63,10 +46,4 @@ ChildOutcome run_child(const std::vector<std::string>& argv, const std::string& 
   if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
   return outcome;
-}
-
-std::string own_program_path() {
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : self.string();
 }

@@ -1,5 +1,5 @@
-// Child processes of the command line: one program run in a given working
-// folder with its standard streams tied to files, waited for to its end.
+// Child processes of the command line (gnuplot for the figures): one program run in a
+// given working folder with its standard streams tied to files, waited for to its end.
 #pragma once
 
 #include <string>
@@ -18,12 +18,3 @@ struct ChildOutcome {
 // `stderr_file` (paths relative to `folder`), and waits for its end.
 ChildOutcome run_child(const std::vector<std::string>& argv, const std::string& folder,
                        const std::string& stdout_file, const std::string& stderr_file);
-
-// The environment a child analysis runs with: `parent` (NAME=VALUE entries) plus
-// PAIRDIST_THREADS=1 unless the parent sets PAIRDIST_THREADS itself. Several curves run at
-// once already keep the cores busy; one evaluating thread each keeps `-j 8` at 8 threads
-// instead of 64. Set PAIRDIST_THREADS to give every child more.
-std::vector<std::string> child_environment(const std::vector<std::string>& parent);
-
-// The absolute path of the running program, for starting it again.
-std::string own_program_path();

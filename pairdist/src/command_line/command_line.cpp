@@ -15,12 +15,6 @@
 #include "summary.h"
 #include "valid_text.h"
 
-#ifndef PAIRDIST_VERSION
-#define PAIRDIST_VERSION "unknown"
-#endif
-
-const char* pairdist_version() { return PAIRDIST_VERSION; }
-
 namespace {
 
 constexpr int kUsageError = 2;

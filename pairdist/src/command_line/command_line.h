@@ -9,6 +9,7 @@
 
 #include "analysis_options.h"
 #include "curve_reader.h"
+#include "version.h"
 
 // What the command line asks for, after parsing.
 struct CommandLine {
@@ -47,6 +48,3 @@ bool wants_command_line(int argc, const char* const* argv);
 // Parses and runs; returns the process exit status: 0 every curve ok, 1 some
 // analysis stopped, 2 usage or input errors.
 int run_command_line(int argc, const char* const* argv);
-
-// The program version, as --version prints it and results.json records it.
-const char* pairdist_version();

@@ -92,8 +92,7 @@ void write_commands(std::ostream& gp, const CurveResult& r, const RunCurves& c, 
 
 }  // namespace
 
-std::string draw_publication_figures(const CurveResult& r, char transform) {
-  const RunCurves c = read_run_curves(r.folder, r.data_name, transform);
+std::string draw_publication_figures(const CurveResult& r, const RunCurves& c, char transform) {
   if (c.q.empty() || c.fit_at_data.size() != c.q.size() || c.r.empty()) {
     return "figures not drawn: the result files hold no fit or p(r)";
   }

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "curve_result.h"
+#include "run_outputs.h"
 
 // Writes figures.gp and its two data files into the result folder and runs
 // gnuplot there. Returns an empty text, or why the figures are missing.
-std::string draw_publication_figures(const CurveResult& result, char transform);
+// `curves` are the run's p(r), fit and data used; `transform` its transformation letter.
+std::string draw_publication_figures(const CurveResult& result, const RunCurves& curves,
+                                     char transform);

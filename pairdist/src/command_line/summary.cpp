@@ -19,28 +19,7 @@
 
 namespace fs = std::filesystem;
 
-int exit_status_of(const std::vector<CurveResult>& curves) {
-  int status = 0;
-  for (const CurveResult& c : curves) {
-    if (c.status == "read error" || c.status == "input error") return 2;
-    if (c.status != "ok") status = 1;
-  }
-  return status;
-}
 
-Json estimate_json(const Estimate& e) {
-  Json j;
-  j["value"] = std::isfinite(e.value) ? Json(e.value) : Json(nullptr);
-  j["spread"] = std::isfinite(e.spread) ? Json(e.spread) : Json(nullptr);
-  return j;
-}
-
-Estimate estimate_from_json(const Json& j) {
-  Estimate e;
-  if (j.contains("value") && j["value"].is_number()) e.value = j["value"].get<double>();
-  if (j.contains("spread") && j["spread"].is_number()) e.spread = j["spread"].get<double>();
-  return e;
-}
 
 namespace {
 

@@ -10,12 +10,7 @@
 #include <vector>
 
 #include "curve_result.h"
-
-using Json = nlohmann::ordered_json;
-
-// {"value": v, "spread": s}, NaN written as null.
-Json estimate_json(const Estimate& e);
-Estimate estimate_from_json(const Json& j);
+#include "results_json.h"
 
 // One curve as a row of summary.json, and back.
 Json summary_row_json(const CurveResult& c);

@@ -101,11 +101,21 @@ std::vector<Curve> read_curves(const std::string& path, const ReadOptions& optio
   }
 }
 
+std::string plain_curve_text(const Curve& curve) {
+  std::string text;
+  char line[96];
+  for (std::size_t k = 0; k < curve.q.size(); ++k) {
+    const int n = std::snprintf(line, sizeof line, "%.9g %.9g %.9g\n", curve.q[k],
+                                curve.intensity[k], curve.sd[k]);
+    text.append(line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
+  }
+  return text;
+}
+
 bool write_plain_curve(const std::string& path, const Curve& curve) {
   std::FILE* out = std::fopen(path.c_str(), "w");
   if (out == nullptr) return false;
-  for (std::size_t k = 0; k < curve.q.size(); ++k) {
-    std::fprintf(out, "%.9g %.9g %.9g\n", curve.q[k], curve.intensity[k], curve.sd[k]);
-  }
-  return std::fclose(out) == 0;
+  const std::string text = plain_curve_text(curve);
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return std::fclose(out) == 0 && written;
 }

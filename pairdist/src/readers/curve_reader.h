@@ -46,6 +46,9 @@ std::string parse_columns(const std::string& text, ReadOptions& options);
 // ending. Throws CurveReadError.
 std::vector<Curve> read_curves(const std::string& path, const ReadOptions& options);
 
-// Writes a curve as the plain "q I sd" text the answers-file mode reads.
+// A curve as the plain "q I sd" text the answers-file mode reads, one point a line.
+std::string plain_curve_text(const Curve& curve);
+
+// Writes a curve as that text.
 // Returns false when the file cannot be written.
 bool write_plain_curve(const std::string& path, const Curve& curve);

@@ -2,14 +2,27 @@
 // units the curve implies; NaN (a value the run could not report) as null.
 #include "results_json.h"
 
+#include <cmath>
 #include <fstream>
 
-#include "command_line.h"
 #include "data_range_json.h"
 #include "result_format.h"
-#include "run_outputs.h"
-#include "summary.h"
 #include "valid_text.h"
+#include "version.h"
+
+Json estimate_json(const Estimate& e) {
+  Json j;
+  j["value"] = std::isfinite(e.value) ? Json(e.value) : Json(nullptr);
+  j["spread"] = std::isfinite(e.spread) ? Json(e.spread) : Json(nullptr);
+  return j;
+}
+
+Estimate estimate_from_json(const Json& j) {
+  Estimate e;
+  if (j.contains("value") && j["value"].is_number()) e.value = j["value"].get<double>();
+  if (j.contains("spread") && j["spread"].is_number()) e.spread = j["spread"].get<double>();
+  return e;
+}
 
 namespace {
 
@@ -49,8 +62,8 @@ Json answers_json(const AnalysisOptions& given, const std::vector<std::string>& 
 
 }  // namespace
 
-bool write_results_json(const CurveResult& r, const AnalysisOptions& options,
-                        const std::vector<std::string>& answers, bool classic) {
+Json results_document(const CurveResult& r, const RunCurves& c, const AnalysisOptions& options,
+                      const std::vector<std::string>& answers, bool classic) {
   Json j;
   j["program"] = "pairdist";
   j["version"] = pairdist_version();
@@ -80,8 +93,6 @@ bool write_results_json(const CurveResult& r, const AnalysisOptions& options,
   }
 
   if (r.status == "ok") {
-    const RunCurves c = read_run_curves(r.folder, r.data_name,
-                                        with_dialogue_limits(options).transform);
     j["pr"] = {{"r", numbers(c.r)}, {"p", numbers(c.p)}, {"error", numbers(c.p_error)}};
     j["fit"] = {{"q", numbers(c.fit_q)},
                 {"unsmeared", numbers(c.fit_unsmeared)},
@@ -94,8 +105,11 @@ bool write_results_json(const CurveResult& r, const AnalysisOptions& options,
   j["warnings"] = r.warnings;
   j["notes"] = r.notes;
   j["wall_time_s"] = r.wall_seconds;
+  return valid_utf8(j);
+}
 
-  std::ofstream out(r.folder + "/results.json", std::ios::binary);
-  out << valid_utf8(j).dump(2) << '\n';
+bool write_results_json(const std::string& folder, const Json& document) {
+  std::ofstream out(folder + "/results.json", std::ios::binary);
+  out << document.dump(2) << '\n';
   return static_cast<bool>(out);
 }

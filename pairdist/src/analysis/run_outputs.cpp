@@ -51,7 +51,7 @@ double half_printed_step(const std::string& text) {
 
 // " Label : mean  +- spread " lines of parameters.d. Returns the I(0) mean as
 // printed (empty when the file has no I(0) line).
-std::string read_parameters_file(const std::string& path, CurveResult& r) {
+std::string read_parameters_file(const std::string& text, CurveResult& r) {
   const std::map<std::string, Estimate*> fields = {
       {"I(0) estimated", &r.i0},
       {"Maximum diameter", &r.dmax},
@@ -67,7 +67,7 @@ std::string read_parameters_file(const std::string& path, CurveResult& r) {
       {"Evidence at maximum", &r.evidence},
   };
   std::string i0_text;
-  std::ifstream in(path);
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     const std::string t = trimmed(line);
@@ -104,8 +104,8 @@ std::string read_parameters_file(const std::string& path, CurveResult& r) {
 // The last results table of the run log: a header line beginning "Rg  ax ratio",
 // then the row of means and the row of spreads in fixed columns
 // f6.2 f5.2 e8.2 f7.3 f8.3 f6.3 f6.2 e8.3 f9.2, one blank between fields.
-void read_log_table(const std::string& path, CurveResult& r) {
-  std::ifstream in(path);
+void read_log_table(const std::string& text, CurveResult& r) {
+  std::istringstream in(text);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   std::size_t header = lines.size();
@@ -144,8 +144,8 @@ void read_log_table(const std::string& path, CurveResult& r) {
 // deconout.d: diameter, chi-square, axial ratio … one free-format real a line,
 // the transformation letter on the last line. Returns that letter (blank when
 // missing).
-char read_key_results(const std::string& path, CurveResult& r) {
-  std::ifstream in(path);
+char read_key_results(const std::string& text, CurveResult& r) {
+  std::istringstream in(text);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(trimmed(line));
   if (lines.size() >= 2) {
@@ -165,7 +165,7 @@ char read_key_results(const std::string& path, CurveResult& r) {
 // without background and interparticle part, and only when it rounds to the
 // printed value (within half its last digit, plus the p(r) file's own
 // nine-digit rounding); the spread stays as printed.
-void refine_i0(const std::string& pr_path, const std::string& i0_text, char transform,
+void refine_i0(const std::string& pr_text, const std::string& i0_text, char transform,
                CurveResult& r) {
   const double half_step = half_printed_step(i0_text);
   if (std::isnan(half_step) || std::isnan(r.i0.value)) return;
@@ -176,7 +176,7 @@ void refine_i0(const std::string& pr_path, const std::string& i0_text, char tran
   if (with_background || with_interparticle) return;
   double dr = 0.0;
   double sum = 0.0;
-  for (const auto& row : read_numeric_rows(pr_path, 2)) {
+  for (const auto& row : numeric_rows(pr_text, 2)) {
     if (row[0] <= 0.0) continue;
     if (dr == 0.0) dr = row[0];
     sum += transform == 'K' ? row[1] / row[0] : row[1];  // K writes r·p(r)
@@ -245,22 +245,22 @@ std::vector<std::string> warning_lines(const std::string& text) {
   return found;
 }
 
-void read_run_results(const std::string& folder, const std::string& data_name,
-                      CurveResult& r) {
+void read_run_results(const RunFiles& files, const std::string& data_name, CurveResult& r) {
   const RunFileNames names = run_file_names(data_name);
-  read_log_table(folder + "/" + names.log, r);
-  const std::string i0_text = read_parameters_file(folder + "/parameters.d", r);
-  const char transform = read_key_results(folder + "/deconout.d", r);
-  refine_i0(folder + "/" + names.pr, i0_text, transform, r);
-  r.data_range = read_data_range_lines(read_text_file(folder + "/parameters.d"));
+  const std::string parameters = files.text("parameters.d");
+  read_log_table(files.text(names.log), r);
+  const std::string i0_text = read_parameters_file(parameters, r);
+  const char transform = read_key_results(files.text("deconout.d"), r);
+  refine_i0(files.text(names.pr), i0_text, transform, r);
+  r.data_range = read_data_range_lines(parameters);
   if (r.convergence == "NOT OK" || r.convergence == "almost OK") {
     r.warnings.push_back("convergence of the algorithm " + r.convergence);
   }
 }
 
-std::vector<std::vector<double>> read_numeric_rows(const std::string& path, int columns) {
+std::vector<std::vector<double>> numeric_rows(const std::string& text, int columns) {
   std::vector<std::vector<double>> rows;
-  std::ifstream in(path);
+  std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     std::replace(line.begin(), line.end(), ',', ' ');
     std::istringstream fields(line);
@@ -276,11 +276,10 @@ std::vector<std::vector<double>> read_numeric_rows(const std::string& path, int 
   return rows;
 }
 
-RunCurves read_run_curves(const std::string& folder, const std::string& data_name,
-                          char transform) {
+RunCurves read_run_curves(const RunFiles& files, const std::string& data_name, char transform) {
   const RunFileNames names = run_file_names(data_name);
   RunCurves c;
-  std::vector<std::vector<double>> pr = read_numeric_rows(folder + "/" + names.pr, 3);
+  std::vector<std::vector<double>> pr = numeric_rows(files.text(names.pr), 3);
   if (transform != 'C' && !pr.empty() && pr[0][0] == 0.0 && pr[0][1] == 0.0 &&
       pr[0][2] == 0.0) {
     pr.erase(pr.begin());
@@ -290,12 +289,12 @@ RunCurves read_run_curves(const std::string& folder, const std::string& data_nam
     c.p.push_back(row[1]);
     c.p_error.push_back(row[2]);
   }
-  for (const auto& row : read_numeric_rows(folder + "/" + names.fit, 3)) {
+  for (const auto& row : numeric_rows(files.text(names.fit), 3)) {
     c.fit_q.push_back(row[0]);
     c.fit_unsmeared.push_back(row[1]);
     c.fit_smeared.push_back(row[2]);
   }
-  for (const auto& row : read_numeric_rows(folder + "/" + names.used, 3)) {
+  for (const auto& row : numeric_rows(files.text(names.used), 3)) {
     c.q.push_back(row[0]);
     c.intensity.push_back(row[1]);
     c.sd.push_back(row[2]);

@@ -1,5 +1,5 @@
-// Reading back what an answers-file run wrote in its folder: the stop word on
-// its screen output, the results summary "parameters.d", the key results
+// Reading back what an answers-file run wrote among its files (a folder, or the memory files
+// of an analysis): the stop word on its screen output, the results summary "parameters.d", the key results
 // "deconout.d", the run log's results table, and the column files of p(r), the
 // fit and the data used. Nothing here changes those files.
 #pragma once
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "curve_result.h"
+#include "run_context.h"
 
 // The names of the result files the run forms from its data-file name F.
 struct RunFileNames {
@@ -31,15 +32,14 @@ std::string stop_word_meaning(const std::string& stop_word);
 // convergence verdict is not OK. Without background and interparticle part,
 // I(0) is the area under the mean p(r) of the p(r) file when that agrees with
 // parameters.d's printed I(0) to its printed precision.
-void read_run_results(const std::string& folder, const std::string& data_name,
-                      CurveResult& result);
+void read_run_results(const RunFiles& files, const std::string& data_name, CurveResult& result);
 
 // Warning lines of a text (lines that contain "warning", any case), trimmed.
 std::vector<std::string> warning_lines(const std::string& text);
 
-// The numeric rows of a column file: each row's first `columns` numbers; rows
+// The numeric rows of the text of a column file: each row's first `columns` numbers; rows
 // with fewer numbers are skipped.
-std::vector<std::vector<double>> read_numeric_rows(const std::string& path, int columns);
+std::vector<std::vector<double>> numeric_rows(const std::string& text, int columns);
 
 // Whole file as text (empty when missing).
 std::string read_text_file(const std::string& path);
@@ -55,5 +55,4 @@ struct RunCurves {
 // Reads the p(r), fit and data-used files. The leading "0 0 0" row of the p(r)
 // file is dropped (transformation C writes none); the fit rows beyond the low-q
 // extension line up with the data used.
-RunCurves read_run_curves(const std::string& folder, const std::string& data_name,
-                          char transform);
+RunCurves read_run_curves(const RunFiles& files, const std::string& data_name, char transform);
