@@ -14,8 +14,8 @@
 #include "posterior_spread.h"
 #include "regularised_solution.h"
 #include "run_clock.h"
-#include "trials_ahead.h"
 #include "run_context.h"
+#include "trials_ahead.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "io.h"
 #include "model_choice.h"
 #include "result_warnings.h"
-#include "run_options.h"
 #include "run_clock.h"
 #include "run_log.h"
+#include "run_options.h"
 
 real volume_fraction_factor(real pro) {
   const real a = pro < 1.0f ? 1.0f / pro : pro;

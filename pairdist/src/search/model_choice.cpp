@@ -10,8 +10,8 @@
 #include "data_input.h"
 #include "data_range.h"
 #include "format.h"
-#include "posterior_spread.h"
 #include "low_q_residuals.h"
+#include "posterior_spread.h"
 #include "trans.h"
 
 namespace {
