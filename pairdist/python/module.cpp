@@ -2,6 +2,7 @@
 // analysis context of its own, with the GIL released, so that threads of one interpreter
 // analyse curves at once; read_curve() reads curve files as the command line does; Result
 // holds what an analysis gives. q in 1/Å, lengths in Å.
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -80,6 +81,11 @@ PYBIND11_MODULE(pairdist, m) {
       "curves, by Bayesian indirect Fourier transformation, in this process. q in 1/Å, "
       "lengths in Å.";
   m.attr("__version__") = pairdist_version();
+  // pybind11 looks numpy's interface up once, in function-local statics whose initialiser
+  // imports numpy: done first by several threads at once, one would wait for that static
+  // while holding the GIL that the importing one needs. Done here, under the import lock.
+  py::module_::import("numpy");
+  (void)py::array_t<double>(0);
   define_result_class(m);
 
   m.def(

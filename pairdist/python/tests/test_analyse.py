@@ -6,6 +6,7 @@ import json
 import math
 import os
 import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -98,6 +99,23 @@ def test_four_threads_give_the_numbers_of_one_after_the_other(sphere):
     assert all(d["status"] == "ok" for d in one_by_one)
     assert len({d["parameters"]["i0"]["value"] for d in one_by_one}) == 8
     assert at_once == one_by_one
+
+
+def test_the_first_calls_of_a_fresh_interpreter_may_come_from_several_threads(tmp_path):
+    # The module's first use of numpy happens on four threads at once.
+    script = tmp_path / "first_calls.py"
+    script.write_text(f"""
+import concurrent.futures, pairdist
+def first(k):
+    q, i, sd = pairdist.read_curve({EXAMPLE_CURVE!r})
+    return pairdist.analyse(q, i * (1 + k), sd * (1 + k), points=20, extra=6).status
+with concurrent.futures.ThreadPoolExecutor(4) as pool:
+    print(" ".join(pool.map(first, range(8))))
+""")
+    done = subprocess.run([sys.executable, str(script)], capture_output=True, text=True,
+                          timeout=300)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.split() == ["ok"] * 8
 
 
 def test_the_interpreter_runs_on_during_an_analysis(sphere):
