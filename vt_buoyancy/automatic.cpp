@@ -1,9 +1,10 @@
-// Automatic mode: the peaks of each triple are the material bands its band fit found
-// (automatic_fits.cpp runs the fits). Every display computes the density (g/ml), vbar
-// (ml/g), position (cm) and their standard errors for each peak and draws the fitted
-// curve over the scans of its speed (the peaks are marked with the meniscus, exports.cpp);
-// each triple's peaks are saved once as data points. A change of the
-// parameter fields after saving is shown, and "Re-evaluate" recomputes the saved points.
+// Automatic mode: the peaks of each triple are the material bands the run's analysis
+// session found (automatic_fits.cpp runs the analyses). Every display computes the
+// density (g/ml), vbar (ml/g), position (cm) and their standard errors for each peak and
+// draws the fitted curve over the scans of the analysed step (the peaks are marked with
+// the meniscus, exports.cpp); the session saves each triple's peaks once as data points.
+// A change of the parameter fields after saving is shown, and "Re-evaluate" recomputes
+// the saved points.
 #include "automatic.h"
 
 #include <QComboBox>
@@ -19,8 +20,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "density_uncertainty.h"
+#include "molecular_weight.h"
 #include "reports.h"
 #include "vt_buoyancy.h"
 
@@ -88,32 +91,35 @@ void VT_Buoyancy::create_fit_status_rows(QGridLayout* grid, int& row)
 
 void VT_Buoyancy::process_yfit(QVector<QVector<double>>& x, QVector<QVector<double>>& y)
 {
+   // A fitted curve handed back for the shown triple replaces the one its analysis drew.
    const QString triple = triple_selector->itemText(current_triple);
    QVector<double> x_last = x.isEmpty() ? QVector<double>() : x.last();
    QVector<double> y_last = y.isEmpty() ? QVector<double>() : y.last();
    const int common = qMin(x_last.size(), y_last.size());
    x_last.resize(common);
    y_last.resize(common);
-   xfit_data[triple] = x_last;
-   yfit_data[triple] = y_last;
-
-   qDebug().noquote() << QString("Size x, y passed: %1, %2").arg(x.size()).arg(y.size());
-   qDebug().noquote() << QString("Size xfit_data, yfit_data for triple: %1, %2, %3")
-                               .arg(triple)
-                               .arg(xfit_data.size())
-                               .arg(yfit_data.size());
+   const TripleAnalysis* shown = session.analysis_of(triple);
+   TripleAnalysis analysis = shown ? *shown : TripleAnalysis();
+   analysis.index = current_triple;
+   analysis.triple = triple;
+   analysis.chosen.fit.curve_x = x_last;
+   analysis.chosen.fit.curve_y = y_last;
+   session.take_analysis(analysis);
 }
 
 void VT_Buoyancy::draw_fit(const QString& triple, const QString& last_title, double radius_min,
                            double radius_max, double value_min, double value_max)
 {
    // A failed fit is not drawn, nor a fit over scans of another speed.
-   if (!triple_fitted.value(triple, false) || fit_failures.contains(triple)
-       || fitted_speed.value(triple, speed_selector->currentText()) != speed_selector->currentText())
+   const TripleAnalysis* analysis = fitted_analysis(triple);
+   if (!analysis || analysed_speed(triple) != speed_selector->currentText())
+      return;
+   // Intensity scans are analysed as absorbance: that curve does not belong over them.
+   if (current_data.dataType() == QLatin1String("RI"))
       return;
 
-   const QVector<double> fit_x = xfit_data.value(triple);
-   const QVector<double> fit_y = yfit_data.value(triple);
+   const QVector<double> fit_x = analysis->chosen.fit.curve_x;
+   const QVector<double> fit_y = analysis->chosen.fit.curve_y;
    const int fit_count = std::min(fit_x.size(), fit_y.size());
    QwtPlotCurve* fit_curve = vt_curve(data_plot, last_title + "-fit");
    fit_curve->setPen(QPen(Qt::cyan));
@@ -138,7 +144,15 @@ void VT_Buoyancy::draw_fit(const QString& triple, const QString& last_title, dou
 
 void VT_Buoyancy::calc_points_auto(QString triple)
 {
-   const QVector<PeakEstimate> estimates = peak_estimates.value(triple);
+   const TripleAnalysis* analysis = fitted_analysis(triple);
+   const QVector<PeakEstimate> estimates =
+         analysis ? analysis->chosen.fit.peaks : QVector<PeakEstimate>();
+   // The meniscus found in the data carries its error into the densities, while it is
+   // the one shown.
+   const double meniscus_error =
+         analysis && std::fabs(analysis->chosen.meniscus - current_point.meniscus) < 1e-12
+               ? analysis->chosen.meniscus_error
+               : 0.0;
    QStringList names;
    peak_results[triple].clear();
    const GradientConditions conditions = shown_conditions();
@@ -148,8 +162,8 @@ void VT_Buoyancy::calc_points_auto(QString triple)
       const QString name = peak_name(i);
       names << name;
       const double density = equilibrium_density(conditions, radius);
-      const double density_error =
-            density_standard_error(conditions, radius, estimates[i].centre_error);
+      const double density_error = density_standard_error(
+            conditions, radius, estimates[i].centre_error, meniscus_error);
       peak_results[triple][name] =
             QStringList{number_text(density), number_text(1.0 / density), number_text(radius),
                         number_text(estimates[i].centre_error), number_text(density_error)};
@@ -192,51 +206,24 @@ GradientConditions VT_Buoyancy::current_conditions_for(const DataPoint& point) c
    conditions.rpm = point.speed;
    conditions.temperature = point.temperature;
    conditions.meniscus = point.meniscus;
-   const int index = fit_conditions.value(point.triple).index;
-   if (index >= 0 && index < meniscus_at_rest.size() && fit_conditions.contains(point.triple))
+   const int index = triples.indexOf(point.triple);
+   if (index >= 0 && index < meniscus_at_rest.size() && meniscus_at_rest[index] != 0.0)
       conditions.meniscus = meniscus_at_rest[index] + point.stretch;
    conditions.bottom = point.bottom;
-   conditions.buffer_density = current_point.bufferDensity;
-   conditions.loading_density = current_point.dens_0;
-   conditions.gradient_mw = current_point.gradientMW;
-   conditions.gradient_vbar = current_point.gradientVbar;
-   return conditions;
+   return with_material(conditions, shown_material());
 }
 
-// Saves every peak of `triple` as a data point, by radius, with the conditions of the
-// triple's fitted scans and the window's gradient parameters as they are now. A density
-// without a value stays missing (NaN), never 0.
+// Saves every peak of the session's analysis of `triple` as a data point, by radius,
+// with the conditions of the analysed step and the window's gradient parameters as they
+// are now. A density without a value stays missing (NaN), never 0.
 void VT_Buoyancy::save_auto(QString triple)
 {
-   const QVector<PeakEstimate> estimates = peak_estimates.value(triple);
-   const TripleRunConditions run = fit_conditions.value(triple);
-   for (int i = 0; i < estimates.size(); ++i)
-   {
-      DataPoint point = current_point;
-      point.name = peak_name(i);
-      point.triple = triple;
-      point.description = run.description;
-      point.dataset = run.dataset;
-      point.temperature = run.temperature;
-      point.speed = run.rpm;
-      point.stretch = run.stretch;
-      point.bottomAtRest = run.bottom_at_rest;
-      point.bottom = run.bottom_at_rest + run.stretch;
-      point.meniscus = run.index < meniscus_at_rest.size()
-                             ? meniscus_at_rest[run.index] + run.stretch
-                             : current_point.meniscus;
-      point.automatic = true;
-      point.peakPosition = estimates[i].centre;
-      point.peakPositionError = estimates[i].centre_error;
-      const GradientConditions conditions = current_conditions_for(point);
-      point.peakDensity = equilibrium_density(conditions, point.peakPosition);
-      point.peakVbar = 1.0 / point.peakDensity;
-      point.peakDensityError =
-            density_standard_error(conditions, point.peakPosition, point.peakPositionError);
-      qDebug().noquote() << "Saving_auto: current_triple index -- " + QString::number(run.index);
-      dpoints.append(point);
-   }
-   triple_saved[triple] = true;
+   const TripleAnalysis* analysis = fitted_analysis(triple);
+   if (!analysis)
+      return;
+   AnalysisOptions options;
+   options.material = shown_material();
+   session.save_points(*analysis, options);
    refresh_points_list();
 }
 
@@ -246,7 +233,7 @@ int VT_Buoyancy::check_saved_parameters()
       return 0;
    int stale = 0;
    int automatic = 0;
-   for (const DataPoint& point : dpoints)
+   for (const DataPoint& point : session.data_points())
    {
       if (!point.automatic)
          continue;
@@ -272,7 +259,7 @@ int VT_Buoyancy::check_saved_parameters()
 void VT_Buoyancy::reevaluate()
 {
    int changed = 0;
-   for (DataPoint& point : dpoints)
+   for (DataPoint& point : session.points())
    {
       if (!point.automatic)
          continue;
@@ -283,10 +270,23 @@ void VT_Buoyancy::reevaluate()
       updated.dens_0 = conditions.loading_density;
       updated.gradientMW = conditions.gradient_mw;
       updated.gradientVbar = conditions.gradient_vbar;
+      // A meniscus typed in place of the one the analysis used is a given one.
+      if (updated.meniscus != point.meniscus)
+      {
+         updated.meniscusSource = meniscus_source_given();
+         updated.meniscusError = std::numeric_limits<double>::quiet_NaN();
+      }
+      const double meniscus_error =
+            std::isfinite(updated.meniscusError) ? updated.meniscusError : 0.0;
       updated.peakDensity = equilibrium_density(conditions, point.peakPosition);
       updated.peakVbar = 1.0 / updated.peakDensity;
-      updated.peakDensityError =
-            density_standard_error(conditions, point.peakPosition, point.peakPositionError);
+      updated.peakDensityError = density_standard_error(conditions, point.peakPosition,
+                                                        point.peakPositionError, meniscus_error);
+      const MolecularWeightResult weight = band_molecular_weight_with_error(
+            conditions, point.peakPosition, point.peakPositionError, point.bandWidth,
+            point.bandWidthError, meniscus_error);
+      updated.molecularWeight = weight.value;
+      updated.molecularWeightError = weight.error;
       const bool differs = !same_result(updated.peakDensity, point.peakDensity)
                            || !same_result(updated.peakDensityError, point.peakDensityError)
                            || updated.meniscus != point.meniscus
@@ -307,19 +307,9 @@ void VT_Buoyancy::reevaluate()
       calc_points_auto(triple_selector->itemText(current_triple));
 }
 
-QStringList VT_Buoyancy::closing_notes() const
-{
-   QStringList closing;
-   for (const QString& triple : triples)
-      if (fit_failures.contains(triple)
-          || (triple_fitted.value(triple) && peak_estimates.value(triple).isEmpty()))
-         closing << triple_note_paragraphs(triple, fit_failures.value(triple));
-   return closing;
-}
-
 QString VT_Buoyancy::report_text() const
 {
-   return report_plain_text(dpoints, current_report_header(dpoints), closing_notes());
+   return session.report_text(current_report_header(session.data_points()));
 }
 
 void VT_Buoyancy::write_auto()

@@ -1,8 +1,11 @@
-// Band fits of the automatic window, off the GUI thread: the first display of a triple
-// queues the fit of its last drawn scan; one fit runs at a time on the thread pool, and
-// its result comes back through the watcher's queued signal, in request order. The
-// window shows a busy cursor and a progress line meanwhile and keeps repainting. Reset
-// and close drop the fits still waiting; a result of an earlier load is ignored.
+// The automatic window's analyses, off the GUI thread: the first display of a triple
+// with drawn scans queues the run's analysis session's analysis of that triple (speed
+// step, meniscus from the data, band fit, equilibrium test, molecular weight, as the
+// headless mode analyses it); one runs at a time on the thread pool, on a copy of the
+// session, and its result comes back through the watcher's queued signal, in request
+// order, into the session, which saves its bands as points. The window shows a busy
+// cursor and a progress line meanwhile and keeps repainting. Reset and close drop the
+// analyses still waiting; a result of an earlier load is ignored.
 #include "vt_buoyancy.h"
 
 #include <QApplication>
@@ -10,81 +13,49 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
-#include "vt_band_fitter.h"
+#include <qwt_counter.h>
 
-namespace {
-// The last scan of `data` recorded at the speed shown as `speed_text`, as fitter
-// readings; no readings when no scan has that speed.
-WavelengthScan last_scan_at_speed(const VT_DataIO::RawData& data, const QString& speed_text,
-                                  const QString& triple)
+#include "speed_steps.h"
+
+void VT_Buoyancy::share_run_with_session()
 {
-   WavelengthScan result;
-   result.description = "Scan for triple " + triple;
-   for (int i = data.scanCount() - 1; i >= 0; --i)
-   {
-      const VT_DataIO::Scan& scan = data.scanData[i];
-      if (QString::number(scan.rpm, 'g', 6) != speed_text)
-         continue;
-      const int count = qMin(data.pointCount(), scan.readings.size());
-      for (int j = 0; j < count; ++j)
-      {
-         Reading reading;
-         reading.radius = static_cast<float>(data.xvalues[j]);
-         reading.value = static_cast<float>(scan.readings[j]);
-         result.readings << reading;
-      }
-      break;
-   }
-   return result;
+   session.set_run(all_data, triples, simparams, run_id);
 }
-}  // namespace
+
+GradientMaterial VT_Buoyancy::shown_material() const
+{
+   return material_of(current_point);
+}
+
+AnalysisOptions VT_Buoyancy::analysis_options(int index) const
+{
+   AnalysisOptions options;
+   options.material = shown_material();
+   if (index >= 0 && index < all_data.size()
+       && choose_speed_step(speed_steps_of(all_data[index]), 0.0).index < 0)
+      options.speed_rpm = speed_selector->currentText().toDouble();
+   return options;
+}
 
 void VT_Buoyancy::fit_triple(const QString& triple, double radius_min, double radius_max)
 {
    if (fits_requested.contains(triple) || !has_triple())
       return;
-   const bool scans_drawn = radius_min <= radius_max;
-   // The display keeps the triple's last scan only when that scan was drawn. When the
-   // shown speed step ends earlier, the fitter gets the last scan drawn at that speed,
-   // so that every speed step can be fitted.
-   if (v_wavelength.isEmpty() && scans_drawn)
+   // Without a drawn scan there is nothing to show the analysis on: the triple stays
+   // unanalysed, and a later display with drawn scans analyses it.
+   if (radius_min > radius_max)
    {
-      const WavelengthScan scan =
-            last_scan_at_speed(current_data, speed_selector->currentText(), triple);
-      if (!scan.readings.isEmpty())
-         v_wavelength << scan;
-   }
-   // Without a drawn scan there is nothing to fit: the triple stays unfitted, and a
-   // later display with drawn scans fits it.
-   if (!scans_drawn || v_wavelength.isEmpty())
-   {
-      qDebug().noquote() << "No scan drawn for triple" << triple << "- not fitted";
+      qDebug().noquote() << "No scan drawn for triple" << triple << "- not analysed";
       return;
    }
-
-   TripleRunConditions run;
-   run.index = current_triple;
-   run.rpm = current_rpm;
-   run.stretch = calc_stretch();
-   run.temperature = current_point.temperature;
-   run.bottom_at_rest = simparams[current_triple].bottom_position;
-   run.description = current_data.description;
-   run.dataset = run_id;
-   fit_conditions[triple] = run;
-   // The fit belongs to the scans of this speed and is drawn over them only.
-   fitted_speed[triple] = speed_selector->currentText();
-
-   BandFitRequest request;
-   request.triple = triple;
-   request.scans = v_wavelength;
-   request.meniscus = meniscus_at_rest[current_triple] + run.stretch;
-   request.bottom = run.bottom_at_rest + run.stretch;
+   PendingAnalysis request;
+   request.index = current_triple;
+   request.options = analysis_options(current_triple);
    request.generation = fit_generation;
-   qDebug().noquote() << QString("Positions: min, max: %1, %2").arg(radius_min).arg(radius_max);
-
    fits_requested.insert(triple);
    fit_queue.enqueue(request);
    start_next_fit();
@@ -95,8 +66,8 @@ void VT_Buoyancy::start_next_fit()
 {
    if (fit_watcher == nullptr)
    {
-      fit_watcher = new QFutureWatcher<BandFitOutcome>(this);
-      connect(fit_watcher, &QFutureWatcher<BandFitOutcome>::finished, this,
+      fit_watcher = new QFutureWatcher<TripleAnalysis>(this);
+      connect(fit_watcher, &QFutureWatcher<TripleAnalysis>::finished, this,
               &VT_Buoyancy::fit_finished, Qt::QueuedConnection);
    }
    if (fit_running || fit_queue.isEmpty())
@@ -106,9 +77,14 @@ void VT_Buoyancy::start_next_fit()
       QApplication::setOverrideCursor(Qt::BusyCursor);
       busy_cursor = true;
    }
-   const BandFitRequest request = fit_queue.dequeue();
+   fit_in_progress = fit_queue.dequeue();
    fit_running = true;
-   fit_watcher->setFuture(QtConcurrent::run(analyse_bands, request));
+   // The copy shares the run's data with the session; a new load does not touch it.
+   const AnalysisSession snapshot = session;
+   const PendingAnalysis request = fit_in_progress;
+   fit_watcher->setFuture(QtConcurrent::run([snapshot, request]() {
+      return snapshot.analyse_triple(request.index, request.options);
+   }));
    show_fit_progress();
 }
 
@@ -117,15 +93,11 @@ void VT_Buoyancy::fit_finished()
    if (fit_watcher == nullptr || !fit_running || fit_watcher->isRunning())
       return;
    fit_running = false;
-   const QFuture<BandFitOutcome> future = fit_watcher->future();
-   if (future.resultCount() > 0)
-   {
-      const BandFitOutcome outcome = future.result();
-      if (outcome.generation == fit_generation)
-         take_fit_outcome(outcome);
-   }
+   const QFuture<TripleAnalysis> future = fit_watcher->future();
+   if (future.resultCount() > 0 && fit_in_progress.generation == fit_generation)
+      take_analysis(future.result(), fit_in_progress.options);
    // A new QFuture detaches the watcher from the one just read.
-   fit_watcher->setFuture(QFuture<BandFitOutcome>());
+   fit_watcher->setFuture(QFuture<TripleAnalysis>());
    start_next_fit();
    if (fit_queue.isEmpty() && !fit_running)
    {
@@ -140,42 +112,54 @@ void VT_Buoyancy::fit_finished()
    show_fit_progress();
 }
 
-void VT_Buoyancy::take_fit_outcome(const BandFitOutcome& outcome)
+void VT_Buoyancy::take_analysis(const TripleAnalysis& analysis, const AnalysisOptions& options)
 {
-   const QString triple = outcome.triple;
    ++fits_delivered;
-   triple_fitted[triple] = true;
-   if (outcome.fitter)
-   {
-      fitter_owner = outcome.fitter;
-      fitter = fitter_owner.data();
-   }
-   if (!outcome.fitted)
-   {
-      fit_failures[triple] = outcome.failure;
-      peak_estimates.remove(triple);
-      peaks[triple].clear();
-      xfit_data.remove(triple);
-      yfit_data.remove(triple);
-   }
-   else
-   {
-      fit_failures.remove(triple);
-      peak_estimates[triple] = outcome.peaks;
-      QVector<double> radii;
-      for (const PeakEstimate& peak : outcome.peaks)
-         radii << peak.centre;
-      peaks[triple] = radii;
-      xfit_data[triple] = outcome.curve_x;
-      yfit_data[triple] = outcome.curve_y;
-   }
-   if (!triple_saved.value(triple, false))
-      save_auto(triple);
+   session.take_analysis(analysis);
+   // The meniscus the analysis used is the triple's meniscus in the fields.
+   const int t = analysis.index;
+   if (analysis.refusal.isEmpty() && analysis.chosen.meniscus > 0.0 && t >= 0
+       && t < meniscus_at_rest.size())
+      meniscus_at_rest[t] = analysis.chosen.meniscus - analysis.chosen.stretch;
+   session.save_points(analysis, options);
+   refresh_points_list();
    if (view_reports_button)
       view_reports_button->setEnabled(true);
-   // The shown triple is drawn again with its fit and peaks.
-   if (has_triple() && triple_selector->itemText(current_triple) == triple)
-      plot_scan(current_scan);
+   // The shown triple is drawn again at the analysed step, with its fit and peaks.
+   if (has_triple() && triple_selector->itemText(current_triple) == analysis.triple)
+      show_analysed_step(analysis.triple);
+}
+
+void VT_Buoyancy::show_analysed_step(const QString& triple)
+{
+   const int step = speed_selector->findText(analysed_speed(triple));
+   if (step >= 0)
+   {
+      // Drawn once, below, whether or not the selector announces the change; the focus
+      // is the step's last scan, the one the bands were fitted on.
+      const QSignalBlocker blocker(speed_selector);
+      speed_selector->setCurrentIndex(step);
+      current_scan = session.analysis_of(triple)->chosen.scans;
+   }
+   plot_scan(current_scan);
+   const QSignalBlocker blocker(scan_counter);
+   scan_counter->setValue(current_scan);
+}
+
+const TripleAnalysis* VT_Buoyancy::fitted_analysis(const QString& triple) const
+{
+   const TripleAnalysis* analysis = session.analysis_of(triple);
+   if (!analysis || !analysis->refusal.isEmpty() || !analysis->chosen.fit.fitted)
+      return nullptr;
+   return analysis;
+}
+
+QString VT_Buoyancy::analysed_speed(const QString& triple) const
+{
+   const TripleAnalysis* analysis = session.analysis_of(triple);
+   if (!analysis || !analysis->refusal.isEmpty())
+      return QString();
+   return QString::number(analysis->chosen.rpm, 'g', 6);
 }
 
 void VT_Buoyancy::cancel_fits()
@@ -211,9 +195,12 @@ void VT_Buoyancy::show_fit_progress()
       fit_progress_line->clear();
       return;
    }
+   int failed = 0;
+   for (const TripleAnalysis& analysis : session.analyses())
+      failed += analysis.refusal.isEmpty() && !analysis.chosen.fit.fitted ? 1 : 0;
    fit_progress_line->setText(tr("Band fits done: %1 triple(s), %2 failed.")
                                     .arg(total)
-                                    .arg(fit_failures.size()));
+                                    .arg(failed));
 }
 
 void VT_Buoyancy::wait_for_fits()

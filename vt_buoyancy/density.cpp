@@ -38,11 +38,7 @@ GradientConditions VT_Buoyancy::shown_conditions() const
    conditions.temperature = current_point.temperature;
    conditions.meniscus = current_point.meniscus;
    conditions.bottom = current_point.bottom;
-   conditions.buffer_density = current_point.bufferDensity;
-   conditions.loading_density = current_point.dens_0;
-   conditions.gradient_mw = current_point.gradientMW;
-   conditions.gradient_vbar = current_point.gradientVbar;
-   return conditions;
+   return with_material(conditions, shown_material());
 }
 
 double VT_Buoyancy::density_at(double radius) const

@@ -81,8 +81,8 @@ QPen export_pen(QPen pen)
 
 void VT_Buoyancy::open_report()
 {
-   const QVector<DataPoint> points = dpoints;
-   report_editor = show_report(points, current_report_header(points), closing_notes());
+   const QVector<DataPoint> points = session.data_points();
+   report_editor = show_report(points, current_report_header(points), session.closing_notes());
    // Once the report is on disk, its points are safe from Reset, Load and Close.
    connect(report_editor.data(), &VT_Editor::saved, this,
            [this, points] { mark_written(points); });
@@ -103,7 +103,7 @@ void VT_Buoyancy::export_csv()
 bool VT_Buoyancy::export_csv_to(const QString& file_name)
 {
    QString error;
-   if (!write_data_points_csv(dpoints, file_name, &error))
+   if (!write_data_points_csv(session.data_points(), file_name, &error))
    {
       QMessageBox::warning(this, tr("CSV Not Written"),
                            tr("The data points could not be written to\n%1:\n%2")
@@ -111,7 +111,7 @@ bool VT_Buoyancy::export_csv_to(const QString& file_name)
                            QMessageBox::Ok);
       return false;
    }
-   mark_written(dpoints);
+   mark_written(session.data_points());
    return true;
 }
 
@@ -235,9 +235,11 @@ void VT_Buoyancy::mark_positions()
    if (auto_mode)
    {
       // The bands the fit found, named as their saved points are.
-      const QVector<double> radii = peaks.value(triple_selector->itemText(current_triple));
-      for (int i = 0; i < radii.size(); ++i)
-         add_mark(radii[i], peak_name(i), kPeakColour, peak_markers);
+      const TripleAnalysis* analysis = fitted_analysis(triple_selector->itemText(current_triple));
+      const QVector<PeakEstimate> bands =
+            analysis ? analysis->chosen.fit.peaks : QVector<PeakEstimate>();
+      for (int i = 0; i < bands.size(); ++i)
+         add_mark(bands[i].centre, peak_name(i), kPeakColour, peak_markers);
    }
    else if (current_point.peakPosition != 0.0 && std::isfinite(current_point.peakPosition))
    {

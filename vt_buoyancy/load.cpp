@@ -17,6 +17,8 @@
 #include <memory>
 
 #include "buoyant_density.h"
+#include "run_problems.h"
+#include "speed_steps.h"
 #include "vt_db2.h"
 #include "vt_disk_db_controls.h"
 #include "vt_investigator.h"
@@ -27,11 +29,6 @@
 #include "vt_settings.h"
 
 namespace {
-// Meniscus positions at rest (cm) the automatic window starts from: the first triple,
-// and every other triple.
-constexpr double kAutoMeniscusFirst = 6.04519984;
-constexpr double kAutoMeniscusOther = 6.01;
-
 // The "type" attribute of the first "experiment" element of a run description file;
 // empty when the file names none. `problem` tells why the file could not be read: it is
 // missing or cannot be opened (`missing` true), or it is not well-formed XML before
@@ -111,9 +108,8 @@ bool VT_Buoyancy::finish_load(bool database_source)
 
    if (triples.isEmpty() || all_data.size() < triples.size())
    {
-      warn(tr("No Files Found"),
-           tr("There were no files of the form *.auc\n"
-              "found in the specified directory."));
+      const RunProblem problem = no_files_problem();
+      warn(problem.title, problem.text);
       refuse_run();
       return false;
    }
@@ -131,19 +127,6 @@ bool VT_Buoyancy::finish_load(bool database_source)
    const int triple_count = triples.size();
    simparams.resize(triple_count);
    meniscus_at_rest.resize(triple_count);
-   for (int t = 0; t < triple_count; ++t)
-   {
-      if (auto_mode)
-      {
-         meniscus_at_rest[t] = t == 0 ? kAutoMeniscusFirst : kAutoMeniscusOther;
-         triple_saved[triples[t]] = false;
-         triple_fitted[triples[t]] = false;
-      }
-      else
-      {
-         meniscus_at_rest[t] = 0.0;
-      }
-   }
 
    // Rotor and cell parameters, from the source chosen when the load began.
    std::unique_ptr<VT_DB2> parameter_db;
@@ -151,6 +134,10 @@ bool VT_Buoyancy::finish_load(bool database_source)
       parameter_db.reset(new VT_DB2(VT_Passwd::getPasswd()));
    for (int t = 0; t < triple_count; ++t)
       simparams[t].initFromData(parameter_db.get(), all_data[t], true, run_id, data_type);
+   // The automatic window starts from the run description's meniscus, as its analysis
+   // does where the data show none; the manual one waits for a pick.
+   for (int t = 0; t < triple_count; ++t)
+      meniscus_at_rest[t] = auto_mode ? described_meniscus(simparams[t], t) : 0.0;
 
    QString description_problem;
    bool description_missing = false;
@@ -162,14 +149,8 @@ bool VT_Buoyancy::finish_load(bool database_source)
    // with it rather than that the type is wrong.
    if (experiment_type.isEmpty() && !ask_database && !description_problem.isEmpty())
    {
-      if (description_missing)
-         warn(tr("Run Description Missing"),
-              tr("The run description of this run is missing or cannot be opened:\n")
-                    + description_problem);
-      else
-         warn(tr("Run Description Malformed"),
-              tr("The run description of this run is not well-formed XML:\n")
-                    + description_problem);
+      const RunProblem problem = run_description_problem(description_missing, description_problem);
+      warn(problem.title, problem.text);
       refuse_run();
       return false;
    }
@@ -191,14 +172,14 @@ bool VT_Buoyancy::finish_load(bool database_source)
    buoyancy_data = experiment_type.compare("Buoyancy", Qt::CaseInsensitive) == 0;
    if (!buoyancy_data)
    {
-      warn(tr("Wrong Type of Data"),
-           tr("This analysis program requires data of type \"Buoyancy\".\n"
-              "Please load a different dataset with the correct type."));
+      const RunProblem problem = wrong_type_problem();
+      warn(problem.title, problem.text);
       refuse_run();
       return false;
    }
 
    update_speedData();
+   share_run_with_session();
 
    picker->disconnect(this);
    connect(picker, SIGNAL(cMouseUp( const QwtDoublePoint& )), this,
@@ -229,20 +210,9 @@ bool VT_Buoyancy::finish_load(bool database_source)
    data_plot->setTitle(plot_title);
    data_plot->setAxisTitle(QwtPlot::yLeft, value_title);
 
-   double spread = 0.0;
-   for (const VT_DataIO::RawData& data : all_data)
-      spread = qMax(spread, data.temperature_spread());
-   const double tolerance = VT_Settings::tempTolerance();
-   if (spread > tolerance)
-   {
-      warn(tr("Temperature Problem"),
-           tr("The temperature in this run varied over the course\n"
-              "of the run to a larger extent than allowed by the\n"
-              "current threshold (")
-                 + QString::number(tolerance, 'f', 1) + " " + QString::fromUtf8("\u00b0C")
-                 + tr(". The accuracy of experimental\n"
-                      "results may be affected significantly."));
-   }
+   const RunProblem temperature = temperature_problem(all_data);
+   if (temperature.found())
+      warn(temperature.title, temperature.text);
 
    bottom_field->setText(number_text(simparams[current_triple].bottom_position));
 
@@ -258,40 +228,27 @@ bool VT_Buoyancy::finish_load(bool database_source)
 
 void VT_Buoyancy::update_speedData()
 {
-   speed_steps.clear();
    // Both per-triple lists are rebuilt here; entries of an earlier run must not linger.
+   speed_steps.clear();
    speed_step_first.clear();
    speed_step_count.clear();
-   int entry_count = 0;
-
-   for (int t = 0; t < all_data.size(); ++t)
+   for (const VT_DataIO::RawData& data : all_data)
    {
-      current_data = all_data[t];
-      speed_step_first << entry_count;
-      if (t > 0)
-         speed_step_count << entry_count - speed_step_first[t - 1];
-      speed_texts.clear();
-      for (int j = 0; j < current_data.scanCount(); ++j)
+      const QVector<SpeedStep> steps = speed_steps_of(data);
+      speed_step_first << speed_steps.size();
+      speed_step_count << steps.size();
+      for (const SpeedStep& step : steps)
       {
-         const double speed = current_data.scanData[j].rpm;
-         const QString text = QString::number(speed, 'g', 6);
-         if (speed_texts.contains(text))
-            continue;
-         speed_texts << text;
-         VT_DataIO::SpeedData step;
-         step.speed = speed;
-         step.first_scan = j + 1;
-         speed_steps << step;
-         ++entry_count;
+         VT_DataIO::SpeedData entry;
+         entry.speed = step.rpm;
+         entry.first_scan = step.scans.first() + 1;
+         speed_steps << entry;
       }
-      if (t == 0)
-         speed_selector->addItems(speed_texts);
    }
-   if (!speed_step_first.isEmpty())
-      speed_step_count << entry_count - speed_step_first.last();
-
-   if (all_data.size() < 2)
+   if (current_triple < 0 || current_triple >= all_data.size())
       return;
+
+   // The selector lists the speeds of the shown triple.
    current_data = all_data[current_triple];
    speed_texts.clear();
    speed_selector->clear();
@@ -315,7 +272,11 @@ void VT_Buoyancy::new_triple(int index)
    current_point.description = current_data.description;
    current_point.dataset = run_id;
 
-   plot_scan(current_scan);
+   // An analysed triple is shown at the step its analysis chose.
+   if (auto_mode)
+      show_analysed_step(triple_selector->itemText(index));
+   else
+      plot_scan(current_scan);
 }
 
 void VT_Buoyancy::new_rpmval(int index)

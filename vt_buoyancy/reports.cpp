@@ -99,7 +99,7 @@ void VT_Buoyancy::save()
       current_point.peakDensity = field_value(peak_density_field);
       current_point.peakVbar = field_value(peak_vbar_field);
       take_run_parameters();
-      dpoints.append(current_point);
+      session.points().append(current_point);
       ++saves_to_undo;
       refresh_points_list();
       return;
@@ -117,7 +117,7 @@ void VT_Buoyancy::save()
    current_point.peakVbar = 1.0 / density;
    if (!confirm_duplicate(current_point))
       return;
-   dpoints.append(current_point);
+   session.points().append(current_point);
    ++saves_to_undo;
    refresh_points_list();
 }

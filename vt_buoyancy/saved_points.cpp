@@ -87,19 +87,20 @@ void VT_Buoyancy::refresh_points_list()
    if (!points_list)
       return;
    points_list->clear();
-   for (int i = 0; i < dpoints.size(); ++i)
+   const QVector<DataPoint> points = session.data_points();
+   for (int i = 0; i < points.size(); ++i)
    {
-      const DataPoint& point = dpoints[i];
+      const DataPoint& point = points[i];
       QTreeWidgetItem* item = new QTreeWidgetItem(
             points_list, {QString::number(i + 1), point.triple, point.name,
                           number_text(point.peakPosition), number_text(point.peakDensity)});
       item->setData(0, Qt::UserRole, i);
    }
-   if (saves_to_undo > dpoints.size())
-      saves_to_undo = dpoints.size();
+   if (saves_to_undo > points.size())
+      saves_to_undo = points.size();
    undo_save_button->setEnabled(saves_to_undo > 0);
    delete_point_button->setEnabled(false);
-   export_csv_button->setEnabled(!dpoints.isEmpty());
+   export_csv_button->setEnabled(!points.isEmpty());
 }
 
 void VT_Buoyancy::delete_selected_points()
@@ -109,8 +110,8 @@ void VT_Buoyancy::delete_selected_points()
       rows << item->data(0, Qt::UserRole).toInt();
    std::sort(rows.begin(), rows.end(), std::greater<int>());
    for (int row : rows)
-      if (row >= 0 && row < dpoints.size())
-         dpoints.remove(row);
+      if (row >= 0 && row < session.points().size())
+         session.points().remove(row);
    // Undo takes back saves, not deletions.
    saves_to_undo = 0;
    refresh_points_list();
@@ -118,9 +119,9 @@ void VT_Buoyancy::delete_selected_points()
 
 void VT_Buoyancy::undo_last_save()
 {
-   if (saves_to_undo <= 0 || dpoints.isEmpty())
+   if (saves_to_undo <= 0 || session.points().isEmpty())
       return;
-   dpoints.removeLast();
+   session.points().removeLast();
    --saves_to_undo;
    refresh_points_list();
 }
@@ -128,7 +129,7 @@ void VT_Buoyancy::undo_last_save()
 int VT_Buoyancy::unwritten_point_count() const
 {
    int count = 0;
-   for (const DataPoint& point : dpoints)
+   for (const DataPoint& point : session.data_points())
    {
       const bool written = std::any_of(written_points.begin(), written_points.end(),
                                        [&point](const DataPoint& w) { return same_point(w, point); });
@@ -162,9 +163,10 @@ bool VT_Buoyancy::confirm_discard(const QString& action)
 
 bool VT_Buoyancy::confirm_duplicate(const DataPoint& point)
 {
-   for (int i = 0; i < dpoints.size(); ++i)
+   const QVector<DataPoint> points = session.data_points();
+   for (int i = 0; i < points.size(); ++i)
    {
-      const DataPoint& saved = dpoints[i];
+      const DataPoint& saved = points[i];
       if (saved.dataset != point.dataset || saved.triple != point.triple
           || !same_number(saved.speed, point.speed)
           || !same_number(saved.peakPosition, point.peakPosition))

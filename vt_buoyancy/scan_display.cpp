@@ -58,13 +58,11 @@ void VT_Buoyancy::plot_scan(double value)
 
    for (int i = 0; i < scan_count; ++i)
    {
-      v_wavelength.clear();
       const VT_DataIO::Scan& scan = current_data.scanData[i];
       if (QString::number(scan.rpm, 'g', 6) != speed_text)
          continue;
 
       const int readings = std::min(point_count, scan.readings.size());
-      WavelengthScan wavelength_scan;
       for (int j = 0; j < readings; ++j)
       {
          x[j] = current_data.xvalues[j];
@@ -73,13 +71,7 @@ void VT_Buoyancy::plot_scan(double value)
          radius_max = std::max(radius_max, x[j]);
          value_min = std::min(value_min, y[j]);
          value_max = std::max(value_max, y[j]);
-         Reading reading;
-         reading.radius = static_cast<float>(x[j]);
-         reading.value = static_cast<float>(y[j]);
-         wavelength_scan.readings << reading;
       }
-      wavelength_scan.description = "Scan for triple " + triple;
-      v_wavelength << wavelength_scan;
 
       last_title = tr("Raw Data at ") + number_text(scan.seconds) + tr(" seconds") + " #"
                    + QString::number(i);
@@ -112,17 +104,11 @@ void VT_Buoyancy::plot_scan(double value)
 
    data_plot->replot();
 
-   if (auto_mode && !triple_fitted.value(triple, false))
+   // The analysis's result saves the triple's points when it arrives (automatic_fits.cpp).
+   if (auto_mode && !session.analysis_of(triple))
       fit_triple(triple, radius_min, radius_max);
 
    update_fields();
-
-   // The fit's result saves the triple when it arrives (automatic_fits.cpp).
-   if (auto_mode && triple_fitted.value(triple, false) && !triple_saved.value(triple, false))
-   {
-      save_auto(triple);
-      view_reports_button->setEnabled(true);
-   }
 }
 
 void VT_Buoyancy::draw_vline(double radius)

@@ -51,10 +51,12 @@ void VT_Buoyancy::build_window(bool hide_manual_controls)
    current_scan = 1;
    current_rpm = 0.0;
    current_point = DataPoint();
-   current_point.bufferDensity = 0.998234;
-   current_point.gradientMW = 821.0;
-   current_point.dens_0 = 1.2294;
-   current_point.gradientVbar = 0.4831;
+   // The starting gradient material is the analysis session's.
+   const GradientMaterial material;
+   current_point.bufferDensity = material.buffer_density;
+   current_point.gradientMW = material.gradient_mw;
+   current_point.dens_0 = material.loading_density;
+   current_point.gradientVbar = material.gradient_vbar;
 
    setWindowTitle(auto_mode ? tr("[AUTO] Buoyancy Equilibrium Data Analysis")
                             : tr("Buoyancy Equilibrium Data Analysis"));
@@ -382,7 +384,7 @@ void VT_Buoyancy::reset()
    meniscus_radio->setEnabled(false);
    peak_radio->setEnabled(false);
 
-   dpoints.clear();
+   session.clear();
    written_points.clear();
    refresh_points_list();
    clear_picks();
@@ -395,16 +397,9 @@ void VT_Buoyancy::reset()
    speed_selector->disconnect(this);
    speed_selector->clear();
 
-   peaks.clear();
    peak_results.clear();
-   triple_saved.clear();
-   triple_fitted.clear();
-   fitted_speed.clear();
-   // The band fits of the previous run are dropped; its peak lines went with the markers.
+   // The analyses of the previous run are dropped; its peak lines went with the markers.
    cancel_fits();
-   peak_estimates.clear();
-   fit_failures.clear();
-   fit_conditions.clear();
    peak_markers.clear();
 
    if (auto_mode)

@@ -1,7 +1,9 @@
 // VT_Buoyancy: the buoyant density equilibrium window. It loads a run's scans, plots the
 // scans of the selected cell/channel/wavelength triple and speed step, takes meniscus and
-// peak radii from plot picks (manual window) or from the peak fitter (automatic window),
-// and computes the buoyant density (g/ml) and vbar (ml/g) of every peak.
+// peak radii from plot picks (manual window) or from the run's analysis session
+// (automatic window), and computes the buoyant density (g/ml) and vbar (ml/g) of every
+// peak. The analysis session holds the analyses of the triples and the saved points; the
+// window shows them and hands it the user's edits.
 //
 // The slots are grouped in files by concern: vt_buoyancy.cpp (construction, reset),
 // load.cpp, scan_display.cpp, density.cpp (with the input checks), reports.cpp,
@@ -15,13 +17,13 @@
 #include <QPointer>
 #include <QQueue>
 #include <QSet>
-#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <qwt_compat.h>
 
+#include "analysis_session.h"
 #include "band_analysis.h"
 #include "buoyant_density.h"
 #include "data_point.h"
@@ -29,7 +31,6 @@
 #include "vt_editor.h"
 #include "vt_help.h"
 #include "vt_simulation_parameters.h"
-#include "vt_wavelength_scan.h"
 #include "vt_widgets.h"
 
 class QCloseEvent;
@@ -49,21 +50,15 @@ class QwtPlotCurve;
 class QwtPlotGrid;
 class QwtPlotMarker;
 class VT_Disk_DB_Controls;
-class VT_BandFitter;
 class VT_Plot;
 class VT_PlotPicker;
 
-// What the automatic points of one triple depend on besides the gradient parameters,
-// taken when the triple's band fit is requested (its first display).
-struct TripleRunConditions
+// An analysis of one triple waiting for its turn off the GUI thread.
+struct PendingAnalysis
 {
-   int index = 0;                 // triple index
-   double rpm = 0.0;              // speed of the fitted scans, rpm
-   double stretch = 0.0;          // rotor stretch at that speed, cm
-   double temperature = 0.0;      // temperature of the focused scan, °C
-   double bottom_at_rest = 0.0;   // cm
-   QString description;           // sample description of the triple
-   QString dataset;               // run identifier
+   int index = 0;             // triple index
+   AnalysisOptions options;   // the step and the gradient material of the request
+   quint64 generation = 0;    // the load the request belongs to
 };
 
 class VT_Buoyancy : public VT_Widgets
@@ -81,7 +76,7 @@ public:
    // Scripted use of the automatic window (batch.cpp). In batch mode warnings are
    // collected in problems() instead of being shown in message boxes.
    void set_batch_mode(bool batch);
-   QStringList problems() const { return batch_problems; }
+   QStringList problems() const { return batch_problems + session.problems(); }
    // Loads the run in `folder` from disk without the loader dialog, as "Load Data" would
    // after the loader. False when the run is refused (the reason is in problems() in
    // batch mode, in a message box otherwise).
@@ -92,7 +87,9 @@ public:
    // under a header made now.
    QString report_text() const;
    // The saved data points, save order.
-   QVector<DataPoint> data_points() const { return dpoints; }
+   QVector<DataPoint> data_points() const { return session.data_points(); }
+   // The run's analysis session: the analyses of the triples and the saved points.
+   const AnalysisSession& analysis_session() const { return session; }
 
 protected:
    // Closing asks before it discards data points that are in no saved report or export;
@@ -125,27 +122,17 @@ private:
    // analysis state
    QVector<double> meniscus_at_rest;  // per triple: meniscus minus stretch, cm; 0 = not picked
    DataPoint current_point;           // the data point being edited
-   QVector<DataPoint> dpoints;        // saved data points, save order
+   AnalysisSession session;           // the loaded run's analyses and the saved points
 
-   // automatic mode
-   QVector<WavelengthScan> v_wavelength;                // scan handed to the fitter
-   VT_BandFitter* fitter = nullptr;                     // fitter of the last fitted triple
-   QMap<QString, QVector<double>> xfit_data;            // triple -> x of its fitted curve
-   QMap<QString, QVector<double>> yfit_data;            // triple -> y of its fitted curve
-   QMap<QString, QVector<double>> peaks;                // triple -> peak radii, cm
-   QMap<QString, QMap<QString, QStringList>> peak_results;  // triple -> peak name -> density, vbar, position
-   QMap<QString, bool> triple_fitted;                   // triple has been fitted
-   QMap<QString, bool> triple_saved;                    // triple's peaks have been saved
-   QMap<QString, QVector<PeakEstimate>> peak_estimates;  // triple -> bands found, by radius
-   QMap<QString, QString> fit_failures;                 // triple -> why its fit failed
-   QMap<QString, TripleRunConditions> fit_conditions;   // triple -> conditions of its points
+   // automatic mode: the analyses live in the session; the window keeps what it shows
+   QMap<QString, QMap<QString, QStringList>> peak_results;  // triple -> peak name -> density, vbar, position, errors as shown
    QSet<QString> fits_requested;                        // queued, running or delivered
-   QQueue<BandFitRequest> fit_queue;                    // fits waiting, in request order
-   QFutureWatcher<BandFitOutcome>* fit_watcher = nullptr;  // the fit running off the GUI thread
+   QQueue<PendingAnalysis> fit_queue;                   // analyses waiting, in request order
+   QFutureWatcher<TripleAnalysis>* fit_watcher = nullptr;  // the analysis running off the GUI thread
+   PendingAnalysis fit_in_progress;                     // the request of the running analysis
    bool fit_running = false;                            // started and not yet delivered
    quint64 fit_generation = 0;                          // raised by reset: older results are dropped
    int fits_delivered = 0;                              // since the last load, for the progress line
-   QSharedPointer<VT_BandFitter> fitter_owner;          // keeps `fitter` alive
    QVector<QwtPlotMarker*> peak_markers;                // peak lines of the shown triple
    QEventLoop* fit_wait_loop = nullptr;                 // wait_for_fits runs it
    bool busy_cursor = false;                            // the busy cursor is set
@@ -200,7 +187,6 @@ private:
    QVector<DataPoint> written_points;         // points written to a saved report or a CSV file
    QString pick_problem;                      // why meniscus, peak and bottom give no density
    int saves_to_undo = 0;                     // last saves that "Undo Last Save" can take back
-   QMap<QString, QString> fitted_speed;       // triple -> speed text its fit was made at
    QVector<QwtPlotMarker*> position_markers;  // meniscus and peak marks on the plot
    QTreeWidget* points_list = nullptr;        // saved points: triple, name, radius, density
    QPushButton* delete_point_button = nullptr;
@@ -282,13 +268,28 @@ private:
    void create_peak_error_rows(QGridLayout* grid, int& row);
    void create_fit_status_rows(QGridLayout* grid, int& row);
 
-   // The automatic step of the scan display: queues the band fit of the triple's last
-   // drawn scan held in v_wavelength, once per triple. radius_min and radius_max span
-   // the readings of the drawn scans (automatic_fits.cpp).
+   // Hands the loaded run (all_data, triples, simparams, run_id) to the session.
+   void share_run_with_session();
+   // The automatic step of the scan display: queues the session's analysis of the
+   // triple, once per triple, when scans of it are drawn (radius_min ≤ radius_max span
+   // their readings) (automatic_fits.cpp).
    void fit_triple(const QString& triple, double radius_min, double radius_max);
+   // The options of the session's analysis of triple `index`: the gradient material of
+   // the fields, and the session's own choice of step; where the triple has no step
+   // of enough scans to judge equilibrium, the shown step, as a requested one.
+   AnalysisOptions analysis_options(int index) const;
+   // The gradient material the parameter fields hold now.
+   GradientMaterial shown_material() const;
    void start_next_fit();
    void fit_finished();
-   void take_fit_outcome(const BandFitOutcome& outcome);
+   void take_analysis(const TripleAnalysis& analysis, const AnalysisOptions& options);
+   // The analysis of `triple` when it found bands; null otherwise.
+   const TripleAnalysis* fitted_analysis(const QString& triple) const;
+   // The speed text of the step the analysis of `triple` chose; empty without one.
+   QString analysed_speed(const QString& triple) const;
+   // Selects the step the analysis of `triple` chose, when the speed list has it, with
+   // its fitted (last) scan in focus, and draws the shown triple.
+   void show_analysed_step(const QString& triple);
    // Drops queued fits and ignores the running one; called by reset and close.
    void cancel_fits();
    void show_fit_progress();
@@ -298,15 +299,13 @@ private:
    void draw_fit(const QString& triple, const QString& last_title, double radius_min,
                  double radius_max, double value_min, double value_max);
    // Density conditions of a saved automatic point with the window's current gradient
-   // parameters and the triple's current meniscus.
+   // parameters and the triple's current meniscus (automatic points only).
    GradientConditions current_conditions_for(const DataPoint& point) const;
    // Number of saved automatic points whose parameters differ from the fields now;
    // shows the notice and enables "Re-evaluate" when there are any.
    int check_saved_parameters();
    // Recomputes every saved automatic point with the current fields.
    void reevaluate();
-   // Report paragraphs of the triples whose fit failed or found no band.
-   QStringList closing_notes() const;
 
 private slots:
    double calc_stretch();

@@ -14,13 +14,13 @@
 #include "evidence.h"
 #include "format.h"
 #include "hyper_posterior.h"
+#include "io.h"
 #include "posterior_spread.h"
 #include "random.h"
 #include "result_files.h"
 #include "run_options.h"
 #include "trans.h"
 #include "trials_ahead.h"
-#include "io.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "data_range.h"
@@ -16,9 +17,9 @@
 #include "format.h"
 #include "free_input.h"
 #include "io.h"
+#include "run_context.h"
 #include "run_options.h"
 #include "run_stop.h"
-#include "run_context.h"
 
 namespace {
 
@@ -132,6 +133,7 @@ struct FirstPass {
   int ndata;
   int n_read;
   real q_last_read;  // q of the last point read
+  std::optional<RunStop> stop;  // the stop the data call for, if any
 };
 
 // First pass: counts and checks the points, copies them to the working files.
@@ -148,7 +150,7 @@ FirstPass first_pass(const std::string& data_file, real qmin, real qmax) {
     close_output(all_points, kAllPointsFile);
   };
 
-  FirstPass pass{0, 0, 0.0f};
+  FirstPass pass{0, 0, 0.0f, std::nullopt};
   bool sd_positive = true;
   bool short_line_skipped = false;
   Point p{};
@@ -195,11 +197,12 @@ FirstPass first_pass(const std::string& data_file, real qmin, real qmax) {
       close_working_files();
       const bool zero_sd = p.sd <= 0.0f;
       print_ndata_line(zero_sd ? -2 : -1, pass.n_read, qmax, p.q);
-      fail_with_reason(FailureCase::kInput,
+      pass.stop = failure_stop_with_reason(FailureCase::kInput,
                        "line " + std::to_string(reader.last_line_number()) + " of " + data_file + " " +
                            shown_line(reader.last_line()) +
                            (zero_sd ? " has a zero or negative standard deviation inside the q-range"
                                     : " has an intensity more than 1e6 times its standard deviation"));
+      return pass;
     }
   }
   close_working_files();
@@ -210,9 +213,11 @@ FirstPass first_pass(const std::string& data_file, real qmin, real qmax) {
       current_run().messages() << "pairdist: " << data_file
                 << ": data lines need three numbers: q, I and its standard deviation\n";
     }
-    fail_with_reason(FailureCase::kInput, "fewer than two points of " + data_file + " lie in the q-range");
+    pass.stop = failure_stop_with_reason(FailureCase::kInput,
+                                         "fewer than two points of " + data_file + " lie in the q-range");
+    return pass;
   }
-  if (!sd_positive) fail_and_stop(FailureCase::kData);
+  if (!sd_positive) pass.stop = failure_stop(FailureCase::kData);
   return pass;
 }
 
@@ -251,7 +256,8 @@ real rebin(int ndata) {
 }
 
 // Second pass: the working file into q, sd, iq (1 … n_data).
-void second_pass(const char* working_file, real q_last_read, real qmin, real qmax, int ndata) {
+std::optional<RunStop> second_pass(const char* working_file, real q_last_read, real qmin, real qmax,
+                                   int ndata) {
   AnalysisState& s = state();
   PointReader reader(working_file);
   if (!reader.is_open()) io_failure(working_file, "cannot be opened for reading");
@@ -274,7 +280,7 @@ void second_pass(const char* working_file, real q_last_read, real qmin, real qma
     if (p.q >= q_ref / 1.6f) ++n_added;
   }
   // The first pass found two or more points in the range; so does this one.
-  if (n_data == 0) fail_and_stop(FailureCase::kInput);
+  if (n_data == 0) return failure_stop(FailureCase::kInput);
   s.data4.n_data = n_data;
   s.data1.n_added = n_added;
   const real* q = s.data3.q;
@@ -285,6 +291,7 @@ void second_pass(const char* working_file, real q_last_read, real qmin, real qma
   summary.q_last = q[n_data];
   summary.i_max = 0.0f;
   for (int i = 1; i <= n_data; ++i) summary.i_max = std::fmax(summary.i_max, std::fabs(s.data3.iq[i]));
+  return std::nullopt;
 }
 
 // The data range of the points in the q-range ("dummy.d"): the Guinier analysis, and an
@@ -324,9 +331,10 @@ int read_data_range(int ndata) {
 
 DataSummary& data_summary() { return current_run().part<DataSummary>(); }
 
-void read_data() {
+std::optional<RunStop> read_data() {
   const DialogueAnswers& d = dialogue_answers();
   FirstPass pass = first_pass(trim_name(d.file_name), d.qmin, d.qmax);
+  if (pass.stop) return pass.stop;
   // The default mode reads the Guinier range from the data and, when no qmin was given,
   // leaves out a low-q upturn (the classic mode keeps every point in the q-range).
   if (run_options().solver == SolverMode::converged) pass.ndata = read_data_range(pass.ndata);
@@ -335,10 +343,9 @@ void read_data() {
   summary.n_read = pass.n_read;
   if (pass.ndata >= kPointsPerBinTarget) {
     const real q_last = rebin(pass.ndata);
-    second_pass(kRebinnedFile, q_last, d.qmin, d.qmax, pass.ndata);
-  } else {
-    second_pass(kInRangeFile, pass.q_last_read, d.qmin, d.qmax, pass.ndata);
+    return second_pass(kRebinnedFile, q_last, d.qmin, d.qmax, pass.ndata);
   }
+  return second_pass(kInRangeFile, pass.q_last_read, d.qmin, d.qmax, pass.ndata);
 }
 
 void append_structure_points(int n) {

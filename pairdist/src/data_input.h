@@ -5,9 +5,11 @@
 // standard deviations into variances.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "failure_figures.h"
 #include "state.h"
 
 // Figures of the data input that the later steps print or write.
@@ -24,10 +26,9 @@ struct DataSummary {
 // The summary of the data input of the running analysis.
 DataSummary& data_summary();
 
-// First pass, rebinning and second pass (between questions 4 and 5). Stops the
-// run with the failure figures of the input or data case when the file yields
-// no usable data.
-void read_data();
+// First pass, rebinning and second pass (between questions 4 and 5). Returns the stop of
+// the input or data case when the file yields no usable data.
+std::optional<RunStop> read_data();
 
 // Appends the n S(q)->1 points of the interparticle model to the data in use: the last n
 // points repeated with zero intensity (variances, or standard deviations before the

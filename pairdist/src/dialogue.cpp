@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "answer_checks.h"
 #include "data_input.h"
@@ -142,13 +143,13 @@ void refuse_own_file(const Question& q, const std::string& file_name) {
   if (!clash.empty()) answer_error(q, clash);
 }
 
-// Stops the run at an answered log(alpha) with which the method cannot give a
-// number, instead of running the search into values that are not numbers.
-void refuse_unrepresentable_log_alpha(real log_alpha) {
+// The stop at an answered log(alpha) with which the method cannot give a number, instead
+// of running the search into values that are not numbers.
+std::optional<RunStop> refuse_unrepresentable_log_alpha(real log_alpha) {
   const std::string what = unrepresentable_log_alpha(log_alpha);
-  if (what.empty()) return;
+  if (what.empty()) return std::nullopt;
   print_line(FreeLine().text(what));
-  fail_with_reason(FailureCase::kNoUsableWeight, what);
+  return failure_stop_with_reason(FailureCase::kNoUsableWeight, what);
 }
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -206,7 +207,7 @@ void ask_questions_1_to_4() {
   print_prompt("Rebinning points -> number of points used       => ");
 }
 
-void ask_questions_5_to_15() {
+std::optional<RunStop> ask_questions_5_to_15() {
   AnalysisState& s = state();
   DialogueAnswers& d = dialogue_answers();
   const real* q = s.data3.q;
@@ -242,7 +243,9 @@ void ask_questions_5_to_15() {
   const FixableReal log_alpha = ask_fixable(q7, read_answer(q7, kAnswerWidth));
   s.data6.log_alpha_est = log_alpha.answered ? log_alpha.value : -100.0f;
   d.log_alpha_step_factor = log_alpha.fixed ? 0.0f : 1.0f;
-  refuse_unrepresentable_log_alpha(s.data6.log_alpha_est);
+  if (std::optional<RunStop> stop = refuse_unrepresentable_log_alpha(s.data6.log_alpha_est)) {
+    return stop;
+  }
 
   // 8: slit smearing; a negative width selects the other profile.
   print_prompt("Enter value for c_smear     => ");
@@ -333,8 +336,9 @@ void ask_questions_5_to_15() {
       s.cputime.prior_mode = 'M';
       if (s.data8.nfit == 3) d.ftol = 0.0001f;
       if (s.data6.eta_est != 0.0f) {
-        stop_run(FreeLine().text("error3").str(), "error3",
-                 "the ellipsoid prior (transformation M) cannot be combined with a volume fraction");
+        return plain_stop(FreeLine().text("error3").str(), "error3",
+                          "the ellipsoid prior (transformation M) cannot be combined with a "
+                          "volume fraction");
       }
       s.cputime.max_seconds = 99.0f;
       s.data8.ratio_mode = 'E';
@@ -378,6 +382,7 @@ void ask_questions_5_to_15() {
     s.data1.n_added = 0;
     s.data1.n_extra = 0;
   }
+  return std::nullopt;
 }
 
 void close_answers() {

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "failure_figures.h"
 #include "state.h"
 
 // Width of the data-file name (answer 1) and of the other answers.
@@ -54,8 +56,9 @@ void start_up();
 // Opens "inputfile.d" (created empty when missing) and asks questions 1 to 4.
 void ask_questions_1_to_4();
 
-// Asks questions 5 to 15; the data must have been read.
-void ask_questions_5_to_15();
+// Asks questions 5 to 15; the data must have been read. Returns the stop an answer calls
+// for (a log(alpha) without a number, the ellipsoid prior with a volume fraction).
+std::optional<RunStop> ask_questions_5_to_15();
 
 // Closes the answers file.
 void close_answers();

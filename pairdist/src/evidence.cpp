@@ -14,9 +14,9 @@
 #include "posterior_spread.h"
 #include "regularised_solution.h"
 #include "run_clock.h"
+#include "run_context.h"
 #include "svd.h"
 #include "trials_ahead.h"
-#include "run_context.h"
 
 namespace {
 

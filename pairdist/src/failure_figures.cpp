@@ -8,8 +8,8 @@
 #include "format.h"
 #include "io.h"
 #include "result_checks.h"
-#include "run_stop.h"
 #include "run_context.h"
+#include "run_stop.h"
 
 namespace {
 
@@ -93,32 +93,42 @@ const char* default_reason(FailureCase failure) {
   return "";
 }
 
-void stop_run(const std::string& stop_line, const std::string& stop_word, const std::string& reason) {
-  const bool no_scripts[6] = {};
-  end_stopped_run(stop_line, stop_word, reason, no_scripts);
+RunStop plain_stop(const std::string& stop_line, const std::string& stop_word,
+                   const std::string& reason) {
+  RunStop stop;
+  stop.stop_line = stop_line;
+  stop.stop_word = stop_word;
+  stop.reason = reason;
+  return stop;
 }
 
-void fail_and_stop(FailureCase failure, const std::string& stop_line, const std::string& reason) {
-  failure_figures(failure);
-  end_stopped_run(stop_line, stop_code(failure), reason, case_data(failure).files);
+RunStop failure_stop_with_reason(FailureCase failure, const std::string& reason) {
+  RunStop stop = plain_stop(FreeLine().text(stop_code(failure)).str(), stop_code(failure), reason);
+  stop.figures = true;
+  stop.failure = failure;
+  return stop;
 }
 
-void fail_and_stop(FailureCase failure, const std::string& stop_line) {
-  std::string reason = default_reason(failure);
+RunStop failure_stop(FailureCase failure, const std::string& stop_line) {
+  RunStop stop = failure_stop_with_reason(failure, default_reason(failure));
+  stop.stop_line = stop_line;
   // No usable weight for a curve of tiny intensities: say how to rescale it.
-  const std::string hint = failure == FailureCase::kNoUsableWeight ? small_intensity_hint() : "";
-  if (!hint.empty()) {
+  if (failure == FailureCase::kNoUsableWeight) stop.hint = small_intensity_hint();
+  if (!stop.hint.empty()) stop.reason += "; " + stop.hint;
+  return stop;
+}
+
+RunStop failure_stop(FailureCase failure) {
+  return failure_stop(failure, FreeLine().text(stop_code(failure)).str());
+}
+
+RunEnded end_run(const RunStop& stop) {
+  if (!stop.hint.empty()) {
     current_run().screen().flush();
-    current_run().messages() << "pairdist: " << hint << '\n';
-    reason += "; " + hint;
+    current_run().messages() << "pairdist: " << stop.hint << '\n';
   }
-  fail_and_stop(failure, stop_line, reason);
-}
-
-void fail_and_stop(FailureCase failure) {
-  fail_and_stop(failure, FreeLine().text(stop_code(failure)).str());
-}
-
-void fail_with_reason(FailureCase failure, const std::string& reason) {
-  fail_and_stop(failure, FreeLine().text(stop_code(failure)).str(), reason);
+  if (stop.figures) failure_figures(stop.failure);
+  const bool no_scripts[6] = {};
+  return end_stopped_run(stop.stop_line, stop.stop_word, stop.reason,
+                         stop.figures ? case_data(stop.failure).files : no_scripts);
 }

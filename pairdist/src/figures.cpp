@@ -14,8 +14,8 @@
 
 #include "dialogue.h"
 #include "format.h"
-#include "run_context.h"
 #include "io.h"
+#include "run_context.h"
 
 namespace {
 

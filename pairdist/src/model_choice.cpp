@@ -12,9 +12,9 @@
 #include "format.h"
 #include "posterior_spread.h"
 #include "result_warnings.h"
+#include "run_context.h"
 #include "run_options.h"
 #include "trans.h"
-#include "run_context.h"
 
 namespace {
 

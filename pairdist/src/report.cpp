@@ -14,8 +14,8 @@
 #include "model_choice.h"
 #include "result_files.h"
 #include "result_warnings.h"
-#include "run_options.h"
 #include "run_clock.h"
+#include "run_options.h"
 
 real volume_fraction_factor(real pro) {
   const real a = pro < 1.0f ? 1.0f / pro : pro;

@@ -83,7 +83,7 @@ bool mean_pr_is_zero(int n) {
   return true;
 }
 
-void stop_unless_results_are_usable(const AveragedResults& res, int n) {
+std::optional<RunStop> unusable_results_stop(const AveragedResults& res, int n) {
   const DataSummary& data = data_summary();
   const bool too_few = data.n_used < kFewestUsablePoints;
   std::string what;
@@ -93,11 +93,12 @@ void stop_unless_results_are_usable(const AveragedResults& res, int n) {
   } else if (mean_pr_is_zero(n)) {
     what = "the mean p(r) is zero at every r, so no solution represents the data";
   } else {
-    return;
+    return std::nullopt;
   }
   const std::string hint = too_few ? std::string() : small_intensity_hint();
   if (!hint.empty()) what += "; " + hint;
   if (too_few) what += "; only " + std::to_string(data.n_used) + " data points are in use";
   print_line(FreeLine().text("No usable results: ").text(what));
-  fail_with_reason(too_few ? FailureCase::kInput : FailureCase::kNoUsableWeight, what);
+  return failure_stop_with_reason(too_few ? FailureCase::kInput : FailureCase::kNoUsableWeight,
+                                  what);
 }

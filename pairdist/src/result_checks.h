@@ -3,10 +3,12 @@
 // A run whose results fail is stopped with a line naming what failed.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "averaging.h"
+#include "failure_figures.h"
 
 // The names of the averaged quantities that are not finite numbers (means,
 // spreads, the mean p(r) and its variances on the n-point common grid, the
@@ -21,8 +23,8 @@ bool mean_pr_is_zero(int n);
 // intensities; otherwise an empty text.
 std::string small_intensity_hint();
 
-// Stops the run unless the averaged results are finite numbers and the mean
-// p(r) is not zero everywhere: prints one line saying what failed, then stops
-// with "error" (input case) when fewer than three data points are in use, and
-// with "error5" (no usable weight or diameter) otherwise.
-void stop_unless_results_are_usable(const AveragedResults& res, int n);
+// The stop of a run whose averaged results are not finite numbers or whose mean p(r) is
+// zero everywhere: prints one line saying what failed and returns the stop "error" (input
+// case) when fewer than three data points are in use, "error5" (no usable weight or
+// diameter) otherwise. Nothing for usable results.
+std::optional<RunStop> unusable_results_stop(const AveragedResults& res, int n);

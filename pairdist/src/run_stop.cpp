@@ -51,8 +51,8 @@ std::vector<std::string> stale_results(const bool scripts_kept[6]) {
 
 void note_data_used_written() { current_run().part<DataUsedWritten>().written = true; }
 
-void end_stopped_run(const std::string& stop_line, const std::string& stop_word,
-                     const std::string& reason, const bool scripts_kept[6]) {
+RunEnded end_stopped_run(const std::string& stop_line, const std::string& stop_word,
+                         const std::string& reason, const bool scripts_kept[6]) {
   for (const std::string& file : stale_results(scripts_kept)) remove_stale(file);
 
   OutputFile parameters = open_output("parameters.d");
@@ -69,5 +69,5 @@ void end_stopped_run(const std::string& stop_line, const std::string& stop_word,
 
   print_line(stop_line);
   current_run().screen().flush();
-  throw RunEnded{kStopStatus, stop_word};
+  return RunEnded{kStopStatus, stop_word};
 }

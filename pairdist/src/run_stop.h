@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "run_context.h"
+
 // The data-used file of this run has been written: a stop keeps it.
 void note_data_used_written();
 
@@ -13,10 +15,10 @@ void note_data_used_written();
 // data used unless this run wrote it, fort.155, "deconout.d", "p.bat", "prior.d"
 // in the ellipsoid-prior modes, and every figure script not in
 // `scripts_kept`), writes "parameters.d" with the stop word and `reason`,
-// prints `stop_line` as the run's last line and ends the run (RunEnded, status 1).
+// prints `stop_line` as the run's last line; returns how the run ended (status 1).
 // `scripts_kept[k]` is true for "plotk.pl" (k = 1 … 5) written by the stop.
-[[noreturn]] void end_stopped_run(const std::string& stop_line, const std::string& stop_word,
-                                  const std::string& reason, const bool scripts_kept[6]);
+RunEnded end_stopped_run(const std::string& stop_line, const std::string& stop_word,
+                         const std::string& reason, const bool scripts_kept[6]);
 
 // The exit status of a run that ended with a stop word.
 constexpr int kStopStatus = 1;

@@ -202,13 +202,14 @@ SearchStatus hyperparameter_search(SearchResult& result) {
   return SearchStatus::kDone;
 }
 
-void stop_on_failure(SearchStatus status) {
+std::optional<RunStop> search_stop(SearchStatus status) {
   switch (status) {
     case SearchStatus::kBudgetExhausted:
-      fail_and_stop(FailureCase::kIterationLimit, budget_stop_line());
+      return failure_stop(FailureCase::kIterationLimit, budget_stop_line());
     case SearchStatus::kNoUsableAlpha:
-      fail_and_stop(FailureCase::kNoUsableWeight);
+      return failure_stop(FailureCase::kNoUsableWeight);
     case SearchStatus::kDone:
       break;
   }
+  return std::nullopt;
 }

@@ -6,8 +6,10 @@
 // solution for the error estimate that follows.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "failure_figures.h"
 #include "state.h"
 
 // What the search leaves for the error estimate.
@@ -50,6 +52,6 @@ SearchStatus hyperparameter_search(SearchResult& result);
 // background answer.
 std::string iteration_table_header();
 
-// Ends the run when the search could not finish: writes the failure figures of
-// the case and prints its stop line (exit status 1). Returns after kDone.
-void stop_on_failure(SearchStatus status);
+// The stop of a search that could not finish ("error4" with the budget line, or "error5");
+// nothing after kDone.
+std::optional<RunStop> search_stop(SearchStatus status);

@@ -149,6 +149,13 @@ const TrialOutcome* TrialsAhead::take(const TrialSetup& actual) {
   const int n = static_cast<int>(batch_->slots.size());
   if (next_ >= n) return nullptr;
   const int i = next_++;
+  // The driver has finished with the outcome it took before this one: free it now rather
+  // than when the whole batch ends (on a large grid each holds about a megabyte).
+  if (i > 0) {
+    Batch::Slot& taken = batch_->slots[i - 1];
+    std::lock_guard<std::mutex> lock(batch_->mutex);
+    if (taken.state == kDone) taken.outcome.reset();
+  }
   submit_up_to(next_ + window_);
   Batch::Slot& slot = batch_->slots[i];
   if (!slot.predicted) return nullptr;

@@ -33,6 +33,7 @@ class TrialsAhead {
 
   // The outcome of the next trial in order when `actual` is the setup predicted for it
   // (waiting for it if it is still being computed); null otherwise: the caller computes it.
+  // The outcome stays valid until the next call, which frees it.
   const TrialOutcome* take(const TrialSetup& actual);
 
   struct Batch;

@@ -70,8 +70,8 @@ std::string run_to_conditioning(const std::vector<std::string>& answers) {
   testing::internal::CaptureStdout();
   start_up();
   ask_questions_1_to_4();
-  read_data();
-  ask_questions_5_to_15();
+  EXPECT_FALSE(read_data());
+  EXPECT_FALSE(ask_questions_5_to_15());
   close_answers();
   condition_data();
   return testing::internal::GetCapturedStdout();

@@ -289,14 +289,13 @@ TEST(Search, StopsWithError4WhenAnEvaluationExhaustsTheBudget) {
   func(x, stop);
   testing::internal::GetCapturedStdout();
   ASSERT_TRUE(stop);
+  EXPECT_FALSE(search_stop(SearchStatus::kDone));
+  const std::optional<RunStop> budget = search_stop(SearchStatus::kBudgetExhausted);
+  ASSERT_TRUE(budget);
   testing::internal::CaptureStdout();
-  try {
-    stop_on_failure(SearchStatus::kBudgetExhausted);
-    ADD_FAILURE() << "the run went on";
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.status, 1);
-    EXPECT_EQ(ended.stop_word, "error4");
-  }
+  const RunEnded ended = end_run(*budget);
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(ended.stop_word, "error4");
   const std::vector<std::string> lines = lines_of(testing::internal::GetCapturedStdout());
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"( error4 +[0-9]+ +[0-9.E+-]+ +> +1 +90000\.0+ *)")))

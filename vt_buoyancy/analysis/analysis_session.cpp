@@ -13,9 +13,9 @@
 #include "density_uncertainty.h"
 #include "intensity.h"
 #include "meniscus.h"
+#include "run_problems.h"
 #include "speed_steps.h"
 #include "vt_run_description.h"
-#include "vt_settings.h"
 
 namespace {
 // The window's starting meniscus positions at rest, cm: the first triple, the others.
@@ -65,6 +65,25 @@ QString meniscus_source_description()
 QString meniscus_source_given()
 {
    return QStringLiteral("given");
+}
+
+GradientConditions with_material(GradientConditions conditions, const GradientMaterial& material)
+{
+   conditions.buffer_density = material.buffer_density;
+   conditions.loading_density = material.loading_density;
+   conditions.gradient_mw = material.gradient_mw;
+   conditions.gradient_vbar = material.gradient_vbar;
+   return conditions;
+}
+
+GradientMaterial material_of(const DataPoint& point)
+{
+   GradientMaterial material;
+   material.buffer_density = point.bufferDensity;
+   material.loading_density = point.dens_0;
+   material.gradient_mw = point.gradientMW;
+   material.gradient_vbar = point.gradientVbar;
+   return material;
 }
 
 double described_meniscus(const VT_SimulationParameters& parameters, int index)
@@ -120,9 +139,7 @@ bool AnalysisSession::open_run(const QString& folder)
    problems_ << errors;
    if (triples_.isEmpty() || all_data_.size() < triples_.size())
    {
-      problems_ << QCoreApplication::translate("VT_Buoyancy", "No Files Found") + ": "
-                         + QCoreApplication::translate("VT_Buoyancy", "There were no files of the form *.auc\n"
-                                      "found in the specified directory.");
+      problems_ << no_files_problem().line();
       return false;
    }
    data_type_ = all_data_.first().dataType();
@@ -132,42 +149,21 @@ bool AnalysisSession::open_run(const QString& folder)
    QString error;
    if (!readRunDescription(description_file, description, error))
    {
-      if (!QFile::exists(description_file))
-         problems_ << QCoreApplication::translate("VT_Buoyancy", "Run Description Missing") + ": "
-                            + QCoreApplication::translate("VT_Buoyancy", "The run description of this run is missing or cannot "
-                                         "be opened:\n")
-                            + error;
-      else
-         problems_ << QCoreApplication::translate("VT_Buoyancy", "Run Description Malformed") + ": "
-                            + QCoreApplication::translate("VT_Buoyancy", "The run description of this run is not well-formed "
-                                         "XML:\n")
-                            + error;
+      problems_ << run_description_problem(!QFile::exists(description_file), error).line();
       return false;
    }
    if (description.experiment_type.compare("Buoyancy", Qt::CaseInsensitive) != 0)
    {
-      problems_ << QCoreApplication::translate("VT_Buoyancy", "Wrong Type of Data") + ": "
-                         + QCoreApplication::translate("VT_Buoyancy", "This analysis program requires data of type \"Buoyancy\".\n"
-                                      "Please load a different dataset with the correct type.");
+      problems_ << wrong_type_problem().line();
       return false;
    }
 
    parameters_.resize(all_data_.size());
-   double spread = 0.0;
    for (int t = 0; t < all_data_.size(); ++t)
-   {
       parameters_[t].initFromData(nullptr, all_data_[t], true, run_id_, data_type_);
-      spread = std::max(spread, all_data_[t].temperature_spread());
-   }
-   const double tolerance = VT_Settings::tempTolerance();
-   if (spread > tolerance)
-      problems_ << QCoreApplication::translate("VT_Buoyancy", "Temperature Problem") + ": "
-                         + QCoreApplication::translate("VT_Buoyancy", "The temperature in this run varied over the course\n"
-                                      "of the run to a larger extent than allowed by the\n"
-                                      "current threshold (")
-                         + QString::number(tolerance, 'f', 1) + " " + QString::fromUtf8("\u00b0C")
-                         + QCoreApplication::translate("VT_Buoyancy", ". The accuracy of experimental\n"
-                                      "results may be affected significantly.");
+   const RunProblem temperature = temperature_problem(all_data_);
+   if (temperature.found())
+      problems_ << temperature.line();
    return true;
 }
 
@@ -232,10 +228,7 @@ StepAnalysis AnalysisSession::analyse_step(int t, const VT_DataIO::RawData& data
    c.temperature = step.temperature;
    c.meniscus = step.meniscus;
    c.bottom = request.bottom;
-   c.buffer_density = options.material.buffer_density;
-   c.loading_density = options.material.loading_density;
-   c.gradient_mw = options.material.gradient_mw;
-   c.gradient_vbar = options.material.gradient_vbar;
+   c = with_material(c, options.material);
    for (const PeakEstimate& band : step.fit.peaks)
    {
       step.densities << equilibrium_density(c, band.centre);
@@ -291,7 +284,8 @@ bool AnalysisSession::intensity_as_absorbance(TripleAnalysis& analysis,
    return false;
 }
 
-void AnalysisSession::analyse_triple(TripleAnalysis& analysis, const AnalysisOptions& options) const
+void AnalysisSession::run_triple_analysis(TripleAnalysis& analysis,
+                                          const AnalysisOptions& options) const
 {
    const int t = analysis.index;
    VT_DataIO::RawData converted;
@@ -323,18 +317,80 @@ void AnalysisSession::analyse_triple(TripleAnalysis& analysis, const AnalysisOpt
    }
 }
 
+void AnalysisSession::set_run(const QVector<VT_DataIO::RawData>& data, const QStringList& triples,
+                              const QVector<VT_SimulationParameters>& parameters,
+                              const QString& run_id)
+{
+   clear();
+   all_data_ = data;
+   triples_ = triples;
+   parameters_ = parameters;
+   run_id_ = run_id;
+   data_type_ = data.isEmpty() ? QString() : data.first().dataType();
+}
+
+void AnalysisSession::clear()
+{
+   all_data_.clear();
+   triples_.clear();
+   parameters_.clear();
+   folder_.clear();
+   run_id_.clear();
+   data_type_.clear();
+   problems_.clear();
+   analyses_.clear();
+   points_.clear();
+}
+
+TripleAnalysis AnalysisSession::analyse_triple(int index, const AnalysisOptions& options) const
+{
+   TripleAnalysis analysis;
+   analysis.index = index;
+   if (index < 0 || index >= all_data_.size() || index >= triples_.size()
+       || index >= parameters_.size())
+   {
+      analysis.refusal = QCoreApplication::translate("VT_Buoyancy", "the run has no such triple");
+      return analysis;
+   }
+   analysis.triple = triples_[index];
+   analysis.description = all_data_[index].description;
+   run_triple_analysis(analysis, options);
+   return analysis;
+}
+
+void AnalysisSession::take_analysis(const TripleAnalysis& analysis)
+{
+   bool replaced = false;
+   for (TripleAnalysis& kept : analyses_)
+      if (kept.triple == analysis.triple)
+      {
+         kept = analysis;
+         replaced = true;
+      }
+   if (!replaced)
+      analyses_ << analysis;
+   if (!analysis.refusal.isEmpty())
+      problems_ << analysis.triple + ": " + QCoreApplication::translate("VT_Buoyancy", "not analysed: ") + analysis.refusal;
+   else if (!analysis.chosen.fit.fitted)
+      problems_ << analysis.triple + ": " + QCoreApplication::translate("VT_Buoyancy", "the band fit failed: ")
+                         + analysis.chosen.fit.failure;
+   else if (analysis.chosen.equilibrium.tested && !analysis.chosen.equilibrium.reached)
+      problems_ << analysis.triple + ": " + QCoreApplication::translate("VT_Buoyancy", "equilibrium at %1 rpm ").arg(g(analysis.chosen.rpm))
+                         + analysis.chosen.equilibrium.finding;
+}
+
+const TripleAnalysis* AnalysisSession::analysis_of(const QString& triple) const
+{
+   for (const TripleAnalysis& analysis : analyses_)
+      if (analysis.triple == triple)
+         return &analysis;
+   return nullptr;
+}
+
 void AnalysisSession::analyse(const AnalysisOptions& options)
 {
    analyses_.clear();
    points_.clear();
-   for (int t = 0; t < all_data_.size() && t < triples_.size(); ++t)
-   {
-      TripleAnalysis analysis;
-      analysis.index = t;
-      analysis.triple = triples_[t];
-      analysis.description = all_data_[t].description;
-      analyses_ << analysis;
-   }
    for (auto given = options.given_meniscus.cbegin(); given != options.given_meniscus.cend(); ++given)
    {
       bool in_run = false;
@@ -347,19 +403,15 @@ void AnalysisSession::analyse(const AnalysisOptions& options)
                             .arg(given.key());
    }
    // The triples are independent: each is analysed on the thread pool.
-   QtConcurrent::blockingMap(analyses_, [this, &options](TripleAnalysis& analysis) {
-      analyse_triple(analysis, options);
+   QVector<TripleAnalysis> done(std::min(all_data_.size(), triples_.size()));
+   for (int t = 0; t < done.size(); ++t)
+      done[t].index = t;
+   QtConcurrent::blockingMap(done, [this, &options](TripleAnalysis& analysis) {
+      analysis = analyse_triple(analysis.index, options);
    });
-   for (const TripleAnalysis& analysis : analyses_)
+   for (const TripleAnalysis& analysis : done)
    {
-      if (!analysis.refusal.isEmpty())
-         problems_ << analysis.triple + ": " + QCoreApplication::translate("VT_Buoyancy", "not analysed: ") + analysis.refusal;
-      else if (!analysis.chosen.fit.fitted)
-         problems_ << analysis.triple + ": " + QCoreApplication::translate("VT_Buoyancy", "the band fit failed: ")
-                            + analysis.chosen.fit.failure;
-      else if (analysis.chosen.equilibrium.tested && !analysis.chosen.equilibrium.reached)
-         problems_ << analysis.triple + ": " + QCoreApplication::translate("VT_Buoyancy", "equilibrium at %1 rpm ").arg(g(analysis.chosen.rpm))
-                            + analysis.chosen.equilibrium.finding;
+      take_analysis(analysis);
       save_points(analysis, options);
    }
 }

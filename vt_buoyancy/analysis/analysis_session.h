@@ -3,7 +3,9 @@
 // located in that step's scans, the bands found with the equilibrium test over the
 // step's last scans, each band's density and molecular weight, the densities at the
 // other speed steps at equilibrium with their weighted mean, and the saved points with
-// their report and table. The headless mode runs it; it needs no display.
+// their report and table. The headless mode runs it whole; the window hands it the run
+// it loaded, analyses one triple at a time on a copy off the GUI thread and keeps the
+// results and the saved points in it. It needs no display.
 // Radii in cm, densities in g/ml, speeds in rpm, molecular weights in g/mol.
 #ifndef ANALYSIS_SESSION_H
 #define ANALYSIS_SESSION_H
@@ -30,6 +32,11 @@ struct GradientMaterial
    double loading_density = 1.2294;   // g/ml
    double gradient_vbar = 0.4831;     // ml/g
 };
+
+// `conditions` with the buffer and gradient-material values of `material`.
+GradientConditions with_material(GradientConditions conditions, const GradientMaterial& material);
+// The buffer and gradient material a data point holds.
+GradientMaterial material_of(const DataPoint& point);
 
 struct AnalysisOptions
 {
@@ -97,14 +104,34 @@ public:
    // buoyancy run; false when it is refused. problems() says why, and names files
    // that could not be read.
    bool open_run(const QString& folder);
+   // Takes a run that was read and checked elsewhere (the window's loader): its data,
+   // triple texts and rotor and cell parameters, one per triple. Forgets the analyses,
+   // points and problems of the run before.
+   void set_run(const QVector<VT_DataIO::RawData>& data, const QStringList& triples,
+                const QVector<VT_SimulationParameters>& parameters, const QString& run_id);
+   // Forgets the run, its analyses, points and problems.
+   void clear();
    // Analyses every triple of the opened run.
    void analyse(const AnalysisOptions& options);
+   // The analysis of triple `index` alone; changes nothing in the session, so that it
+   // can run on a copy of the session off the GUI thread.
+   TripleAnalysis analyse_triple(int index, const AnalysisOptions& options) const;
+   // Keeps `analysis` (in place of an earlier one of its triple) and notes its problems.
+   void take_analysis(const TripleAnalysis& analysis);
+   // Saves every band of `analysis` as a data point, by radius, with the gradient
+   // material of `options`.
+   void save_points(const TripleAnalysis& analysis, const AnalysisOptions& options);
 
    QStringList problems() const { return problems_; }
    QString run_id() const { return run_id_; }
    const QVector<TripleAnalysis>& analyses() const { return analyses_; }
-   // The saved points: every band of every analysed triple, by triple and radius.
+   // The analysis kept for `triple`; null when it has none.
+   const TripleAnalysis* analysis_of(const QString& triple) const;
+   // The saved points: every band of every analysed triple, by triple and radius, and
+   // in the window the points saved by hand, in save order.
    QVector<DataPoint> data_points() const { return points_; }
+   // The saved points for the window's edits (delete, undo, re-evaluate, saves by hand).
+   QVector<DataPoint>& points() { return points_; }
    // Report paragraphs of the triples that were not analysed or showed no band.
    QStringList closing_notes() const;
    QString report_text(const ReportHeader& header) const;
@@ -115,8 +142,7 @@ private:
    // The intensity triple of `analysis` as absorbance against its cell's reference
    // intensity; false (with the refusal set) when the run gives none.
    bool intensity_as_absorbance(TripleAnalysis& analysis, VT_DataIO::RawData& absorbance) const;
-   void analyse_triple(TripleAnalysis& analysis, const AnalysisOptions& options) const;
-   void save_points(const TripleAnalysis& analysis, const AnalysisOptions& options);
+   void run_triple_analysis(TripleAnalysis& analysis, const AnalysisOptions& options) const;
 
    QVector<VT_DataIO::RawData> all_data_;
    QStringList triples_;

@@ -25,7 +25,7 @@ QString plus_minus(double error, const QString& unit)
 }
 
 // What a point of the run analysis was analysed from and what its band says; nothing
-// for a picked point or a point of the window's automatic mode.
+// for a picked point.
 QStringList analysis_paragraphs(const DataPoint& point)
 {
    if (point.meniscusSource.isEmpty())

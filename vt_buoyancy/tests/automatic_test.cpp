@@ -101,8 +101,6 @@ struct AutoWindow
                           banded_scan(50000, 20.2, 1800, radii, 37u + t)};
          probe.all_data() << data;
          probe.triples() << data.tripleText();
-         probe.triple_fitted()[data.tripleText()] = false;
-         probe.triple_saved()[data.tripleText()] = false;
       }
       VT_SimulationParameters parameters;
       parameters.bottom_position = 7.2;
@@ -112,6 +110,29 @@ struct AutoWindow
       probe.speed_selector()->addItems({"40000", "50000"});
       probe.current_data() = probe.all_data()[0];
       probe.run_id() = "run_auto";
+      probe.share_run_with_session();
+   }
+
+   // A band fit of triple `index` at 40000 rpm that found `bands`, taken as the
+   // window takes an analysis from the thread pool.
+   void take_fit(int index, const QVector<PeakEstimate>& bands, const QVector<double>& curve = {})
+   {
+      TripleAnalysis analysis;
+      analysis.index = index;
+      analysis.triple = tripleText(index);
+      analysis.chosen.rpm = 40000;
+      analysis.chosen.meniscus = probe.meniscus_at_rest()[index];
+      analysis.chosen.fit.fitted = true;
+      analysis.chosen.fit.peaks = bands;
+      analysis.chosen.fit.curve_x = curve;
+      analysis.chosen.fit.curve_y = curve;
+      for (int k = 0; k < bands.size(); ++k)
+      {
+         analysis.chosen.densities << 1.2 + 0.01 * k;
+         analysis.chosen.density_errors << 1e-4;
+         analysis.chosen.weights << MolecularWeightResult{};
+      }
+      probe.session().take_analysis(analysis);
    }
 
    QString tripleText(int index) { return probe.triples()[index]; }
@@ -223,7 +244,7 @@ void AutomaticTest::peaks_are_the_fitted_bands_by_radius()
    const QString triple = w.tripleText(0);
 
    QCOMPARE(w.selector_entries(), QStringList({"Peak #1", "Peak #2", "Peak #3"}));
-   const QVector<double> radii = w.probe.peaks()[triple];
+   const QVector<double> radii = w.probe.peaks(triple);
    QCOMPARE(radii.size(), kBandCentres.size());
    const DataPoint& p = w.probe.current_point();
    GradientConditions conditions;
@@ -242,7 +263,7 @@ void AutomaticTest::peaks_are_the_fitted_bands_by_radius()
    {
       QVERIFY2(qAbs(radii[i] - kBandCentres[i]) < kTolCentre,
                qPrintable(QString("peak %1 at %2").arg(i + 1).arg(radii[i])));
-      const PeakEstimate estimate = w.probe.peak_estimates()[triple][i];
+      const PeakEstimate estimate = w.probe.peak_estimates(triple)[i];
       QVERIFY(estimate.centre_error > 0.0 && estimate.centre_error < kTolCentre);
       const QStringList texts = w.probe.peak_results()[triple][QString("Peak #%1").arg(i + 1)];
       QCOMPARE(texts.size(), 5);
@@ -288,9 +309,7 @@ void AutomaticTest::triple_without_peaks_shows_none()
    QCOMPARE(w.selector_entries().size(), 3);
    // A triple whose fit found no band: nothing from the other triple stays on show.
    const QString triple = w.tripleText(1);
-   w.probe.triple_fitted()[triple] = true;
-   w.probe.triple_saved()[triple] = true;
-   w.probe.peak_estimates()[triple] = {};
+   w.take_fit(1, {});
    w.show(1);
    QVERIFY(w.probe.peak_results()[triple].isEmpty());
    QVERIFY(w.selector_entries().isEmpty());
@@ -305,8 +324,8 @@ void AutomaticTest::fitted_curve_is_the_last_one_handed_back()
    QVector<QVector<double>> x = {{1, 2, 3}, {6.0, 6.1, 6.2}};
    QVector<QVector<double>> y = {{9, 9, 9}, {0.3, 0.5, 0.4}};
    w.probe.process_yfit(x, y);
-   QCOMPARE(w.probe.xfit_data()[w.tripleText(0)], QVector<double>({6.0, 6.1, 6.2}));
-   QCOMPARE(w.probe.yfit_data()[w.tripleText(0)], QVector<double>({0.3, 0.5, 0.4}));
+   QCOMPARE(w.probe.xfit_data(w.tripleText(0)), QVector<double>({6.0, 6.1, 6.2}));
+   QCOMPARE(w.probe.yfit_data(w.tripleText(0)), QVector<double>({0.3, 0.5, 0.4}));
 }
 
 void AutomaticTest::unusable_fit_result_leaves_a_short_or_empty_curve_data()
@@ -328,12 +347,11 @@ void AutomaticTest::unusable_fit_result_leaves_a_short_or_empty_curve()
    QFETCH(QVector<QVector<double>>, y);
    QFETCH(int, points);
    AutoWindow w;
-   w.probe.xfit_data()[w.tripleText(0)] = {5.0, 5.1, 5.2, 5.3};
+   w.take_fit(0, {}, {5.0, 5.1, 5.2, 5.3});
    w.probe.process_yfit(x, y);
-   QCOMPARE(w.probe.xfit_data()[w.tripleText(0)].size(), points);
-   QCOMPARE(w.probe.yfit_data()[w.tripleText(0)].size(), points);
+   QCOMPARE(w.probe.xfit_data(w.tripleText(0)).size(), points);
+   QCOMPARE(w.probe.yfit_data(w.tripleText(0)).size(), points);
    // A redraw with the short curve draws without reading past it.
-   w.probe.triple_fitted()[w.tripleText(0)] = true;
    w.show(0);
 }
 
@@ -373,11 +391,9 @@ void AutomaticTest::each_triple_is_fitted_and_saved_once()
    // draws the fitted curve.
    for (int t = 0; t < 2; ++t)
    {
-      QVERIFY(w.probe.triple_fitted()[w.tripleText(t)]);
-      QVERIFY(w.probe.xfit_data()[w.tripleText(t)].size() > 100);
+      QVERIFY(w.probe.triple_fitted(w.tripleText(t)));
+      QVERIFY(w.probe.xfit_data(w.tripleText(t)).size() > 100);
    }
-   QVERIFY(w.probe.fitter());
-   QCOMPARE(w.probe.fitter()->scan_count(), 1);
    bool fit_drawn = false;
    for (QwtPlotItem* item : w.probe.data_plot()->itemList(QwtPlotItem::Rtti_PlotCurve))
       fit_drawn = fit_drawn || item->title().text().endsWith("#1-fit");
@@ -482,11 +498,11 @@ void AutomaticTest::failed_fit_is_not_drawn_and_gives_no_peaks()
    AutoWindow w(0.05);
    w.show(0);
    const QString triple = w.tripleText(0);
-   QVERIFY(w.probe.triple_fitted()[triple]);
-   QVERIFY2(w.probe.fit_failures()[triple].contains("fewer than the 73 fit parameters"),
-            qPrintable(w.probe.fit_failures()[triple]));
+   QVERIFY(w.probe.triple_fitted(triple));
+   QVERIFY2(w.probe.fit_failure(triple).contains("fewer than the 73 fit parameters"),
+            qPrintable(w.probe.fit_failure(triple)));
    QVERIFY(w.probe.dpoints().isEmpty());
-   QVERIFY(w.probe.peaks()[triple].isEmpty());
+   QVERIFY(w.probe.peaks(triple).isEmpty());
    QVERIFY(w.probe.peak_markers().isEmpty());
    QVERIFY(w.selector_entries().isEmpty());
    // The scans are drawn, the fit is not.
@@ -505,11 +521,11 @@ void AutomaticTest::failed_fit_is_not_drawn_and_gives_no_peaks()
 void AutomaticTest::save_numbers_peaks_by_radius_under_the_given_triple()
 {
    AutoWindow w;
-   const QString triple = "9 / B / 280";
+   const QString triple = w.tripleText(1);
    QVector<PeakEstimate> estimates;
    for (int i = 0; i < 11; ++i)
       estimates << PeakEstimate{6.1 + 0.08 * i, 1e-4, 0.5, 0.02};
-   w.probe.peak_estimates()[triple] = estimates;
+   w.take_fit(1, estimates);
    w.probe.save_auto(triple);
 
    QCOMPARE(w.probe.dpoints().size(), 11);
@@ -522,7 +538,6 @@ void AutomaticTest::save_numbers_peaks_by_radius_under_the_given_triple()
       QCOMPARE(point.peakPosition, estimates[i].centre);
       QCOMPARE(point.peakPositionError, 1e-4);
    }
-   QVERIFY(w.probe.triple_saved()[triple]);
 }
 
 void AutomaticTest::triple_without_drawn_scans_is_not_fitted_or_saved()
@@ -533,16 +548,14 @@ void AutomaticTest::triple_without_drawn_scans_is_not_fitted_or_saved()
    w.show(0);
 
    const QString triple = w.tripleText(0);
-   QVERIFY(!w.probe.triple_fitted()[triple]);
-   QVERIFY(!w.probe.fitter());
-   QVERIFY(w.probe.peaks()[triple].isEmpty());
+   QVERIFY(!w.probe.triple_fitted(triple));
+   QVERIFY(w.probe.peaks(triple).isEmpty());
    QVERIFY(w.probe.dpoints().isEmpty());
 
    // With scans drawn at the next display, the triple is fitted and saved.
    w.probe.speed_selector()->setCurrentIndex(1);
    w.show(0);
-   QVERIFY(w.probe.triple_fitted()[triple]);
-   QVERIFY(w.probe.fitter());
+   QVERIFY(w.probe.triple_fitted(triple));
    QCOMPARE(w.probe.dpoints().size(), 3);
    QCOMPARE(w.probe.dpoints()[0].speed, 50000.0);
 }
@@ -562,7 +575,7 @@ void AutomaticTest::close_during_a_fit_ends_cleanly()
    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor(), 60000);
    QTest::qWait(50);
    QVERIFY(w->probe.dpoints().isEmpty());
-   QVERIFY(!w->probe.triple_fitted()[w->tripleText(1)]);
+   QVERIFY(!w->probe.triple_fitted(w->tripleText(1)));
    // A window destroyed while a fit runs waits for it.
    w->probe.reset();
    w->probe.all_data() = {};

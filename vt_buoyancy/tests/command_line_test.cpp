@@ -65,12 +65,6 @@ VT_DemoRunOptions two_band_run(const QString& run_id)
    return options;
 }
 
-QString file_text(const QString& name)
-{
-   QFile file(name);
-   return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll())
-                                                           : QString();
-}
 }  // namespace
 
 class CommandLineTest : public QObject

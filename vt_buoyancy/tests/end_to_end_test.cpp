@@ -33,6 +33,8 @@ namespace {
 constexpr double kTolCentre = 0.005;
 // Saved values are kept in full; the formula below is the same arithmetic written out.
 constexpr double kTolDensity = 1e-12;
+// The meniscus found in the data lies this close to the true one (cm).
+constexpr double kTolMeniscus = 0.005;
 
 // Equilibrium density at the saved position from the saved parameters of a point:
 // ρ = ρb + (ρ0 − ρb) K (b² − m²) e^{K (r² − m²)} / (e^{K (b² − m²)} − 1),
@@ -78,6 +80,24 @@ QString expected_report(const QVector<DataPoint>& points)
       text += "\nMolecular weight:\t" + g(p.gradientMW) + " g/mol";
       text += "\nLoading density:\t" + g(p.dens_0) + " g/ml";
       text += "\nvbar:\t\t" + g(p.gradientVbar) + " ml/g";
+      // What the analysis session analysed the band from, and the band's own results.
+      auto error = [&](double value, const QString& unit) {
+         return std::isfinite(value) ? plus_minus + g(value) + unit + " (standard error)" : QString();
+      };
+      if (!p.meniscusSource.isEmpty())
+      {
+         text += "\nMeniscus source:\t" + p.meniscusSource + error(p.meniscusError, " cm");
+         text += "\nSpeed step analysed:\t" + g(p.speed) + " rpm, "
+                 + QString::number(p.stepScans) + " scans";
+         text += "\nBand width (sigma):\t" + g(p.bandWidth) + " cm" + error(p.bandWidthError, " cm");
+         text += "\nBand molecular weight:\t" + g(p.molecularWeight) + " g/mol"
+                 + error(p.molecularWeightError, " g/mol");
+         if (std::isfinite(p.meanDensity))
+            text += "\nWeighted mean density:\t" + g(p.meanDensity) + " g/ml"
+                    + error(p.meanDensityError, " g/ml");
+         for (const QString& note : p.analysisNotes)
+            text += "\n" + note;
+      }
       text += "\n\n";
    }
    return text;
@@ -242,7 +262,7 @@ void EndToEndTest::every_band_is_reported_once()
    for (int t = 0; t < options.triples; ++t)
    {
       const QString triple = probe.triples()[t];
-      QVERIFY2(!probe.fit_failures().contains(triple), qPrintable(probe.fit_failures()[triple]));
+      QVERIFY2(probe.fit_failure(triple).isEmpty(), qPrintable(probe.fit_failure(triple)));
       for (int k = 0; k < centres.size(); ++k)
       {
          const DataPoint& point = points[t * centres.size() + k];
@@ -261,7 +281,11 @@ void EndToEndTest::every_band_is_reported_once()
                                    .arg(point.name).arg(point.peakDensity).arg(density)));
          QCOMPARE(point.peakVbar, 1.0 / point.peakDensity);
          const double stretch = probe.simparams()[t].stretch(point.speed);
-         QVERIFY(qAbs(point.meniscus - ((t == 0 ? 6.04519984 : 6.01) + stretch)) < 1e-12);
+         // The meniscus found in the data, where the run put it.
+         QCOMPARE(point.meniscusSource, QString("data"));
+         const double meniscus_at_rest = t == 0 ? options.meniscus_first : options.meniscus_other;
+         QVERIFY2(qAbs(point.meniscus - (meniscus_at_rest + stretch)) < kTolMeniscus,
+                  qPrintable(QString("%1: meniscus %2").arg(triple).arg(point.meniscus)));
       }
    }
    QVERIFY(probe.report_editor());

@@ -453,7 +453,7 @@ void LoadTest::automatic_window_walks_through_every_triple()
    QCOMPARE(probe.triple_selector()->currentIndex(), 0);
    QCOMPARE(probe.current_triple(), 0);
    for (const QString& triple : probe.triples())
-      QVERIFY2(probe.triple_fitted().value(triple), qPrintable(triple));
+      QVERIFY2(probe.triple_fitted(triple), qPrintable(triple));
    QVERIFY(probe.view_reports_button()->isEnabled());
    // The meniscus is set, so the field shows it moved by the stretch at the speed.
    QCOMPARE(probe.meniscus_field()->text(),

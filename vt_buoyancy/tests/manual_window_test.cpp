@@ -485,12 +485,13 @@ void ManualWindowTest::fit_is_drawn_only_over_scans_of_its_speed()
          count += item->title().text().endsWith("-fit");
       return count;
    };
-   QCOMPARE(probe.speed_selector()->currentText(), QString("40000"));
-   QCOMPARE(fit_curves(), 1);
-   probe.speed_selector()->setCurrentIndex(1);
+   // The analysis chose the last step of three scans, and the window shows it.
    QCOMPARE(probe.speed_selector()->currentText(), QString("50000"));
-   QCOMPARE(fit_curves(), 0);
+   QCOMPARE(fit_curves(), 1);
    probe.speed_selector()->setCurrentIndex(0);
+   QCOMPARE(probe.speed_selector()->currentText(), QString("40000"));
+   QCOMPARE(fit_curves(), 0);
+   probe.speed_selector()->setCurrentIndex(1);
    QCOMPARE(fit_curves(), 1);
 }
 

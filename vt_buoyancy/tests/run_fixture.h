@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -63,6 +64,14 @@ inline VT_DemoRunOptions small_run(const QString& run_id)
    options.scans_per_speed = 3;
    options.radial_step = 0.005;
    return options;
+}
+
+// The text of file `name`, as UTF-8; empty when it cannot be read.
+inline QString file_text(const QString& name)
+{
+   QFile file(name);
+   return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll())
+                                                           : QString();
 }
 
 // The cells of one CSV line: quoted cells may hold commas and doubled quotes.

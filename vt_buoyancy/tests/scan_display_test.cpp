@@ -137,12 +137,6 @@ void ScanDisplayTest::twelve_scans_with_the_last_in_focus()
    QVERIFY(std::fabs(probe.current_point().temperature - 20.11) < kTol);
    QCOMPARE(probe.temperature_field()->text(), QString("20.11"));
    QCOMPARE(probe.current_rpm(), 40000.0);
-   // The fitter gets the triple's last scan.
-   QCOMPARE(probe.v_wavelength().size(), 1);
-   QCOMPARE(probe.v_wavelength()[0].description, QString("Scan for triple 1 / A / 260"));
-   QCOMPARE(probe.v_wavelength()[0].readings.size(), 13);
-   QCOMPARE(probe.v_wavelength()[0].readings[3].value,
-            static_cast<float>(probe.all_data()[0].scanData[11].readings[3]));
 }
 
 void ScanDisplayTest::scans_at_other_speeds_are_skipped_but_numbered()
@@ -166,8 +160,6 @@ void ScanDisplayTest::scans_at_other_speeds_are_skipped_but_numbered()
    QVERIFY(drawn[0]->pen().color() != QColor(Qt::red));
    QVERIFY(drawn[1]->pen().color() == QColor(Qt::red));
    QVERIFY(std::fabs(probe.current_point().temperature - 20.03) < kTol);
-   // The last scan (#4) was not drawn, so the fitter gets nothing.
-   QVERIFY(probe.v_wavelength().isEmpty());
 }
 
 void ScanDisplayTest::focus_zero_highlights_nothing()

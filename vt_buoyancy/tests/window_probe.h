@@ -32,15 +32,7 @@ struct VT_BuoyancyProbe
    VT_PROBE_MEMBER(speed_texts)
    VT_PROBE_MEMBER(meniscus_at_rest)
    VT_PROBE_MEMBER(current_point)
-   VT_PROBE_MEMBER(dpoints)
-   VT_PROBE_MEMBER(v_wavelength)
-   VT_PROBE_MEMBER(fitter)
-   VT_PROBE_MEMBER(xfit_data)
-   VT_PROBE_MEMBER(yfit_data)
-   VT_PROBE_MEMBER(peaks)
    VT_PROBE_MEMBER(peak_results)
-   VT_PROBE_MEMBER(triple_fitted)
-   VT_PROBE_MEMBER(triple_saved)
    VT_PROBE_MEMBER(help_viewer)
    VT_PROBE_MEMBER(report_editor)
    VT_PROBE_MEMBER(data_plot)
@@ -81,11 +73,45 @@ struct VT_BuoyancyProbe
    VT_PROBE_MEMBER(fit_progress_line)
    VT_PROBE_MEMBER(saved_parameters_line)
    VT_PROBE_MEMBER(reevaluate_button)
-   VT_PROBE_MEMBER(peak_estimates)
-   VT_PROBE_MEMBER(fit_failures)
-   VT_PROBE_MEMBER(fit_conditions)
    VT_PROBE_MEMBER(peak_markers)
 #undef VT_PROBE_MEMBER
+
+   // The saved points and the analyses live in the window's analysis session.
+   AnalysisSession& session() { return w.session; }
+   QVector<DataPoint>& dpoints() { return w.session.points(); }
+   void share_run_with_session() { w.share_run_with_session(); }
+   // The session holds an analysis of `triple` (a refused, failed or fitted one).
+   bool triple_fitted(const QString& triple) { return w.session.analysis_of(triple) != nullptr; }
+   // The bands the analysis of `triple` found, by radius; none without a fit.
+   QVector<PeakEstimate> peak_estimates(const QString& triple)
+   {
+      const TripleAnalysis* analysis = w.fitted_analysis(triple);
+      return analysis ? analysis->chosen.fit.peaks : QVector<PeakEstimate>();
+   }
+   QVector<double> peaks(const QString& triple)
+   {
+      QVector<double> radii;
+      for (const PeakEstimate& band : peak_estimates(triple))
+         radii << band.centre;
+      return radii;
+   }
+   // Why the band fit of `triple` failed; empty when it did not (or was not made).
+   QString fit_failure(const QString& triple)
+   {
+      const TripleAnalysis* analysis = w.session.analysis_of(triple);
+      return analysis && analysis->refusal.isEmpty() ? analysis->chosen.fit.failure : QString();
+   }
+   // The fitted curve the analysis of `triple` drew.
+   QVector<double> xfit_data(const QString& triple)
+   {
+      const TripleAnalysis* analysis = w.session.analysis_of(triple);
+      return analysis ? analysis->chosen.fit.curve_x : QVector<double>();
+   }
+   QVector<double> yfit_data(const QString& triple)
+   {
+      const TripleAnalysis* analysis = w.session.analysis_of(triple);
+      return analysis ? analysis->chosen.fit.curve_y : QVector<double>();
+   }
 
    // slots
    double calc_stretch() { return w.calc_stretch(); }
@@ -106,6 +132,7 @@ struct VT_BuoyancyProbe
    double density_at(double radius) const { return w.density_at(radius); }
    void save_auto(const QString& triple) { w.save_auto(triple); }
    void calc_points_auto(const QString& triple) { w.calc_points_auto(triple); }
+   void take_analysis(const TripleAnalysis& analysis) { w.take_analysis(analysis, w.analysis_options(analysis.index)); }
    void process_yfit(QVector<QVector<double>>& x, QVector<QVector<double>>& y) { w.process_yfit(x, y); }
    void fit_triple(const QString& triple, double radius_min, double radius_max) { w.fit_triple(triple, radius_min, radius_max); }
    void help() { w.help(); }

@@ -673,6 +673,10 @@ Noch einmal speichern?</translation>
         <translation>seine Scans sind Intensitäten, keine Absorptionen (eine Bande erscheint als Senke), und der Lauf liefert keine Referenzintensität, gegen die sie umgerechnet werden könnten</translation>
     </message>
     <message>
+        <source>the run has no such triple</source>
+        <translation>der Lauf hat kein solches Tripel</translation>
+    </message>
+    <message>
         <source>not analysed: </source>
         <translation>nicht ausgewertet: </translation>
     </message>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "interparticle_result.h"
 #include "data_range.h"
+#include "interparticle_result.h"
 
 // A result with its spread; NaN where the run did not give one.
 struct Estimate {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -189,14 +190,17 @@ CurveResult failed_curve(const PlannedCurve& curve, const std::string& message) 
 namespace {
 
 // Threads computing the trials of one curve: PAIRDIST_THREADS when the user sets it, else
-// one. Several curves run at once already keep the cores busy; one thread each keeps
-// `-j 8` at 8 threads instead of 64.
-int threads_per_curve() {
+// the threads the batch leaves to each of its curves running at once: `-j 8` on 96 curves
+// runs 8 curves on one thread each (8 threads, not 64), on 2 curves 2 curves on 4 threads
+// each. The results do not depend on the count.
+int threads_per_curve(int jobs, std::size_t curves) {
   if (const char* env = std::getenv("PAIRDIST_THREADS")) {
     const int n = std::atoi(env);
     if (n > 0) return n;
   }
-  return 1;
+  const int at_once = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(jobs),
+                                                             std::max<std::size_t>(curves, 1)));
+  return std::max(1, jobs / at_once);
 }
 
 // Writes the files of an in-memory run into its result folder; the first that cannot be
@@ -212,7 +216,7 @@ std::string write_run_files(const std::string& folder, const RunFiles& files) {
 
 }  // namespace
 
-CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl) {
+CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl, int threads) {
   const Clock::time_point start = Clock::now();
   CurveResult r = row_of(curve);
   const std::vector<std::string> answers = answers_file_lines(cl.analysis, curve.data_name);
@@ -254,7 +258,7 @@ CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl) {
   pairdist::AnalysisRequest request;
   request.options = cl.analysis;
   request.classic = cl.classic;
-  request.threads = threads_per_curve();
+  request.threads = threads;
   request.data_name = curve.data_name;
   outcome = pairdist::analyse(*curve.curve, request);
   const CurveResult& found = outcome.result;
@@ -327,7 +331,7 @@ int run_batch(const CommandLine& cl) {
   auto worker = [&] {
     for (std::size_t i = next++; i < mine.size(); i = next++) {
       try {
-        results[i] = analyse_curve(mine[i], cl);
+        results[i] = analyse_curve(mine[i], cl, threads_per_curve(cl.jobs, mine.size()));
       } catch (const std::exception& e) {
         // An unforeseen failure ends this curve alone, with its row in the summary.
         results[i] = failed_curve(mine[i], std::string("the analysis failed: ") + e.what());

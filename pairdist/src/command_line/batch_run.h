@@ -44,9 +44,9 @@ std::vector<PlannedCurve> read_and_plan(const std::vector<std::string>& files,
 // stem (and entry), plain characters only, at most 48 characters, ".dat".
 std::string data_copy_name(const std::string& file, const std::string& entry = "");
 
-// Analyses one curve on the calling thread and writes its result folder: the run's files,
-// pr.out, pr.xml, the figures and results.json.
-CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl);
+// Analyses one curve on the calling thread (with `threads` computing its trials) and writes
+// its result folder: the run's files, pr.out, pr.xml, the figures and results.json.
+CurveResult analyse_curve(const PlannedCurve& curve, const CommandLine& cl, int threads = 1);
 
 // The summary row of a curve that failed before or outside its analysis.
 CurveResult failed_curve(const PlannedCurve& curve, const std::string& message);

@@ -157,7 +157,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                  "put result folders and summaries under DIR (default: result folders "
                  "beside the curves, summaries in the current folder)")
       ->type_name("DIR");
-  app.add_option("-j,--jobs", cl.jobs, "curves analysed at once (default: number of cores)")
+  app.add_option("-j,--jobs", cl.jobs, "curves analysed at once (default: number of cores); fewer "
+                 "curves share these threads")
       ->check(CLI::Range(1, 1024).description(""))->type_name("N");
   app.add_option("--shard", shard, "analyse only the K-th of N interleaved slices of the "
                  "files; the summary goes to OUT/shard-K-of-N/")
