@@ -5,12 +5,13 @@
 # `cpack -G DEB` in a build folder writes them into <build>/packages; scripts/package.sh
 # builds and checks them. Library dependencies are found by dpkg-shlibdeps.
 #
-# Python module: once the pairdist Python module exists it is installed as its own component
-# and packaged as python3-pairdist: append the component to PACKAGE_COMPONENTS below and set
-# its CPACK_DEBIAN_<COMPONENT>_* name, section (python), dependencies and file name as for the
-# two packages here.
+#   python3-pairdist -> python3-pairdist_<version>_<arch>.deb (the Python module pairdist, built
+#                    when Python 3 development files, numpy and pybind11 are found)
 
 set(PACKAGE_COMPONENTS pairdist)
+if(TARGET pairdist_python)
+  list(APPEND PACKAGE_COMPONENTS python3-pairdist)
+endif()
 if(BUILD_VT_BUOYANCY AND BUILD_VT_BUOYANCY_GUI)
   list(APPEND PACKAGE_COMPONENTS vt_buoyancy)
   # One cpack run writes one control version for all packages.
@@ -44,6 +45,19 @@ pair-distance distribution p(r) of the scattering particles by Bayesian indirect
 Fourier transformation, with error bars, a results report and figures. It reads
 text, canSAS XML, NXcanSAS HDF5, .pdh and .ABS curves and analyses many curves in
 parallel. gnuplot draws the figures.")
+
+set(CPACK_DEBIAN_PYTHON3-PAIRDIST_PACKAGE_NAME python3-pairdist)
+set(CPACK_DEBIAN_PYTHON3-PAIRDIST_PACKAGE_SECTION python)
+# The interpreter and numpy are not linked libraries: dpkg-shlibdeps cannot see them.
+set(CPACK_DEBIAN_PYTHON3-PAIRDIST_PACKAGE_DEPENDS "python3, python3-numpy")
+set(CPACK_DEBIAN_PYTHON3-PAIRDIST_PACKAGE_SUGGESTS "python3-matplotlib")
+set(CPACK_COMPONENT_PYTHON3-PAIRDIST_DESCRIPTION
+    "pair-distance distribution from small-angle scattering curves (Python module)
+The Python module pairdist analyses small-angle scattering curves in the
+interpreter's own process: pairdist.analyse(q, I, sd) gives the pair-distance
+distribution p(r), Rg, I(0) and Dmax with their errors, the fit and the content
+of the command line's results.json; pairdist.read_curve reads text, canSAS XML,
+NXcanSAS HDF5, .pdh and .ABS curves. Threads analyse curves at once.")
 
 set(CPACK_DEBIAN_VT_BUOYANCY_PACKAGE_NAME vt-buoyancy)
 set(CPACK_DEBIAN_VT_BUOYANCY_PACKAGE_SECTION science)

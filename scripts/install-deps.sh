@@ -19,6 +19,7 @@ build_and_run=(
   libqt5sql5-psql libqt5sql5-mysql                        # vt_buoyancy: PostgreSQL and MariaDB drivers
   librsvg2-bin dpkg-dev                                   # packages: PNG icons from the SVG, shlibdeps
   libpng-dev                                              # pairdist report test reads its screenshot (built with the programs)
+  python3-dev python3-numpy pybind11-dev                  # pairdist Python module (package python3-pairdist)
 )
 
 test_only=(
@@ -28,6 +29,7 @@ test_only=(
   desktop-file-utils appstream                            # package checks: desktop entry, metainfo
   chromium                                                # pairdist report test: headless browser
   python3                                                 # pairdist layering check of the sources
+  python3-pytest                                          # pairdist Python module tests
 )
 
 packages=("${build_and_run[@]}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian packages of both programs, and with --check checks them as an
-# administrator would before installing them:
+# Builds the Debian packages of both programs and of the Python module, and with --check checks
+# them as an administrator would before installing them:
 #
 #   package.sh [--check] [BUILD_DIR]
 #
@@ -8,10 +8,12 @@
 # build-package/, Release) and runs `cpack -G DEB` there, which writes
 #   BUILD_DIR/packages/pairdist_<version>_<arch>.deb
 #   BUILD_DIR/packages/vt-buoyancy_<version>_<arch>.deb
+#   BUILD_DIR/packages/python3-pairdist_<version>_<arch>.deb
 # --check then validates the desktop entry (desktop-file-validate) and the catalogue entry
 # (appstreamcli validate --no-net), unpacks each package with dpkg-deb -x, checks that it
 # holds what it should (every program with its man page; the pairdist man page shows its
-# units as 1/Å) and runs every unpacked program's --version without a display.
+# units as 1/Å), runs every unpacked program's --version without a display, and imports the
+# unpacked Python module into the distribution's python3 and analyses a sphere curve with it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -35,13 +37,15 @@ app_id=org.example.vt_buoyancy
 shopt -s nullglob
 pairdist_debs=("$build"/packages/pairdist_*_"$arch".deb)
 vt_debs=("$build"/packages/vt-buoyancy_*_"$arch".deb)
-if [ ${#pairdist_debs[@]} -ne 1 ] || [ ${#vt_debs[@]} -ne 1 ]; then
-  echo "package.sh: expected one pairdist and one vt-buoyancy package in $build/packages, found:" \
-       "$(ls "$build"/packages)" >&2
+python_debs=("$build"/packages/python3-pairdist_*_"$arch".deb)
+if [ ${#pairdist_debs[@]} -ne 1 ] || [ ${#vt_debs[@]} -ne 1 ] || [ ${#python_debs[@]} -ne 1 ]; then
+  echo "package.sh: expected one pairdist, one vt-buoyancy and one python3-pairdist package in" \
+       "$build/packages, found:" "$(ls "$build"/packages)" >&2
   exit 1
 fi
 echo "package.sh: ${pairdist_debs[0]}"
 echo "package.sh: ${vt_debs[0]}"
+echo "package.sh: ${python_debs[0]}"
 [ -n "$check" ] || exit 0
 
 for tool in desktop-file-validate appstreamcli; do
@@ -63,7 +67,7 @@ expect_version() {   # program, expected first line of --version
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-for deb in "${pairdist_debs[0]}" "${vt_debs[0]}"; do
+for deb in "${pairdist_debs[0]}" "${vt_debs[0]}" "${python_debs[0]}"; do
   name=$(dpkg-deb -f "$deb" Package)
   version=$(dpkg-deb -f "$deb" Version)
   depends=$(dpkg-deb -f "$deb" Depends)
@@ -94,6 +98,24 @@ for deb in "${pairdist_debs[0]}" "${vt_debs[0]}"; do
         LC_ALL=C.UTF-8 MANWIDTH=100 man -l "$unpacked/usr/share/man/man1/pairdist.1.gz" 2>/dev/null \
           | grep -qF '[1/Å]' || fail "the pairdist man page, as man shows it, does not read 1/Å"
       fi
+      ;;
+    python3-pairdist)
+      # The interpreter the package is for (python3 on PATH may be another one).
+      modules=$unpacked/usr/lib/python3/dist-packages
+      compgen -G "$modules/pairdist.cpython-*.so" >/dev/null || fail "no pairdist module in ${modules#"$unpacked"/}"
+      need_file "$unpacked/usr/share/doc/python3-pairdist/examples/analyse_folder.py"
+      [[ "$depends" == *python3-numpy* ]] || fail "python3-pairdist does not depend on python3-numpy (Depends: $depends)"
+      (cd "$scratch" && PYTHONPATH=$modules /usr/bin/python3 -c "import pairdist; print(pairdist.__version__)") \
+        | grep -qx "$version" || fail "python3 -c \"import pairdist\" does not give pairdist $version"
+      # A homogeneous sphere of radius 30 Å (Rg = 23.24 Å) with 1 % errors.
+      (cd "$scratch" && PYTHONPATH=$modules /usr/bin/python3 -c '
+import numpy as np, pairdist
+q = np.linspace(0.01, 0.4, 120)
+x = 30 * q
+i = (3 * (np.sin(x) - x * np.cos(x)) / x**3) ** 2
+r = pairdist.analyse(q, i, 0.01 * i + 1e-4, points=20, extra=6)
+assert r.status == "ok" and abs(r.rg - 23.24) < 0.5, r
+') || fail "the unpacked python3-pairdist does not analyse a sphere curve"
       ;;
     vt-buoyancy)
       for program in vt_buoyancy vt_import_run vt_make_demo_run; do
@@ -128,4 +150,4 @@ if [ $failures -ne 0 ]; then
   echo "package.sh: $failures check(s) failed" >&2
   exit 1
 fi
-echo "package.sh: both packages checked"
+echo "package.sh: all three packages checked"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; then builds pairdist and
-# vt_utils again under AddressSanitizer and UndefinedBehaviorSanitizer and runs their tests;
+# vt_utils again under AddressSanitizer and UndefinedBehaviorSanitizer and runs their tests
+# (without the Python module, which an unsanitized interpreter cannot load sanitized);
 # last builds the Debian packages from the Release build and checks them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -4,7 +4,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cfloat>
 #include <cstring>
 #include <iostream>
 #include <thread>
@@ -19,14 +18,6 @@
 namespace {
 
 constexpr int kUsageError = 2;
-
-// --dmax, --log-alpha, --axial-ratio: "VALUE" or "=VALUE".
-std::string check_start_value(const std::string& text) {
-  const std::optional<StartValue> v = parse_start_value(text);
-  if (!v) return "expected a number, or =number to fix it";
-  const std::string problem = single_precision_problem(v->value);
-  return problem.empty() ? "" : "the value " + text + " is " + problem;
-}
 
 // A letter option: one of `letters`, either case; stored in upper case.
 void add_letter_option(CLI::App& app, const std::string& name, char& target,
@@ -63,7 +54,7 @@ void add_analysis_options(CLI::App& app, AnalysisOptions& o, std::string& dmax,
   app.add_option("--dmax", dmax,
                  "start value of the maximum diameter [Å], =VALUE keeps it fixed "
                  "(default: pi/(2 q1) from the first q)")
-      ->check(check_start_value)->type_name("[=]D")->group(group);
+      ->check(start_value_problem)->type_name("[=]D")->group(group);
   app.add_option_function<std::string>(
          "--volume-fraction",
          [&o](const std::string& v) { parse_volume_fraction(v, o.volume_fraction); },
@@ -77,13 +68,13 @@ void add_analysis_options(CLI::App& app, AnalysisOptions& o, std::string& dmax,
       ->default_str("auto")->type_name("V|auto")->group(group);
   app.add_option("--log-alpha", log_alpha,
                  "start value of log(alpha), =VALUE keeps it fixed (default: estimated)")
-      ->check(check_start_value)->type_name("[=]A")->group(group);
+      ->check(start_value_problem)->type_name("[=]A")->group(group);
   app.add_option("--smear", o.smear,
                  "slit-smearing width c_smear [1/Å]; negative selects the steeper profile")
       ->check(single_precision_number())->capture_default_str()->group(group);
   app.add_option("--axial-ratio", axial_ratio,
                  "start value of the axial ratio of the prior, =VALUE keeps it fixed")
-      ->check(check_start_value)->default_str("1")->type_name("[=]R")->group(group);
+      ->check(start_value_problem)->default_str("1")->type_name("[=]R")->group(group);
   add_letter_option(app, "--fit-ratio", o.fit_ratio, "EMN",
                     "how the axial ratio is fitted: E evidence (needs a volume fraction), "
                     "M moments of p(r), N not at all");
@@ -215,26 +206,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   };
   const std::string columns_error = apply_columns(columns, cl.read);
   if (!columns_error.empty()) return usage(columns_error);
-  // The analysis takes these in single precision: a positive value below the
-  // smallest positive float would run as 0.
-  if (cl.analysis.dmax && cl.analysis.dmax->value < FLT_MIN) {
-    return usage("--dmax: the diameter must be positive (at least 1.2e-38)");
-  }
-  if (cl.analysis.axial_ratio.value < FLT_MIN) {
-    return usage("--axial-ratio must be positive (at least 1.2e-38)");
-  }
-  if (cl.classic) {
-    // The classic mode reads its qmin answer as always: no answer means 0.0001.
-    const bool auto_given = app.count("--qmin") > 0 && cl.analysis.qmin_automatic;
-    if (auto_given) return usage("--qmin auto needs the default mode; drop --classic or give a qmin");
-    cl.analysis.qmin_automatic = false;
-    // Nor does it choose an interparticle model: no volume fraction means none.
-    if (app.count("--volume-fraction") > 0 && !cl.analysis.volume_fraction) {
-      return usage("--volume-fraction auto needs the default mode; drop --classic or give a "
-                   "volume fraction");
-    }
-    if (!cl.analysis.volume_fraction) cl.analysis.volume_fraction = 0.0;
-  }
+  const std::string joint_problem = settle_joint_options(
+      cl.analysis, cl.classic, app.count("--qmin") > 0 && cl.analysis.qmin_automatic,
+      app.count("--volume-fraction") > 0 && !cl.analysis.volume_fraction,
+      OptionSpelling::command_line);
+  if (!joint_problem.empty()) return usage(joint_problem);
   if (cl.analysis.transform == 'M' && cl.analysis.volume_fraction.value_or(0.0) != 0.0) {
     return usage("--transform M (ellipsoid prior) cannot fit a volume fraction; "
                  "drop --volume-fraction or use --transform Q");
