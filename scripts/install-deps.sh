@@ -28,6 +28,7 @@ test_only=(
   xvfb xauth                                              # vt_buoyancy window without a display
   desktop-file-utils appstream                            # package checks: desktop entry, metainfo
   chromium                                                # pairdist report test: headless browser
+  python3                                                 # pairdist layering check of the sources
   python3-pytest                                          # pairdist Python module tests
 )
 

@@ -4,7 +4,7 @@
 // every file is written in the working directory; with options or curve files on the
 // command line, the command line takes over.
 #include "answers_file_run.h"
-#include "command_line/command_line.h"
+#include "command_line.h"
 #include "run_options.h"
 
 int main(int argc, char* argv[]) {

@@ -13,6 +13,7 @@
 #include "data_input.h"
 #include "dialogue.h"
 #include "result_files.h"
+#include "run_log.h"
 #include "scratch_dir.h"
 #include "state.h"
 

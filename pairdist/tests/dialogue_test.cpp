@@ -11,6 +11,7 @@
 
 #include "data_input.h"
 #include "dialogue.h"
+#include "io.h"
 #include "scratch_dir.h"
 #include "state.h"
 

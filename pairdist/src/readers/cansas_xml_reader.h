@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "curve_reader.h"
+#include "curve.h"
 
 std::vector<Curve> read_cansas_xml(const std::string& path, const ReadOptions& options);
 

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <numeric>
 
+#include "curve.h"
+
 namespace {
 
 // A trend this strong (rank correlation with the row order) counts as falling or rising.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "curve_rows.h"
+#include "raw_row.h"
 
 // Refuses rows whose q column looks like an intensity and whose intensity
 // column looks like q. `where_curve` names the file (and entry) in the message,

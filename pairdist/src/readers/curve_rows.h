@@ -6,15 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "curve_reader.h"
-
-struct RawRow {
-  double q = 0.0;
-  double intensity = 0.0;
-  double sd = 0.0;
-  bool has_sd = true;     // false: the file gives no sd for this point
-  std::string where;      // "line 12", "entry s1, point 3", …
-};
+#include "curve.h"
+#include "raw_row.h"
 
 // Checks, orders, converts and names the rows of one curve of `path`.
 // `stated_unit` is the unit of q the file states ("A", "nm", "m" or "").

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "curve_reader.h"
+#include "curve.h"
 
 std::vector<Curve> read_nxcansas(const std::string& path, const ReadOptions& options);
 

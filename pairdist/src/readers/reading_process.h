@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "curve_reader.h"
+#include "curve.h"
 
 struct ReadingLimits {
   double seconds = 60.0;                    // wall time of one file

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "curve_reader.h"
+#include "curve.h"
 
 // Plain text: blanks, tabs, commas or semicolons between numbers (in a line with
 // semicolons, commas are decimal commas); comment lines
