@@ -13,27 +13,16 @@ drawn from them in turn with seeds seed, seed + 1, ….
 import argparse
 import glob
 import json
-import math
 import os
-import random
 import shutil
 import statistics
 import subprocess
+import sys
 import tempfile
 import time
 
-
-def realisation(truth, seed):
-    noise = truth["noise"]
-    q = truth["noise_free"]["q"]
-    i_true = truth["noise_free"]["I_true"]
-    q_max = max(q)
-    rng = random.Random(seed)
-    lines = []
-    for qi, ii in zip(q, i_true):
-        sd = math.sqrt((ii + 2.0 * noise["B"]) / (noise["k"] * qi / q_max))
-        lines.append(f" {qi:.7f} {ii + sd * rng.gauss(0.0, 1.0):.6e} {sd:.6e}\n")
-    return "".join(lines)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from acceptance import fresh_realisation  # noqa: E402  (the noise model of the simulated curves)
 
 
 def without_time(text):
@@ -100,7 +89,7 @@ def main():
         truth = json.load(open(path))
         name = os.path.basename(path).replace(".truth.json", "")
         with open(os.path.join(curves_dir, f"{name}_{k:03d}.dat"), "w") as f:
-            f.write(realisation(truth, args.seed + k))
+            f.write(fresh_realisation(truth, args.seed + k))
 
     batch_out = os.path.join(work, "batch")
     a_times, b_times = [], []

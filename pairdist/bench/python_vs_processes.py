@@ -22,6 +22,7 @@ import os
 import shutil
 import statistics
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -29,15 +30,8 @@ import numpy as np
 
 import pairdist
 
-
-def realisation(truth, seed):
-    """A noisy curve as the text of a plain q I sd file."""
-    noise = truth["noise"]
-    q = np.asarray(truth["noise_free"]["q"])
-    i_true = np.asarray(truth["noise_free"]["I_true"])
-    sd = np.sqrt((i_true + 2.0 * noise["B"]) / (noise["k"] * q / q.max()))
-    i = i_true + sd * np.random.default_rng(seed).standard_normal(len(q))
-    return "".join(f" {a:.7f} {b:.6e} {c:.6e}\n" for a, b, c in zip(q, i, sd))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from acceptance import fresh_realisation  # noqa: E402  (the noise model of the simulated curves)
 
 
 def curves_of_round(truths, count, seed, folder):
@@ -48,7 +42,7 @@ def curves_of_round(truths, count, seed, folder):
         name = os.path.basename(truths[k % len(truths)]).replace(".truth.json", "")
         path = os.path.join(folder, f"{k:02d}_{name}.dat")
         with open(truths[k % len(truths)]) as f:
-            text = realisation(json.load(f), seed + k)
+            text = fresh_realisation(json.load(f), seed + k)
         with open(path, "w") as f:
             f.write(text)
         paths.append(path)
