@@ -5,7 +5,7 @@ side by side (A B A B …) on fresh noise realisations of the simulated curves, 
 both give the same Rg, I(0) and Dmax (to 1e-4 relative).
 
     PYTHONPATH=build/pairdist/python/module python3 pairdist/bench/python_vs_processes.py \\
-        build/pairdist/pairdist /work/shared/pairdist-data [--curves 20] [--rounds 3] \\
+        build/pairdist/pairdist ../shared/pairdist-data [--curves 20] [--rounds 3] \\
         [--jobs 1] [--seed 1]
 
 DATA_DIR holds NAME.truth.json files (noise model and noise-free curve). Realisation k is
