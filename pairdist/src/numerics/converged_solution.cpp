@@ -221,6 +221,7 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
   work.settled = false;
   work.fixed_ready = false;
   double best_change = HUGE_VAL;
+  double best_moved = HUGE_VAL;
   int steps_since_best = 0;
 
   while (work.steps < p.max_steps) {
@@ -240,12 +241,16 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
 
     // f := ½·f + ½·f̂, the sweeps' relaxation; the background takes f̂. The change is
     // measured relative to max|f| over the p(r) points and, separately, the interparticle ones.
-    double change = 0.0, scale = 0.0, change_x = 0.0, scale_x = 0.0;
+    // `moved` is the change of the state the next step starts from: with the values that
+    // will be reflected already reflected.
+    double change = 0.0, scale = 0.0, change_x = 0.0, scale_x = 0.0, moved = 0.0;
     for (int i = pr0; i < n; ++i) {
       const double relaxed = 0.5 * f(i) + 0.5 * f_hat(i);
       if (i < pr_end) {
         change = std::max(change, std::fabs(relaxed - f(i)));
         scale = std::max(scale, std::fabs(relaxed));
+        const double next = reflect && relaxed <= 0.0 ? kReflect - relaxed : relaxed;
+        moved = std::max(moved, std::fabs(next - f(i)));
       } else {
         change_x = std::max(change_x, std::fabs(relaxed - f(i)));
         scale_x = std::max(scale_x, std::fabs(relaxed));
@@ -255,8 +260,8 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
     if (first == 0) f(0) = f_hat(0);
     // Relative to max|f|, but never below the reflection's own size: a solution that is
     // zero throughout (no signal) settles as well.
-    if (change <= p.tolerance * std::max(scale, kReflect) &&
-        change_x <= p.tolerance * std::max(scale_x, kReflect)) {
+    const bool settled_x = change_x <= p.tolerance * std::max(scale_x, kReflect);
+    if (change <= p.tolerance * std::max(scale, kReflect) && settled_x) {
       // The last linear solution is the fixed point with the weights it was solved with.
       f = f_hat;
       work.m.noalias() = work.prior_map * f;
@@ -264,13 +269,36 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
       work.settled = true;
       return true;
     }
-    // A step that does not shrink the change is no progress; reflected negative values can
-    // hold the steps in a cycle that no number of steps settles.
+    // Where the data pull p(r) values below zero, the steps settle on a state that the
+    // reflection holds: each reflected value returns to where it was (f̂ = −3·f there), so the
+    // relaxed values keep changing sign while the state the steps start from stands still.
+    // That stationary state is the fixed point of the reflected steps (the one the sweeps
+    // approach); its prior and weights are those it was solved with.
+    if (reflect && moved <= p.tolerance * std::max(scale, kReflect) && settled_x) {
+      for (int i = pr0; i < pr_end; ++i) {
+        if (f(i) <= 0.0) f(i) = kReflect - f(i);
+      }
+      build_prior_map(p, work, f, work.prior_map, work.prior_const);
+      work.m.noalias() = work.prior_map * f;
+      work.m += work.prior_const;
+      build_weights(p, work, f, work.m, work.w);
+      build_system(p, work);
+      work.settled = true;
+      return true;
+    }
+    // A step that shrinks neither the change nor the move of the state is no progress;
+    // reflected negative values can hold the steps in a cycle that no number of steps settles.
     const double progress = p.n_extra == 0 ? change
                                            : std::max(change / std::max(scale, kReflect),
                                                       change_x / std::max(scale_x, kReflect));
+    const double progress_moved = std::max(moved / std::max(scale, kReflect),
+                                           change_x / std::max(scale_x, kReflect));
+    const bool moved_progress = reflect && progress_moved < kProgress * best_moved;
+    if (moved_progress) best_moved = progress_moved;
     if (progress < kProgress * best_change) {
       best_change = progress;
+      steps_since_best = 0;
+    } else if (moved_progress) {
       steps_since_best = 0;
     } else if (++steps_since_best >= kStallSteps) {
       break;

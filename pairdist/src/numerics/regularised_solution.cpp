@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 // Regularised solution of one trial: relaxed Gauss–Seidel sweeps on χ² + α·(distance from
 // the prior), with the prior rebuilt every sweep (neighbour average, or the ellipsoid shape
 // rescaled to the solution), stopped on the cosine between the gradients of χ² and S.
@@ -497,6 +499,7 @@ RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& w
   fpp.nfit = p.nfit;
   const bool settled = solve_fixed_point(fpp, fp);
   res.settled = settled;
+  if (std::getenv("PD_FPSTAT")) std::fprintf(stderr, "FP %d %d %d %g %g\n", settled ? 1 : 0, fp.steps, p.n_extra, p.d, p.alpha);
   res.fixed_point_steps = fp.steps;
 
   const bool finite = fp.f.allFinite() && fp.m.allFinite() && fp.w.allFinite();
