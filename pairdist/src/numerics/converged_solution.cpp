@@ -18,6 +18,7 @@ constexpr double kWeightFloor = 1e-10;  // added to |m| in W, as the sweeps do
 constexpr double kReflect = 1e-10;      // a non-positive p(r) value f becomes 1e-10 − f
 constexpr double kProgress = 0.99;      // a step makes progress when it shrinks the change
 constexpr int kStallSteps = 10;         // steps without progress before giving up
+constexpr int kMixingDepth = 5;         // past steps mixed into the next state
 constexpr double kExcludedWeight = 1e-4;  // W of the excluded-volume half
 constexpr double kFixedStructureWeight = 1e-5;  // W of the structure half with nfit 2
 
@@ -223,6 +224,11 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
   double best_change = HUGE_VAL;
   double best_moved = HUGE_VAL;
   int steps_since_best = 0;
+  Eigen::VectorXd state(n);                // the state this step starts from
+  Eigen::MatrixXd residual_steps(n, kMixingDepth), state_steps(n, kMixingDepth);
+  Eigen::VectorXd last_residual(n), last_next(n);
+  bool have_last = false;
+  int stored = 0, slot = 0;
 
   while (work.steps < p.max_steps) {
     ++work.steps;
@@ -231,6 +237,7 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
         if (f(i) <= 0.0) f(i) = kReflect - f(i);
       }
     }
+    state = f;
     build_prior_map(p, work, f, work.prior_map, work.prior_const);
     work.m.noalias() = work.prior_map * f;
     work.m += work.prior_const;
@@ -285,6 +292,33 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
       build_system(p, work);
       work.settled = true;
       return true;
+    }
+    // The next state, accelerated: the steps map a state x to G(x) (relaxed, with the values
+    // below zero reflected); mixing the last states by the combination whose residuals
+    // G(x) − x cancel best (Anderson mixing over the last few steps) reaches the same fixed
+    // point in fewer steps than the relaxation alone.
+    Eigen::VectorXd next = f;
+    if (reflect) {
+      for (int i = pr0; i < pr_end; ++i) {
+        if (next(i) <= 0.0) next(i) = kReflect - next(i);
+      }
+    }
+    const Eigen::VectorXd residual = next - state;
+    if (have_last) {
+      residual_steps.col(slot) = residual - last_residual;
+      state_steps.col(slot) = next - last_next;
+      slot = (slot + 1) % kMixingDepth;
+      stored = std::min(stored + 1, kMixingDepth);
+    }
+    last_residual = residual;
+    last_next = next;
+    have_last = true;
+    f = next;
+    if (stored > 0) {
+      const Eigen::VectorXd gamma =
+          residual_steps.leftCols(stored).colPivHouseholderQr().solve(residual);
+      const Eigen::VectorXd mixed = next - state_steps.leftCols(stored) * gamma;
+      if (mixed.allFinite()) f = mixed;
     }
     // A step that shrinks neither the change nor the move of the state is no progress;
     // reflected negative values can hold the steps in a cycle that no number of steps settles.

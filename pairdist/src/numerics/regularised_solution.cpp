@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 // Regularised solution of one trial: relaxed Gauss–Seidel sweeps on χ² + α·(distance from
 // the prior), with the prior rebuilt every sweep (neighbour average, or the ellipsoid shape
 // rescaled to the solution), stopped on the cosine between the gradients of χ² and S.
@@ -25,7 +23,7 @@ constexpr real kGuardHigh = 1e30f;
 constexpr real kGuardLow = 1e-30f;
 constexpr real kNonFiniteGuardValue = 1e30f;  // guard value in place of infinity or NaN
 constexpr int kRefreshSweeps = 64;             // sweeps between fresh b·f sums
-constexpr double kFixedPointTolerance = 1e-7;  // settled: max|Δf| ≤ 1e-7·max|f|
+constexpr double kFixedPointTolerance = 1e-8;  // settled: max|Δf| ≤ 1e-8·max|f|
 constexpr int kFixedPointMaxSteps = 200;       // fixed-point steps before the sweeps take over
 constexpr int kFixedPointMaxStepsExtra = 40;   // the same with interparticle unknowns, whose
                                                // settling trials need 20 … 35 (larger system)
@@ -499,7 +497,6 @@ RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& w
   fpp.nfit = p.nfit;
   const bool settled = solve_fixed_point(fpp, fp);
   res.settled = settled;
-  if (std::getenv("PD_FPSTAT")) std::fprintf(stderr, "FP %d %d %d %g %g\n", settled ? 1 : 0, fp.steps, p.n_extra, p.d, p.alpha);
   res.fixed_point_steps = fp.steps;
 
   const bool finite = fp.f.allFinite() && fp.m.allFinite() && fp.w.allFinite();
