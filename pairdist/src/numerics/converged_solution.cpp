@@ -189,13 +189,15 @@ void solve_step(const FixedPointProblem& p, FixedPointWork& work, Eigen::VectorX
     work.fixed_lu.compute(block(work.system, bl.fixed, bl.fixed));
     work.fixed_coupling = block(work.system, bl.fixed, bl.varying);
     work.fixed_response = work.fixed_lu.solve(work.fixed_coupling);  // D⁻¹·C
+    work.fixed_b = block(work.b, bl.varying, bl.fixed);
+    work.fixed_reach = work.fixed_b * work.fixed_response;  // Z = b_VK·D⁻¹·C
     work.fixed_ready = true;
   }
-  const Eigen::MatrixXd b_vk = block(work.b, bl.varying, bl.fixed);
+  const Eigen::MatrixXd& b_vk = work.fixed_b;
   Eigen::VectorXd w_v(nv);
   for (int i = 0; i < nv; ++i) w_v(i) = work.w(bl.varying[i]);
   Eigen::MatrixXd schur = block(work.system, bl.varying, bl.varying);
-  schur.noalias() -= w_v.asDiagonal() * (b_vk * work.fixed_response);
+  schur.noalias() -= w_v.asDiagonal() * work.fixed_reach;
   const Eigen::VectorXd d_rhs = work.fixed_lu.solve(rhs_k);  // D⁻¹·rhs_K
   Eigen::VectorXd rhs_v(nv);
   for (int i = 0; i < nv; ++i) rhs_v(i) = work.rhs(bl.varying[i]);
