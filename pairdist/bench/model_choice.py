@@ -18,7 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-from coverage import realisation  # the same fresh noise realisation as the coverage table
+from acceptance import fresh_realisation  # the noise model of the simulated curves
 
 
 def value(j, *keys):
@@ -52,7 +52,7 @@ def main():
         for seed in range(first, end):
             file = os.path.join(work, f"{name}_s{seed}.dat")
             with open(file, "w") as f:
-                f.write(realisation(truth, seed))
+                f.write(fresh_realisation(truth, seed))
             curves.append((name, seed, file, truth))
     out = os.path.join(work, "out")
     subprocess.run([os.path.abspath(args.binary), "-j", str(args.jobs), "--no-figures", "--out",

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Byte-identity of every output between a run on one thread and a run on THREADS threads
 # (or between two programs): each bundled curve in both solver modes, and the sphere curve
-# with the option variants. Only the wall-clock fields of the summaries may differ.
+# with the option variants. Only the wall-clock fields may differ: the summaries' wall time,
+# the CPU time and the dates in pr.out and pr.xml.
 #   bash pairdist/bench/thread_identity.sh [THREADS] [OTHER_PROGRAM]
 # The simulated curves are read from PAIRDIST_DATA, by default the folder shared/pairdist-data
 # beside the repository (../shared/pairdist-data from its root); without it only the bundled
@@ -53,7 +54,7 @@ for entry in "${cases[@]}"; do
     # shellcheck disable=SC2086
     (cd "$work/$n/b" && PAIRDIST_THREADS=$threads "$binary" c.dat -j 1 --out out $opts >/dev/null 2>&1)
   fi
-  if diff -r -I 'wall_time_s' -I '^c.dat,' -I 'Cpu time used' "$work/$n/a/out" "$work/$n/b/out" >"$work/$n/diff" 2>&1; then
+  if diff -r -I 'wall_time_s' -I '^c.dat,' -I 'Cpu time used' -I '^ Date: ' -I '<date>' "$work/$n/a/out" "$work/$n/b/out" >"$work/$n/diff" 2>&1; then
     printf 'identical  %-28s %s\n' "$(basename "$curve")" "$opts"
   else
     fail=$((fail + 1))

@@ -28,7 +28,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from coverage import realisation  # noqa: E402  (fresh noise, same model)
+from acceptance import fresh_realisation  # noqa: E402  (the noise model of the simulated curves)
 
 TIME = "/usr/bin/time"
 
@@ -92,7 +92,7 @@ def main():
         os.makedirs(folder)
         seed = args.seed + sum(map(ord, name))
         with open(os.path.join(folder, "curve.dat"), "w") as out:
-            out.write(realisation(truth, seed))
+            out.write(fresh_realisation(truth, seed))
         for threads in (1, args.threads):
             walls, peaks, ratios = [], [], []
             for _ in range(args.pairs):

@@ -309,3 +309,52 @@ TEST(FixedPoint, InterparticleUnknownsSolveTheirSweepEquationsAsADenseSolveDoes)
     EXPECT_NEAR(work.f(i), x[i], 1e-8 * (1.0 + std::fabs(x[i]))) << "unknown " << i + 1;
   }
 }
+
+TEST(FixedPoint, SettlesWhereTheDataPullValuesBelowZeroOnTheStateTheReflectionHolds) {
+  // Data of a p(r) that dips below zero: the unbounded solution is negative at some points,
+  // where the reflection keeps returning each value to the same place. The steps settle on
+  // that stationary state: every p(r) value is either its step's solution or one that the
+  // relaxation carries to −f and the reflection back to f (f̂ = −3·f + 2e-10).
+  const Tiny base = tiny_system();
+  const int n = base.n_pr;
+  const std::vector<double> dipping = {1.0, 2.0, -0.8, -0.6, 1.5, 0.5};
+  struct Case {
+    const char* name;
+    double alpha;
+  };
+  for (const Case& c : {Case{"weak prior", 1e-3}, Case{"moderate prior", 1e-1}}) {
+    SCOPED_TRACE(c.name);
+    FixedPointProblem p{1, n, c.alpha, 'O', true, false, 1e-9, 500};
+    FixedPointWork work;
+    work.b.resize(n, n);
+    work.v = Eigen::VectorXd::Zero(n);
+    work.shape = Eigen::VectorXd::Zero(n);
+    work.f = Eigen::VectorXd::Ones(n);
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) {
+        work.b(i, j) = base.b[1 + i][1 + j];
+        work.v(i) += base.b[1 + i][1 + j] * dipping[j];
+      }
+    }
+    ASSERT_TRUE(solve_fixed_point(p, work));
+    // One more step from the settled state, by hand: the system it was solved with.
+    const Eigen::VectorXd f_hat = work.system.partialPivLu().solve(work.rhs);
+    const double size = work.f.cwiseAbs().maxCoeff();
+    int reflected = 0;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_GT(work.f(i), 0.0) << "point " << i + 1;
+      const bool solved = std::fabs(f_hat(i) - work.f(i)) <= 1e-6 * size;
+      const bool held = std::fabs(f_hat(i) + 3.0 * work.f(i)) <= 1e-6 * size;
+      EXPECT_TRUE(solved || held) << "point " << i + 1 << ": f " << work.f(i) << ", f̂ "
+                                  << f_hat(i);
+      reflected += held && !solved;
+    }
+    EXPECT_GT(reflected, 0) << "the case must pull some value below zero";
+    // The prior and weights are those of the state: m = P·f, W = |m + 1e-10|.
+    for (int i = 1; i < n - 1; ++i) {
+      const double m = 0.5 * (work.f(i - 1) + work.f(i + 1));
+      EXPECT_NEAR(work.m(i), m, 1e-12 * size) << "point " << i + 1;
+      EXPECT_NEAR(work.w(i), std::fabs(m + 1e-10), 1e-12 * size) << "point " << i + 1;
+    }
+  }
+}

@@ -140,7 +140,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
   CLI::App app{"pairdist: the pair-distance distribution p(r) of particles from small-angle "
                "scattering curves, by Bayesian indirect Fourier transformation.\n"
                "Each curve is analysed in its own result folder (NAME.pairdist beside the "
-               "curve, or under --out), in a separate process; summary.csv and summary.json "
+               "curve, or under --out), the curves side by side on the cores of one process; "
+               "summary.csv and summary.json "
                "list one row per curve. Without arguments, pairdist reads its answers from "
                "\"inputfile.d\" in the current folder.",
                "pairdist"};

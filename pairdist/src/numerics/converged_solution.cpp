@@ -18,6 +18,7 @@ constexpr double kWeightFloor = 1e-10;  // added to |m| in W, as the sweeps do
 constexpr double kReflect = 1e-10;      // a non-positive p(r) value f becomes 1e-10 − f
 constexpr double kProgress = 0.99;      // a step makes progress when it shrinks the change
 constexpr int kStallSteps = 10;         // steps without progress before giving up
+constexpr int kMixingDepth = 5;         // past steps mixed into the next state
 constexpr double kExcludedWeight = 1e-4;  // W of the excluded-volume half
 constexpr double kFixedStructureWeight = 1e-5;  // W of the structure half with nfit 2
 
@@ -188,13 +189,15 @@ void solve_step(const FixedPointProblem& p, FixedPointWork& work, Eigen::VectorX
     work.fixed_lu.compute(block(work.system, bl.fixed, bl.fixed));
     work.fixed_coupling = block(work.system, bl.fixed, bl.varying);
     work.fixed_response = work.fixed_lu.solve(work.fixed_coupling);  // D⁻¹·C
+    work.fixed_b = block(work.b, bl.varying, bl.fixed);
+    work.fixed_reach = work.fixed_b * work.fixed_response;  // Z = b_VK·D⁻¹·C
     work.fixed_ready = true;
   }
-  const Eigen::MatrixXd b_vk = block(work.b, bl.varying, bl.fixed);
+  const Eigen::MatrixXd& b_vk = work.fixed_b;
   Eigen::VectorXd w_v(nv);
   for (int i = 0; i < nv; ++i) w_v(i) = work.w(bl.varying[i]);
   Eigen::MatrixXd schur = block(work.system, bl.varying, bl.varying);
-  schur.noalias() -= w_v.asDiagonal() * (b_vk * work.fixed_response);
+  schur.noalias() -= w_v.asDiagonal() * work.fixed_reach;
   const Eigen::VectorXd d_rhs = work.fixed_lu.solve(rhs_k);  // D⁻¹·rhs_K
   Eigen::VectorXd rhs_v(nv);
   for (int i = 0; i < nv; ++i) rhs_v(i) = work.rhs(bl.varying[i]);
@@ -221,7 +224,13 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
   work.settled = false;
   work.fixed_ready = false;
   double best_change = HUGE_VAL;
+  double best_moved = HUGE_VAL;
   int steps_since_best = 0;
+  Eigen::VectorXd state(n);                // the state this step starts from
+  Eigen::MatrixXd residual_steps(n, kMixingDepth), state_steps(n, kMixingDepth);
+  Eigen::VectorXd last_residual(n), last_next(n);
+  bool have_last = false;
+  int stored = 0, slot = 0;
 
   while (work.steps < p.max_steps) {
     ++work.steps;
@@ -230,6 +239,7 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
         if (f(i) <= 0.0) f(i) = kReflect - f(i);
       }
     }
+    state = f;
     build_prior_map(p, work, f, work.prior_map, work.prior_const);
     work.m.noalias() = work.prior_map * f;
     work.m += work.prior_const;
@@ -240,12 +250,16 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
 
     // f := ½·f + ½·f̂, the sweeps' relaxation; the background takes f̂. The change is
     // measured relative to max|f| over the p(r) points and, separately, the interparticle ones.
-    double change = 0.0, scale = 0.0, change_x = 0.0, scale_x = 0.0;
+    // `moved` is the change of the state the next step starts from: with the values that
+    // will be reflected already reflected.
+    double change = 0.0, scale = 0.0, change_x = 0.0, scale_x = 0.0, moved = 0.0;
     for (int i = pr0; i < n; ++i) {
       const double relaxed = 0.5 * f(i) + 0.5 * f_hat(i);
       if (i < pr_end) {
         change = std::max(change, std::fabs(relaxed - f(i)));
         scale = std::max(scale, std::fabs(relaxed));
+        const double next = reflect && relaxed <= 0.0 ? kReflect - relaxed : relaxed;
+        moved = std::max(moved, std::fabs(next - f(i)));
       } else {
         change_x = std::max(change_x, std::fabs(relaxed - f(i)));
         scale_x = std::max(scale_x, std::fabs(relaxed));
@@ -255,8 +269,8 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
     if (first == 0) f(0) = f_hat(0);
     // Relative to max|f|, but never below the reflection's own size: a solution that is
     // zero throughout (no signal) settles as well.
-    if (change <= p.tolerance * std::max(scale, kReflect) &&
-        change_x <= p.tolerance * std::max(scale_x, kReflect)) {
+    const bool settled_x = change_x <= p.tolerance * std::max(scale_x, kReflect);
+    if (change <= p.tolerance * std::max(scale, kReflect) && settled_x) {
       // The last linear solution is the fixed point with the weights it was solved with.
       f = f_hat;
       work.m.noalias() = work.prior_map * f;
@@ -264,13 +278,63 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
       work.settled = true;
       return true;
     }
-    // A step that does not shrink the change is no progress; reflected negative values can
-    // hold the steps in a cycle that no number of steps settles.
+    // Where the data pull p(r) values below zero, the steps settle on a state that the
+    // reflection holds: each reflected value returns to where it was (f̂ = −3·f there), so the
+    // relaxed values keep changing sign while the state the steps start from stands still.
+    // That stationary state is the fixed point of the reflected steps (the one the sweeps
+    // approach); its prior and weights are those it was solved with.
+    if (reflect && moved <= p.tolerance * std::max(scale, kReflect) && settled_x) {
+      for (int i = pr0; i < pr_end; ++i) {
+        if (f(i) <= 0.0) f(i) = kReflect - f(i);
+      }
+      build_prior_map(p, work, f, work.prior_map, work.prior_const);
+      work.m.noalias() = work.prior_map * f;
+      work.m += work.prior_const;
+      build_weights(p, work, f, work.m, work.w);
+      build_system(p, work);
+      work.settled = true;
+      return true;
+    }
+    // The next state, accelerated: the steps map a state x to G(x) (relaxed, with the values
+    // below zero reflected); mixing the last states by the combination whose residuals
+    // G(x) − x cancel best (Anderson mixing over the last few steps) reaches the same fixed
+    // point in fewer steps than the relaxation alone.
+    Eigen::VectorXd next = f;
+    if (reflect) {
+      for (int i = pr0; i < pr_end; ++i) {
+        if (next(i) <= 0.0) next(i) = kReflect - next(i);
+      }
+    }
+    const Eigen::VectorXd residual = next - state;
+    if (have_last) {
+      residual_steps.col(slot) = residual - last_residual;
+      state_steps.col(slot) = next - last_next;
+      slot = (slot + 1) % kMixingDepth;
+      stored = std::min(stored + 1, kMixingDepth);
+    }
+    last_residual = residual;
+    last_next = next;
+    have_last = true;
+    f = next;
+    if (stored > 0) {
+      const Eigen::VectorXd gamma =
+          residual_steps.leftCols(stored).colPivHouseholderQr().solve(residual);
+      const Eigen::VectorXd mixed = next - state_steps.leftCols(stored) * gamma;
+      if (mixed.allFinite()) f = mixed;
+    }
+    // A step that shrinks neither the change nor the move of the state is no progress;
+    // reflected negative values can hold the steps in a cycle that no number of steps settles.
     const double progress = p.n_extra == 0 ? change
                                            : std::max(change / std::max(scale, kReflect),
                                                       change_x / std::max(scale_x, kReflect));
+    const double progress_moved = std::max(moved / std::max(scale, kReflect),
+                                           change_x / std::max(scale_x, kReflect));
+    const bool moved_progress = reflect && progress_moved < kProgress * best_moved;
+    if (moved_progress) best_moved = progress_moved;
     if (progress < kProgress * best_change) {
       best_change = progress;
+      steps_since_best = 0;
+    } else if (moved_progress) {
       steps_since_best = 0;
     } else if (++steps_since_best >= kStallSteps) {
       break;

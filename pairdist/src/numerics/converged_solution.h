@@ -55,6 +55,8 @@ struct FixedPointWork {
   Eigen::PartialPivLU<Eigen::MatrixXd> fixed_lu;  // their block D
   Eigen::MatrixXd fixed_coupling;                 // C: their rows, p(r) columns
   Eigen::MatrixXd fixed_response;                 // D⁻¹·C
+  Eigen::MatrixXd fixed_b;                        // b_VK: p(r) rows, their columns
+  Eigen::MatrixXd fixed_reach;                    // Z = b_VK·D⁻¹·C
   int steps = 0;                // fixed-point steps taken
   bool settled = false;         // true when the relative change fell below the tolerance
 };

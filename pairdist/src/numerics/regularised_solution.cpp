@@ -23,7 +23,7 @@ constexpr real kGuardHigh = 1e30f;
 constexpr real kGuardLow = 1e-30f;
 constexpr real kNonFiniteGuardValue = 1e30f;  // guard value in place of infinity or NaN
 constexpr int kRefreshSweeps = 64;             // sweeps between fresh b·f sums
-constexpr double kFixedPointTolerance = 1e-7;  // settled: max|Δf| ≤ 1e-7·max|f|
+constexpr double kFixedPointTolerance = 1e-8;  // settled: max|Δf| ≤ 1e-8·max|f|
 constexpr int kFixedPointMaxSteps = 200;       // fixed-point steps before the sweeps take over
 constexpr int kFixedPointMaxStepsExtra = 40;   // the same with interparticle unknowns, whose
                                                // settling trials need 20 … 35 (larger system)
