@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "dialogue_answers.h"
 #include "evidence.h"
 #include "format.h"
 
@@ -343,67 +342,3 @@ TEST(FifthDraw, UsesTheSpreadOfLnAlphaSoThatAFixedValueStaysFixed) {
 }
 
 }  // namespace
-
-// Solutions on a grid of diameters 40 … 60 and ln α 9, 10, 11 whose evidence falls as a
-// Gaussian of width 3 in d (the range within a log-evidence drop of 2 is 44 … 56, ±2σ),
-// with Rg = 20 + 0.1·(d − 50) + 0.05·(ln α − 10) and I(0) = 1 + 0.01·(d − 50).
-class DiameterWidthTest : public AveragingTest {
- protected:
-  int total = 0;
-  std::vector<real> i0 = std::vector<real>(1, 0.0f);
-
-  void SetUp() override {
-    AveragingTest::SetUp();
-    dialogue_answers().dmax_step_factor = 1.0f;
-    dialogue_answers().log_alpha_step_factor = 1.0f;
-  }
-  void add(real d_from, real d_to) {
-    for (real d = d_from; d <= d_to; d += 1.0f) {
-      for (real ln_alpha : {9.0f, 10.0f, 11.0f}) {
-        ++total;
-        T(row::kDmax, total) = d;
-        T(row::kLnAlpha, total) = ln_alpha;
-        T(row::kRg, total) = 20.0f + 0.1f * (d - 50.0f) + 0.05f * (ln_alpha - 10.0f);
-        st.data3.log_ev[total] = static_cast<real>(
-            std::exp(-(d - 50.0) * (d - 50.0) / 18.0 - 2.0 * (ln_alpha - 10.0) * (ln_alpha - 10.0)));
-        i0.push_back(1.0f + 0.01f * (d - 50.0f));
-      }
-    }
-  }
-};
-
-TEST_F(DiameterWidthTest, RgAndI0WidenByTheirSlopeOverTheDiametersTheEvidenceSupports) {
-  struct Case {
-    const char* name;
-    real d_to;             // last diameter recorded
-    real d_spread;         // spread of d before (from the hyperparameter posterior)
-    real dmax_step;        // 1e-7: diameter fixed
-    bool widens;
-  };
-  const Case cases[] = {
-      {"range narrower than the evidence's", 60.0f, 1.0f, 1.0f, true},
-      {"no spread of d at all", 60.0f, 0.0f, 1.0f, true},
-      {"spread already as wide", 60.0f, 3.5f, 1.0f, false},
-      {"upper edge open: no solution beyond the drop", 54.0f, 1.0f, 1.0f, false},
-      {"diameter fixed", 60.0f, 1.0f, 1e-7f, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    total = 0;
-    i0.assign(1, 0.0f);
-    dialogue_answers().dmax_step_factor = c.dmax_step;
-    add(40.0f, c.d_to);
-    AveragedResults out{};
-    out.d.spread = c.d_spread;
-    out.rg.spread = 0.05f;
-    out.i0.spread = 0.002f;
-    diameter_width_spreads(total, i0.data(), out);
-    // σ² + slope²·(3² − σ_d²), the slopes 0.1 (Rg) and 0.01 (I(0)) per Å
-    const double missing = 9.0 - static_cast<double>(c.d_spread) * c.d_spread;
-    const double rg = c.widens ? std::sqrt(0.05 * 0.05 + 0.01 * missing) : 0.05;
-    const double i0_spread = c.widens ? std::sqrt(0.002 * 0.002 + 1e-4 * missing) : 0.002;
-    EXPECT_NEAR(out.rg.spread, rg, 1e-4);
-    EXPECT_NEAR(out.i0.spread, i0_spread, 1e-5);
-  }
-}

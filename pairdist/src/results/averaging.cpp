@@ -168,44 +168,6 @@ std::unique_ptr<TrialsAhead> trials_ahead(const real p_star[4], const ErrorPhase
   return std::make_unique<TrialsAhead>(trials);
 }
 
-// The range of diameters (times `scale`) over which the log evidence of the recorded
-// solutions stays within kDiameterEvidenceDrop of its largest value.
-EvidenceInterval diameter_evidence(int total, double scale) {
-  const real* w = state().data3.log_ev;
-  std::vector<double> d;
-  std::vector<double> log_w;
-  for (int k = 1; k <= total; ++k) {
-    if (!(w[k] > 0.0f)) continue;
-    d.push_back(scale * static_cast<double>(T(row::kDmax, k)));
-    log_w.push_back(std::log(static_cast<double>(w[k])));
-  }
-  return evidence_interval(d, log_w, kDiameterEvidenceDrop);
-}
-
-// Widens the spreads of I(0) and Rg by their slope over the hyperparameter in solution row
-// `row` (fitted over the solutions, with the one in row `held` held, when held ≥ 0) times
-// √missing2; no slope is fitted over a span narrower than min_span.
-void widen_by_slope(int total, const real* i0, int row, int held, double missing2,
-                    double min_span, AveragedResults& out) {
-  Eigen::MatrixXd coords(total, held >= 0 ? 2 : 1);
-  std::vector<double> weights(total);
-  std::vector<double> i0_values(total);
-  std::vector<double> rg_values(total);
-  for (int k = 1; k <= total; ++k) {
-    coords(k - 1, 0) = static_cast<double>(T(row, k));
-    if (held >= 0) coords(k - 1, 1) = static_cast<double>(T(held, k));
-    weights[k - 1] = static_cast<double>(state().data3.log_ev[k]);
-    i0_values[k - 1] = static_cast<double>(i0[k]);
-    rg_values[k - 1] = static_cast<double>(T(row::kRg, k));
-  }
-  auto widen = [missing2](MeanSpread& x, double slope) {
-    const double s = static_cast<double>(x.spread);
-    x.spread = static_cast<real>(std::sqrt(s * s + slope * slope * missing2));
-  };
-  widen(out.i0, weighted_slope(coords, weights, i0_values, 0, min_span));
-  widen(out.rg, weighted_slope(coords, weights, rg_values, 0, min_span));
-}
-
 }  // namespace
 
 ErrorPhaseSetup error_phase_setup(const SearchResult& search) {
@@ -432,8 +394,25 @@ void alpha_width_spreads(int total, const real* i0, AveragedResults& out) {
   const double least = std::sqrt(2.0 / static_cast<double>(out.good.mean));
   const double have = static_cast<double>(out.ln_alpha.spread);
   if (have >= least) return;
-  const int held = answers.dmax_step_factor > 0.5f ? row::kDmax : -1;
-  widen_by_slope(total, i0, row::kLnAlpha, held, least * least - have * have, least, out);
+  const double missing2 = least * least - have * have;
+  const bool d_free = answers.dmax_step_factor > 0.5f;
+  Eigen::MatrixXd coords(total, d_free ? 2 : 1);
+  std::vector<double> weights(total);
+  std::vector<double> i0_values(total);
+  std::vector<double> rg_values(total);
+  for (int k = 1; k <= total; ++k) {
+    coords(k - 1, 0) = static_cast<double>(T(row::kLnAlpha, k));
+    if (d_free) coords(k - 1, 1) = static_cast<double>(T(row::kDmax, k));
+    weights[k - 1] = static_cast<double>(state().data3.log_ev[k]);
+    i0_values[k - 1] = static_cast<double>(i0[k]);
+    rg_values[k - 1] = static_cast<double>(T(row::kRg, k));
+  }
+  auto widen = [missing2](MeanSpread& x, double slope) {
+    const double s = static_cast<double>(x.spread);
+    x.spread = static_cast<real>(std::sqrt(s * s + slope * slope * missing2));
+  };
+  widen(out.i0, weighted_slope(coords, weights, i0_values, 0, least));
+  widen(out.rg, weighted_slope(coords, weights, rg_values, 0, least));
   out.ln_alpha.spread = static_cast<real>(least);
 }
 
@@ -476,6 +455,7 @@ void add_posterior_parameter_variance(int total, real dr_c, AveragedResults& out
 }
 
 void diameter_support_and_range(int total, int n_pr, AveragedResults& out) {
+  const AnalysisState& st = state();
   if (dialogue_answers().dmax_step_factor <= 0.5f) {
     out.d_interval = true;
     out.d_low = out.d.mean;
@@ -483,11 +463,19 @@ void diameter_support_and_range(int total, int n_pr, AveragedResults& out) {
     return;
   }
   const double support = static_cast<double>(n_pr + 1) / static_cast<double>(n_pr);
+  std::vector<double> d;
+  std::vector<double> log_w;
+  for (int k = 1; k <= total; ++k) {
+    const real w = st.data3.log_ev[k];
+    if (!(w > 0.0f)) continue;
+    d.push_back(support * static_cast<double>(T(row::kDmax, k)));
+    log_w.push_back(std::log(static_cast<double>(w)));
+  }
   out.d.mean = static_cast<real>(support * static_cast<double>(out.d.mean));
   out.d.spread = static_cast<real>(support * static_cast<double>(out.d.spread));
   const DataSummary& data = data_summary();
   out.shannon = out.d.mean * (data.q_last - data.q_first) / 3.14159f;
-  const EvidenceInterval range = diameter_evidence(total, support);
+  const EvidenceInterval range = evidence_interval(d, log_w, kDiameterEvidenceDrop);
   if (!range.valid || !(data.q_last > 0.0f)) return;
   // The data resolve p(r) to about π/q_max in r: a thinner tail beyond the evidence's
   // upper edge changes the curve within the noise, and the end of p(r) is not placed
@@ -501,18 +489,6 @@ void diameter_support_and_range(int total, int n_pr, AveragedResults& out) {
   out.d_high = static_cast<real>(high);
   // Without a width of the evidence (all weight on one solution) the interval read as ±2σ.
   if (out.d.spread == 0.0f) out.d.spread = static_cast<real>(0.25 * (high - low));
-}
-
-void diameter_width_spreads(int total, const real* i0, AveragedResults& out) {
-  const DialogueAnswers& answers = dialogue_answers();
-  if (answers.dmax_step_factor <= 0.5f) return;
-  const EvidenceInterval range = diameter_evidence(total, 1.0);
-  if (!range.valid || range.low_open || range.high_open) return;
-  const double want = 0.25 * (range.high - range.low);
-  const double have = static_cast<double>(out.d.spread);
-  if (!(want > have)) return;
-  const int held = answers.log_alpha_step_factor > 0.5f ? row::kLnAlpha : -1;
-  widen_by_slope(total, i0, row::kDmax, held, want * want - have * have, want, out);
 }
 
 void per_solution_values(int total, real* i0) {
@@ -650,7 +626,6 @@ void average_solutions(const ExtraSolutions& extra, AveragedResults& out) {
     if (hyper.valid()) hyper_parameter_spreads(total, i0, hyper, out);
     add_posterior_parameter_variance(total, dr_c, out);
     alpha_width_spreads(total, i0, out);
-    diameter_width_spreads(total, i0, out);
     diameter_support_and_range(total, n_pr_search, out);
   }
   close_diagnostic_file(diagnostic);

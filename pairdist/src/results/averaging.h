@@ -84,13 +84,6 @@ void hyper_parameter_spreads(int total, const real* i0, const HyperPosterior& hy
 // width. Only when ln α is free.
 void alpha_width_spreads(int total, const real* i0, AveragedResults& out);
 
-// The diameters the evidence supports, carried into I(0) and Rg: where the spread of d from
-// the hyperparameter posterior is below a quarter of the range over which the log evidence
-// stays within kDiameterEvidenceDrop of its largest value (the range read as ±2σ), the
-// spreads of I(0) and Rg widen by their slope over d (fitted over the solutions, ln α held)
-// times the missing width. Only when d is free and the range has both edges.
-void diameter_width_spreads(int total, const real* i0, AveragedResults& out);
-
 // The converged solver's part of the p(r) variance: f(1001 + l) += Σ w(k)·var_k(l) for
 // l = 0 … n, var_k the posterior variance of solution k carried onto the common grid (row 0:
 // its background level). Solutions without a kept spread add nothing.
