@@ -239,7 +239,10 @@ TEST(BatchRun, TakesTheResultsFromTheRunLogWhenParametersFileHoldsNone) {
   auto numbers = [](const std::string& row) {
     std::istringstream in(row);
     std::vector<double> v;
-    for (std::string item; in >> item;) v.push_back(std::stod(item));
+    // a value too wide for its column prints as asterisks
+    for (std::string item; in >> item;) {
+      v.push_back(item.find_first_not_of('*') == std::string::npos ? std::nan("") : std::stod(item));
+    }
     return v;
   };
   // The two rows after the last table header (warning lines may follow them).

@@ -30,9 +30,9 @@ struct Curve {
   int n_data() const { return static_cast<int>(q.size()) - 1; }
 };
 
-Curve load_curve(bool append_high_q = false) {
+Curve load_curve(bool append_high_q = false, const std::string& path = kCurve) {
   Curve c;
-  std::ifstream in(kCurve);
+  std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream fields(line);
@@ -470,4 +470,27 @@ TEST(ConvergedSolution, BackgroundUnknownRecoversAKnownFlatBackground) {
   ASSERT_GE(g_run.result.check, g_run.result.conv_threshold);
   EXPECT_NEAR(level(), flat, 0.1 * flat);
   EXPECT_LT(std::fabs(converged_level - flat), std::fabs(level() - flat));
+}
+
+TEST(ConvergedSolution, ChiSquareChangesSmoothlyWithTheDiameter) {
+  // The fixed point is a smooth function of the diameter when its normal equations are exact.
+  // A sphere of radius 25 Å (noise-free intensities, the simulated curves' errors) at one α:
+  // over d = 48 … 51 Å in steps of 0.25 Å, χ² (5 … 80 here) bends by a fraction of a unit
+  // from step to step. Normal equations rounded to single precision (ill-conditioned as they
+  // are) made it jump by tens of units between neighbouring diameters.
+  const Curve c = load_curve(false, std::string(PAIRDIST_TEST_DATA) + "/sphere_R25_noise_free.dat");
+  ASSERT_EQ(c.n_data(), 150);
+  std::vector<double> chi2;
+  for (int step = 0; step <= 12; ++step) {
+    RegularisedProblem p = sphere_problem(c, 48.0f + 0.25f * static_cast<real>(step), 14.5f);
+    p.solver = SolverMode::converged;
+    ASSERT_EQ(solve(p), RegularisedEnd::normal);
+    ASSERT_TRUE(g_run.result.settled);
+    chi2.push_back(g_run.result.chi2_double);
+  }
+  for (std::size_t i = 1; i + 1 < chi2.size(); ++i) {
+    const double bend = chi2[i + 1] - 2.0 * chi2[i] + chi2[i - 1];
+    EXPECT_LT(std::fabs(bend), 2.0) << "d = " << 48.0 + 0.25 * static_cast<double>(i) << ": χ² "
+                                    << chi2[i - 1] << ", " << chi2[i] << ", " << chi2[i + 1];
+  }
 }

@@ -449,6 +449,24 @@ RegularisedEnd measure_in_double(const RegularisedProblem& p, RegularisedWork& w
   return res.end;
 }
 
+// The normal equations of the solved unknowns first … first + n − 1 formed in double
+// precision from the kernel columns: b(j, k) = Σ a(i, j)·a(i, k)/σ²(i), v(j) = Σ a(i, j)·y(i)/σ²(i).
+// The normal matrix is ill-conditioned; rounded to single precision (as the sweeps hold it)
+// it moves the fixed point erratically from one trial to the next, far beyond the noise of
+// the data, and the evidence over the diameter turns rough with it.
+void normal_equations_in_double(const RegularisedProblem& p, const RegularisedWork& work,
+                                int first, int n, Eigen::MatrixXd& b, Eigen::VectorXd& v) {
+  Eigen::MatrixXd weighted(p.n_data, n);  // a(i, j)/σ(i)
+  Eigen::VectorXd data(p.n_data);         // y(i)/σ(i)
+  for (int i = 0; i < p.n_data; ++i) {
+    const double inv_sd = 1.0 / std::sqrt(static_cast<double>(p.var[i + 1]));
+    data(i) = static_cast<double>(p.y[i + 1]) * inv_sd;
+    for (int j = 0; j < n; ++j) weighted(i, j) = static_cast<double>(work.a[first + j][i]) * inv_sd;
+  }
+  b.noalias() = weighted.transpose() * weighted;
+  v.noalias() = weighted.transpose() * data;
+}
+
 // Converged solution: the fixed point from the prepared start; when it does not settle,
 // the sweeps continue from where it stopped. The measures are then taken in double.
 RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& work, real* f,
@@ -465,10 +483,9 @@ RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& w
   fp.shape = Eigen::VectorXd::Zero(n);
   double shape_sum = 0.0;
   for (int k = 1; k <= n_pr; ++k) shape_sum += std::fabs(static_cast<double>(m[k]));
+  normal_equations_in_double(p, work, first, n, fp.b, fp.v);
   for (int i = 0; i < n; ++i) {
     const int k = first + i;
-    for (int j = 0; j < n; ++j) fp.b(i, j) = static_cast<double>(work.b[k][first + j]);
-    fp.v(i) = static_cast<double>(work.v[k]);
     fp.f(i) = static_cast<double>(f[k]);
     if (k >= 1 && k <= n_pr) fp.shape(i) = std::fabs(static_cast<double>(m[k])) / shape_sum;
   }
@@ -495,7 +512,19 @@ RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& w
   fpp.max_steps = p.n_extra > 0 ? kFixedPointMaxStepsExtra : kFixedPointMaxSteps;
   fpp.n_extra = p.n_extra;
   fpp.nfit = p.nfit;
-  const bool settled = solve_fixed_point(fpp, fp);
+  const Eigen::VectorXd start = fp.f;
+  bool settled = solve_fixed_point(fpp, fp);
+  if (!settled) {
+    // Where the steps on the exact normal equations do not settle, the trial goes the way
+    // it went before they were formed in double precision: the steps on the single-precision
+    // normal equations the sweeps hold, then the sweeps from where those stop.
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) fp.b(i, j) = static_cast<double>(work.b[first + i][first + j]);
+      fp.v(i) = static_cast<double>(work.v[first + i]);
+    }
+    fp.f = start;
+    settled = solve_fixed_point(fpp, fp);
+  }
   res.settled = settled;
   res.fixed_point_steps = fp.steps;
 
