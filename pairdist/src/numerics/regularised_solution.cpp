@@ -467,8 +467,9 @@ void normal_equations_in_double(const RegularisedProblem& p, const RegularisedWo
   v.noalias() = weighted.transpose() * data;
 }
 
-// Converged solution: the fixed point from the prepared start; when it does not settle,
-// the sweeps continue from where it stopped. The measures are then taken in double.
+// Converged solution: the fixed point from the prepared start; when it does not settle, the
+// sweeps alone solve the trial from that start, as in classic mode. The measures are then
+// taken in double.
 RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& work, real* f,
                                  real* m, real* w, const real* r, RegularisedResult& res) {
   const int first = res.first;
@@ -512,23 +513,19 @@ RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& w
   fpp.max_steps = p.n_extra > 0 ? kFixedPointMaxStepsExtra : kFixedPointMaxSteps;
   fpp.n_extra = p.n_extra;
   fpp.nfit = p.nfit;
-  const Eigen::VectorXd start = fp.f;
-  bool settled = solve_fixed_point(fpp, fp);
+  const bool settled = solve_fixed_point(fpp, fp);
   if (!settled) {
-    // Where the steps on the exact normal equations do not settle, the trial goes the way
-    // it went before they were formed in double precision: the steps on the single-precision
-    // normal equations the sweeps hold, then the sweeps from where those stop.
+    // Where the steps do not settle, the trial is solved as the sweeps alone solve it: from
+    // the prepared start, on the single-precision normal equations they hold.
     for (int i = 0; i < n; ++i) {
       for (int j = 0; j < n; ++j) fp.b(i, j) = static_cast<double>(work.b[first + i][first + j]);
       fp.v(i) = static_cast<double>(work.v[first + i]);
     }
-    fp.f = start;
-    settled = solve_fixed_point(fpp, fp);
   }
   res.settled = settled;
   res.fixed_point_steps = fp.steps;
 
-  const bool finite = fp.f.allFinite() && fp.m.allFinite() && fp.w.allFinite();
+  const bool finite = settled && fp.f.allFinite() && fp.m.allFinite() && fp.w.allFinite();
   for (int i = 0; i < n; ++i) {
     const int k = first + i;
     f[k] = finite ? static_cast<real>(fp.f(i)) : f[k];
@@ -539,7 +536,7 @@ RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& w
   if (settled) {
     res.n_it = fp.steps;
   } else {
-    // Not settled: the sweeps take over from the last step (or from the start).
+    // Not settled: the sweeps from the prepared start, which f, m and w still hold.
     const RegularisedEnd end = iterate<false>(p, work, f, m, w, r, res);
     res.n_it += fp.steps;
     if (end != RegularisedEnd::normal) return end;
