@@ -63,10 +63,12 @@ struct FixedPointWork {
 
 // Solves the fixed point from the start in work.f. Each step reflects non-positive p(r)
 // values (positivity on), builds m = P·f and W = |m| + 1e-10 from the current f, solves the
-// linear system for f̂ and relaxes f := ½·f + ½·f̂ (the background takes f̂). Stops
-// unsettled after max_steps, or after 10 steps in a row that do not shrink the change
-// (reflections of negative values can cycle). On settling, f is the last f̂, m = P·f + c and
-// W the weights it was solved with.
+// linear system for f̂ and relaxes f := ½·f + ½·f̂ (the background takes f̂); the next state
+// mixes this one with the last five (Anderson). Settles when the relaxation no longer changes
+// f (f is then the last f̂, m = P·f + c and W the weights it was solved with), or when the
+// reflected state no longer moves while reflected values are held at it (f is then that
+// state, with its own m, W and system). Stops unsettled after max_steps, or after 10 steps in
+// a row that shrink neither measure (reflections of negative values can wander).
 // Returns work.settled.
 bool solve_fixed_point(const FixedPointProblem& problem, FixedPointWork& work);
 
