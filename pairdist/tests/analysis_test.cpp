@@ -4,6 +4,7 @@
 // back as the status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -94,33 +95,67 @@ TEST(Analysis, LeavesTheFilesOfAFreshProcessAndReportsWhatTheySay) {
 }
 
 TEST(Analysis, TwoAnalysesAtOnceEachGiveTheirOwnAnswer) {
-  // The same curve scaled by 1.5: every trial has the same setup apart from the data, so an
-  // analysis that took another's cached trial, state or spreads would show it here.
+  // The sphere curve and the same curve on a q scale 1.2 times larger (a sphere 1.2 times
+  // smaller): an analysis that took the other's cached trials, state or spreads would give
+  // the other's size.
   const Curve one = example_curve(1.0);
-  const Curve scaled = example_curve(1.5);
+  Curve smaller = example_curve(1.0);
+  for (double& q : smaller.q) q *= 1.2;
   const pairdist::AnalysisRequest request = short_request(false);
-  const pairdist::AnalysisOutcome alone = pairdist::analyse(scaled, request);
+  const pairdist::AnalysisOutcome alone = pairdist::analyse(smaller, request);
 
   pairdist::AnalysisOutcome a;
   pairdist::AnalysisOutcome b;
   std::thread first([&] { a = pairdist::analyse(one, request); });
-  std::thread second([&] { b = pairdist::analyse(scaled, request); });
+  std::thread second([&] { b = pairdist::analyse(smaller, request); });
   first.join();
   second.join();
   ASSERT_EQ(a.result.status, "ok");
   ASSERT_EQ(b.result.status, "ok");
-  // A shared cache or state would give the first curve's answer again (ratio 1). The fixed
-  // grid of ln α the search starts from does not scale with the data, so the two searches
-  // end a little apart: the ratio holds to a few parts in 10⁴, not exactly.
-  EXPECT_NEAR(b.result.i0.value / a.result.i0.value, 1.5, 1.5e-3);
-  EXPECT_NEAR(b.result.rg.value, a.result.rg.value, 1e-3 * a.result.rg.value);
-  // The scaled curve analysed alone and beside the other: the same files.
+  EXPECT_NEAR(a.result.rg.value / b.result.rg.value, 1.2, 0.01);
+  // The smaller curve analysed alone and beside the other: the same files.
   ASSERT_EQ(alone.files.texts().size(), b.files.texts().size());
   for (const auto& [name, text] : alone.files.texts()) {
     EXPECT_TRUE(without_time(b.files.text(name)) == without_time(text)) << name;
   }
   expect_same_files(a, fresh_process_files(a, ""));
   expect_same_files(b, fresh_process_files(b, ""));
+}
+
+TEST(Analysis, TheAnswerDoesNotDependOnTheUnitOfTheIntensity) {
+  // The same curve in other units of intensity (I and sd times s), down to where single
+  // precision would otherwise fail: the same sizes, and I(0), p(r), its errors and the fit
+  // times s. ln α refers to the curve in its own units: the smoothness regulariser grows as
+  // s, so the same solution has ln α − ln s.
+  const pairdist::AnalysisRequest request = short_request(false);
+  const pairdist::AnalysisOutcome reference = pairdist::analyse(example_curve(1.0), request);
+  ASSERT_EQ(reference.result.status, "ok") << reference.result.message;
+  const RunCurves& ref = reference.curves;
+  for (const double s : {1.5, 1e-9, 1e9}) {
+    SCOPED_TRACE(s);
+    const pairdist::AnalysisOutcome scaled = pairdist::analyse(example_curve(s), request);
+    ASSERT_EQ(scaled.result.status, "ok") << scaled.result.message;
+    const CurveResult& r = scaled.result;
+    EXPECT_NEAR(r.rg.value, reference.result.rg.value, 1e-4 * reference.result.rg.value);
+    EXPECT_NEAR(r.dmax.value, reference.result.dmax.value, 1e-3 * reference.result.dmax.value);
+    EXPECT_NEAR(r.i0.value / reference.result.i0.value, s, 5e-5 * s);
+    EXPECT_NEAR(r.log_alpha.value, reference.result.log_alpha.value - std::log(s), 0.02);
+    EXPECT_NEAR(r.chi2.value, reference.result.chi2.value, 1e-3);
+    const RunCurves& c = scaled.curves;
+    ASSERT_EQ(c.p.size(), ref.p.size());
+    const double p_max = *std::max_element(ref.p.begin(), ref.p.end());
+    for (std::size_t k = 0; k < ref.p.size(); ++k) {
+      EXPECT_NEAR(c.p[k] / s, ref.p[k], 1e-3 * p_max) << "r " << ref.r[k];
+      EXPECT_NEAR(c.p_error[k] / s, ref.p_error[k], 0.05 * ref.p_error[k] + 1e-3 * p_max)
+          << "r " << ref.r[k];
+    }
+    // the fit, against the noise of each point (the searches may end a little apart)
+    ASSERT_EQ(c.fit_at_data.size(), ref.fit_at_data.size());
+    ASSERT_EQ(ref.sd.size(), ref.fit_at_data.size());
+    for (std::size_t k = 0; k < ref.fit_at_data.size(); ++k) {
+      EXPECT_NEAR(c.fit_at_data[k] / s, ref.fit_at_data[k], 0.5 * ref.sd[k]) << "q " << ref.q[k];
+    }
+  }
 }
 
 TEST(Analysis, AStopOrAnUnusableCurveComesBackAsTheStatus) {

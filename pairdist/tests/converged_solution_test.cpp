@@ -310,6 +310,25 @@ TEST(FixedPoint, InterparticleUnknownsSolveTheirSweepEquationsAsADenseSolveDoes)
   }
 }
 
+// The tiny system's normal equations for data of a p(r) that dips below zero at two points,
+// solved from a flat start.
+FixedPointWork dipping_data_work(const Tiny& base) {
+  const int n = base.n_pr;
+  const std::vector<double> dipping = {1.0, 2.0, -0.8, -0.6, 1.5, 0.5};
+  FixedPointWork work;
+  work.b.resize(n, n);
+  work.v = Eigen::VectorXd::Zero(n);
+  work.shape = Eigen::VectorXd::Zero(n);
+  work.f = Eigen::VectorXd::Ones(n);
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      work.b(i, j) = base.b[1 + i][1 + j];
+      work.v(i) += base.b[1 + i][1 + j] * dipping[j];
+    }
+  }
+  return work;
+}
+
 TEST(FixedPoint, SettlesWhereTheDataPullValuesBelowZeroOnTheStateTheReflectionHolds) {
   // Data of a p(r) that dips below zero: the unbounded solution is negative at some points,
   // where the reflection keeps returning each value to the same place. The steps settle on
@@ -317,7 +336,6 @@ TEST(FixedPoint, SettlesWhereTheDataPullValuesBelowZeroOnTheStateTheReflectionHo
   // relaxation carries to −f and the reflection back to f (f̂ = −3·f + 2e-10).
   const Tiny base = tiny_system();
   const int n = base.n_pr;
-  const std::vector<double> dipping = {1.0, 2.0, -0.8, -0.6, 1.5, 0.5};
   struct Case {
     const char* name;
     double alpha;
@@ -325,17 +343,7 @@ TEST(FixedPoint, SettlesWhereTheDataPullValuesBelowZeroOnTheStateTheReflectionHo
   for (const Case& c : {Case{"weak prior", 1e-3}, Case{"moderate prior", 1e-1}}) {
     SCOPED_TRACE(c.name);
     FixedPointProblem p{1, n, c.alpha, 'O', true, false, 1e-9, 500};
-    FixedPointWork work;
-    work.b.resize(n, n);
-    work.v = Eigen::VectorXd::Zero(n);
-    work.shape = Eigen::VectorXd::Zero(n);
-    work.f = Eigen::VectorXd::Ones(n);
-    for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < n; ++j) {
-        work.b(i, j) = base.b[1 + i][1 + j];
-        work.v(i) += base.b[1 + i][1 + j] * dipping[j];
-      }
-    }
+    FixedPointWork work = dipping_data_work(base);
     ASSERT_TRUE(solve_fixed_point(p, work));
     // One more step from the settled state, by hand: the system it was solved with.
     const Eigen::VectorXd f_hat = work.system.partialPivLu().solve(work.rhs);
@@ -356,5 +364,51 @@ TEST(FixedPoint, SettlesWhereTheDataPullValuesBelowZeroOnTheStateTheReflectionHo
       EXPECT_NEAR(work.m(i), m, 1e-12 * size) << "point " << i + 1;
       EXPECT_NEAR(work.w(i), std::fabs(m + 1e-10), 1e-12 * size) << "point " << i + 1;
     }
+  }
+}
+
+TEST(FixedPoint, HoldsThePointsTheDataPullBelowZeroAtZeroAndSolvesTheRest) {
+  // The same data with the bound: the points the data pull below zero are held at zero, and
+  // the others satisfy their fixed-point equations W·(b·f − v) + α·(f − m) = 0 with the
+  // weights and prior of the solution (m the neighbour average, W = |m| + 1e-10, the last
+  // point repeating the weight before it). A point at zero is one whose own equation, with
+  // the others as they are, would put it below zero (or above by less than 1e-4 of max|f|). Its gradients need not be parallel; the
+  // check over the others is that of a solution.
+  const Tiny base = tiny_system();
+  const int n = base.n_pr;
+  for (const double alpha : {1e-3, 1e-1}) {
+    SCOPED_TRACE(alpha);
+    FixedPointProblem p{1, n, alpha, 'O', true, false, 1e-9, 500};
+    p.bound_at_zero = true;
+    FixedPointWork work = dipping_data_work(base);
+    ASSERT_TRUE(solve_fixed_point(p, work));
+    const Eigen::VectorXd& f = work.f;
+    const double size = f.cwiseAbs().maxCoeff();
+    Eigen::VectorXd m = Eigen::VectorXd::Zero(n);
+    for (int i = 1; i < n - 1; ++i) m(i) = 0.5 * (f(i - 1) + f(i + 1));
+    m(0) = 0.5 * f(1);
+    m(n - 1) = 0.5 * m(n - 2);
+    Eigen::VectorXd w = (m.array() + 1e-10).abs().matrix();
+    w(n - 1) = w(n - 2);
+    const Eigen::VectorXd pull = work.b * f - work.v;
+    int bound = 0;
+    for (int i = 0; i < n; ++i) {
+      SCOPED_TRACE(i + 1);
+      EXPECT_NEAR(work.m(i), m(i), 1e-12 * size);
+      if (work.at_zero[i]) {
+        ++bound;
+        EXPECT_EQ(f(i), 0.0);
+        // its own equation's value (f(i) = 0), below zero up to rounding in a tail of zeros
+        const double own = (w(i) * (work.v(i) - (pull(i) + work.v(i))) + alpha * m(i)) /
+                           (w(i) * work.b(i, i) + alpha * (1.0 - work.prior_map(i, i)));
+        EXPECT_LE(own, 1e-4 * size);
+      } else {
+        EXPECT_GT(f(i), 0.0);
+        EXPECT_NEAR(w(i) * pull(i) + alpha * (f(i) - m(i)), 0.0, 1e-7 * (w(i) + alpha) * size);
+      }
+    }
+    EXPECT_GT(bound, 0) << "the case must pull some value below zero";
+    EXPECT_GE(solution_measures(work.b, work.v, f, work.m, work.w, work.at_zero).check, 0.999);
+    EXPECT_LT(solution_measures(work.b, work.v, f, work.m, work.w).check, 0.999);
   }
 }

@@ -58,6 +58,13 @@ struct Shown {
   }
 };
 
+// How far ln α moves from row `from` to row `to` of the search table. The weight estimate
+// tries ln α −6 … 28 in steps of 2 on the curve scaled to its largest intensity, shown in the
+// data's units: the rows of one diameter span 34.
+double ln_alpha_span(const Shown& s, std::size_t from, std::size_t to) {
+  return std::stod(s.search.at(to).ln_alpha) - std::stod(s.search.at(from).ln_alpha);
+}
+
 std::string int11(int n) {
   const std::string digits = std::to_string(n);
   return std::string(11 - digits.size(), ' ') + digits;
@@ -154,10 +161,10 @@ const std::vector<BinaryCase>& binary_cases() {
     EXPECT_FALSE(s.search_shows("  maxent *************"));
     EXPECT_FALSE(s.search_shows(" " + std::string(30, '*')));
     // no diameter given: the weight estimate scans 1/8 … 12/8 of dest
-    ASSERT_GE(s.search.size(), 12u);
+    ASSERT_GE(s.search.size(), 216u);
     EXPECT_EQ(s.search[0].diam, " 19.63");
     EXPECT_EQ(s.search[11].diam, "235.62");
-    EXPECT_EQ(s.search[0].ln_alpha, "   -6.0000");
+    EXPECT_NEAR(ln_alpha_span(s, 0, 215), 34.0, 1e-3);
     EXPECT_TRUE(s.shows(calculating_errors_in(2)));
     EXPECT_TRUE(s.shows(kHeaderEta));
     EXPECT_TRUE(s.shows(kResultsHeaderNoBackground));
@@ -280,8 +287,7 @@ const std::vector<BinaryCase>& binary_cases() {
        [](const Shown& s) {
          EXPECT_NE(s.run.out.find(" Using alpha_est = "), std::string::npos);
          ASSERT_GE(s.search.size(), 18u);
-         EXPECT_EQ(s.search[0].ln_alpha, "   -6.0000");
-         EXPECT_EQ(s.search[17].ln_alpha, "   28.0000");
+         EXPECT_NEAR(ln_alpha_span(s, 0, 17), 34.0, 1e-3);
        }},
       {"a positive c_smear smears the fit", {{8, "0.5"}}, kIvFast, [](const Shown& s) { EXPECT_TRUE(smeared_differs(s)); }},
       {"a negative c_smear smears with the other profile",

@@ -61,8 +61,6 @@ TEST(UnusableResults, StopWithTheClosestStopWordInsteadOfReportingNonNumbers) {
       {"log(alpha) -30 too", sphere(), {"", "", "", "F60", "", "F-30"}, " error5", "log(alpha) -30 lies outside"},
       {"a curve of two points in range", sphere(), {"", "", "0.0133"}, " error",
        "only 2 data points are in use"},
-      {"intensities around 1e-10", scaled_sphere(1e-9), {"", "", "", "", "", "16"}, " error5",
-       "multiply I and its standard deviation by a constant"},
   };
   for (const UnusableCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,13 +85,14 @@ TEST(UnusableResults, StopWithTheClosestStopWordInsteadOfReportingNonNumbers) {
   }
 }
 
-// With default answers a curve of tiny intensities finds no usable weight; the
-// stop then says how to rescale it, on standard error and in parameters.d.
+// The classic solver works in the data's units: with default answers a curve of tiny
+// intensities finds no usable weight, and the stop says how to rescale it, on standard error
+// and in parameters.d. (The default mode analyses every curve on its own scale.)
 TEST(UnusableResults, NoUsableWeightForTinyIntensitiesSaysHowToRescale) {
   ScratchDir dir;
   dir.write("data.d", scaled_sphere(1e-9));
   dir.write("inputfile.d", answers_file({}));
-  const RunResult run = run_pairdist(dir);
+  const RunResult run = run_pairdist(dir, "--classic");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(lines_of(run.out).back(), " error5");
   const std::string advice = "multiply I and its standard deviation by a constant";

@@ -114,8 +114,8 @@ TEST(Search, EndsNearTheTrueDiameterOfTheSphereCurvesWithDefaultAnswers) {
     EXPECT_EQ(count_of(s.lines, "  maxent *************"), 0);
     // the weight estimate's 12 diameters × 18 weights, then the minimiser
     ASSERT_GT(s.rows.size(), 216u);
-    EXPECT_EQ(s.rows[0].ln_alpha, -6.0);
-    EXPECT_EQ(s.rows[215].ln_alpha, 28.0);
+    // ln α −6 … 28 on the curve scaled to its largest intensity, shown in the data's units
+    EXPECT_NEAR(s.rows[215].ln_alpha - s.rows[0].ln_alpha, 34.0, 1e-3);
     const Row& last = s.rows.back();
     EXPECT_NEAR(last.d, c.true_dmax, 0.1 * c.true_dmax);
     EXPECT_EQ(run.out.find("\n error"), std::string::npos);

@@ -82,8 +82,11 @@ struct Data5 {
   real axratio_old;  // axial ratio before the last moment update
 };
 
+// The starting log(alpha) that means "estimate it".
+constexpr real kLogAlphaToEstimate = -100.0f;
+
 struct Data6 {
-  real log_alpha_est;  // starting log(alpha); -100.0 = to be estimated
+  real log_alpha_est;  // starting log(alpha); kLogAlphaToEstimate = to be estimated
   real dmax_est;       // starting maximum diameter
   real eta_est;        // starting volume fraction; exactly 0.0 = no interparticle part
 };

@@ -46,7 +46,6 @@ bool same_file(const std::string& a, const std::string& b) {
 // scans -6 … 28); -100 asks for the estimate.
 constexpr real kLowestLogAlpha = -20.0f;
 constexpr real kHighestLogAlpha = 32.0f;
-constexpr real kEstimateLogAlpha = -100.0f;
 
 // A number in its shortest general form, for messages.
 std::string short_number(real v) {
@@ -68,7 +67,7 @@ std::string own_file_clash(const std::string& file_name) {
 }
 
 std::string unrepresentable_log_alpha(real log_alpha) {
-  if (log_alpha == kEstimateLogAlpha) return "";
+  if (log_alpha == kLogAlphaToEstimate) return "";
   if (log_alpha >= kLowestLogAlpha && log_alpha <= kHighestLogAlpha) return "";
   return "log(alpha) " + short_number(log_alpha) + " lies outside " + short_number(kLowestLogAlpha) + " ... " +
          short_number(kHighestLogAlpha) +

@@ -12,10 +12,13 @@
 #include <string>
 
 #include "data_range.h"
+#include "data_summary.h"
 #include "dialogue_answers.h"
 #include "failure_figures.h"
 #include "format.h"
 #include "free_input.h"
+#include "intensity_scale.h"
+#include "regularised_solution.h"
 #include "io.h"
 #include "run_context.h"
 #include "run_options.h"
@@ -327,6 +330,24 @@ int read_data_range(int ndata) {
   return static_cast<int>(points.size()) - range.left_out;
 }
 
+// The default mode analyses the curve on its own scale (intensity_scale.h): I and sd
+// divided by the largest |I| in use. The data-used file keeps the given units.
+void put_on_own_scale(real* iq, real* sd, int n_data) {
+  AnalysisState& s = state();
+  const real factor = data_summary().i_max;
+  if (!(factor > 0.0f) || !std::isfinite(factor)) return;
+  for (int i = 1; i <= n_data; ++i) {
+    iq[i] /= factor;
+    sd[i] /= factor;
+  }
+  IntensityScale& scale = intensity_scale();
+  scale.factor = factor;
+  const int degree = regulariser_degree(s.data15.transform, s.cputime.prior_mode);
+  scale.log_alpha_shift = static_cast<real>(degree) * std::log(factor);
+  real& log_alpha = s.data6.log_alpha_est;
+  if (log_alpha != kLogAlphaToEstimate) log_alpha += scale.log_alpha_shift;
+}
+
 }  // namespace
 
 std::optional<RunStop> read_data() {
@@ -385,6 +406,7 @@ void condition_data() {
   }
   close_output(used, d.names.used);
   note_data_used_written();
+  if (run_options().solver == SolverMode::converged) put_on_own_scale(iq, sd, n_data);
 
   // From here on sd holds variances.
   for (int i = 1; i <= n_data; ++i) sd[i] = sd[i] * sd[i];

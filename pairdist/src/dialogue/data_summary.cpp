@@ -2,6 +2,7 @@
 #include "data_summary.h"
 
 #include "format.h"
+#include "intensity_scale.h"
 #include "run_context.h"
 
 namespace {
@@ -24,8 +25,11 @@ DataSummary& data_summary() { return current_run().part<DataSummary>(); }
 
 std::string small_intensity_hint() {
   const DataSummary& data = data_summary();
-  // (a curve of zeros has no scale to change)
-  if (data.n_used == 0 || data.i_max == 0.0f || data.i_max >= kSmallestWorkableIntensity) return "";
+  // (a curve of zeros has no scale to change; a curve analysed on its own scale needs none)
+  if (data.n_used == 0 || data.i_max == 0.0f || data.i_max >= kSmallestWorkableIntensity ||
+      intensity_scale().factor != 1.0f) {
+    return "";
+  }
   return "intensities as small as these (the largest is " + trimmed(FreeLine().real(data.i_max).str()) +
          ") need regularisation weights beyond those the search reaches: multiply I and its standard "
          "deviation by a constant and divide I(0) and p(r) by it afterwards";

@@ -234,7 +234,7 @@ std::optional<RunStop> ask_questions_5_to_15() {
   print_prompt("Estimate Lagr. multiplier log(alpha) or <enter> => ");
   const Question q7{7, "log(alpha)"};
   const FixableReal log_alpha = ask_fixable(q7, read_answer(q7, kAnswerWidth));
-  s.data6.log_alpha_est = log_alpha.answered ? log_alpha.value : -100.0f;
+  s.data6.log_alpha_est = log_alpha.answered ? log_alpha.value : kLogAlphaToEstimate;
   d.log_alpha_step_factor = log_alpha.fixed ? 0.0f : 1.0f;
   if (std::optional<RunStop> stop = refuse_unrepresentable_log_alpha(s.data6.log_alpha_est)) {
     return stop;

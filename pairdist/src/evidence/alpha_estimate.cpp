@@ -7,6 +7,7 @@
 
 #include "evidence.h"
 #include "format.h"
+#include "intensity_scale.h"
 #include "trials_ahead.h"
 
 namespace {
@@ -75,7 +76,7 @@ AlphaEstimateStatus alpha_e(real x[], int& flag) {
 
   if (best < kNoneYet) {
     const real start_ln_alpha = best_ln_alpha + 0.5f;
-    print_line(FreeLine().text("Using alpha_est = ").real(start_ln_alpha).text(" and d_max = ").real(best_d));
+    print_line(FreeLine().text("Using alpha_est = ").real(given_log_alpha(start_ln_alpha)).text(" and d_max = ").real(best_d));
     print_line(FreeLine());
     x[nfit - 1] = start_ln_alpha;
     x[d_pos] = best_d;

@@ -11,6 +11,7 @@
 
 #include "evaluation_workspace.h"
 #include "format.h"
+#include "intensity_scale.h"
 #include "posterior_spread.h"
 #include "regularised_solution.h"
 #include "run_clock.h"
@@ -104,7 +105,7 @@ void print_table_row(int n_it, real ln_alpha, real alpha_s, real neg_log_ev) {
                  .x(1)
                  .f(s.data1.d_max, 6, 2)
                  .x(1)
-                 .f(ln_alpha, 10, 4)
+                 .f(given_log_alpha(ln_alpha), 10, 4)
                  .x(1)
                  .f(s.data2.chi2_red, 10, 4)
                  .x(1)

@@ -107,6 +107,17 @@ const SolutionSpread& solution_spread(int k) {
   return table().spreads[checked_index(k, 1, cap::kMaxSolutions, "solution spread column")];
 }
 
+void scale_solution_spreads(double scale) {
+  const double square = scale * scale;
+  for (SolutionSpread& s : table().spreads) {
+    for (double& v : s.var_p) v *= square;
+    for (double& c : s.cov_next) c *= square;
+    s.var_area *= square;
+    s.var_level *= square;
+    s.cov_area_level *= square;
+  }
+}
+
 void clear_solution_spreads() {
   SpreadTable& t = table();
   for (SolutionSpread& s : t.spreads) s = SolutionSpread{};

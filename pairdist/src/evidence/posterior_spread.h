@@ -50,6 +50,10 @@ void keep_solution_spread(int k, SolutionSpread spread);
 // The spread kept for column k (unavailable when none was kept).
 const SolutionSpread& solution_spread(int k);
 
+// Multiplies every kept spread by the intensity scale `scale`: the variances of p(r), of the
+// area and of the background level by scale² (that of Rg does not change).
+void scale_solution_spreads(double scale);
+
 // Forgets every kept spread and the best log evidence (a new run or test).
 void clear_solution_spreads();
 

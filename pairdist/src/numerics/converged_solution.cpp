@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "small_r_prior.h"
@@ -21,6 +22,10 @@ constexpr int kStallSteps = 10;         // steps without progress before giving 
 constexpr int kMixingDepth = 5;         // past steps mixed into the next state
 constexpr double kExcludedWeight = 1e-4;  // W of the excluded-volume half
 constexpr double kFixedStructureWeight = 1e-5;  // W of the structure half with nfit 2
+constexpr int kBoundRounds = 4;         // rounds of changing the points held at zero
+// A point held at zero is let go when its own row would give it more than this fraction of
+// max|f|: in a tail of zeros W is 1e-10 and the sign of a smaller value is rounding.
+constexpr double kReleaseFraction = 1e-4;
 
 // Index layout of the solved unknowns (index i ↔ unknown first + i).
 struct Layout {
@@ -194,8 +199,9 @@ void solve_step(const FixedPointProblem& p, FixedPointWork& work, Eigen::VectorX
     work.fixed_ready = true;
   }
   const Eigen::MatrixXd& b_vk = work.fixed_b;
+  // a point held at zero reaches no other unknown: its row is f(k) = 0
   Eigen::VectorXd w_v(nv);
-  for (int i = 0; i < nv; ++i) w_v(i) = work.w(bl.varying[i]);
+  for (int i = 0; i < nv; ++i) w_v(i) = work.at_zero[bl.varying[i]] ? 0.0 : work.w(bl.varying[i]);
   Eigen::MatrixXd schur = block(work.system, bl.varying, bl.varying);
   schur.noalias() -= w_v.asDiagonal() * work.fixed_reach;
   const Eigen::VectorXd d_rhs = work.fixed_lu.solve(rhs_k);  // D⁻¹·rhs_K
@@ -207,6 +213,38 @@ void solve_step(const FixedPointProblem& p, FixedPointWork& work, Eigen::VectorX
   f_hat.resize(nk + nv);
   for (int i = 0; i < nv; ++i) f_hat(bl.varying[i]) = f_v(i);
   for (int i = 0; i < nk; ++i) f_hat(bl.fixed[i]) = f_k(i);
+}
+
+// The rows of the points held at zero say f(k) = 0.
+void hold_at_zero(FixedPointWork& work) {
+  for (int i = 0; i < static_cast<int>(work.at_zero.size()); ++i) {
+    if (!work.at_zero[i]) continue;
+    work.system.row(i).setZero();
+    work.system(i, i) = 1.0;
+    work.rhs(i) = 0.0;
+  }
+}
+
+// The prior, weights and system of a step from the state in work.f.
+void build_step(const FixedPointProblem& p, FixedPointWork& work) {
+  build_prior_map(p, work, work.f, work.prior_map, work.prior_const);
+  work.m.noalias() = work.prior_map * work.f;
+  work.m += work.prior_const;
+  build_weights(p, work, work.f, work.m, work.w);
+  build_system(p, work);
+  hold_at_zero(work);
+}
+
+// The value point i's own row of the fixed-point system gives it with the others at f:
+// W·(v − Σ_{j≠i} b(i, j)·f(j)) + α·(m − P(i, i)·f(i)) over W·b(i, i) + α·(1 − P(i, i)).
+double own_row_value(const FixedPointProblem& p, const FixedPointWork& work,
+                     const Eigen::VectorXd& f, int i) {
+  const double b_ii = work.b(i, i);
+  const double p_ii = work.prior_map(i, i);
+  const double off = work.b.row(i).dot(f) - b_ii * f(i);
+  const double m_rest = work.prior_map.row(i).dot(f) + work.prior_const(i) - p_ii * f(i);
+  const double wi = work.w(i);
+  return (wi * (work.v(i) - off) + p.alpha * m_rest) / (wi * b_ii + p.alpha * (1.0 - p_ii));
 }
 
 }  // namespace
@@ -231,20 +269,42 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
   Eigen::VectorXd last_residual(n), last_next(n);
   bool have_last = false;
   int stored = 0, slot = 0;
+  std::vector<char>& at_zero = work.at_zero;
+  at_zero.assign(static_cast<std::size_t>(n), 0);
+  int bound_rounds = 0;
+  // The result: the state x with the points `zero` held at zero, its prior, weights and system.
+  auto settle_on = [&](const Eigen::VectorXd& x, const std::vector<char>& zero) {
+    f = x;
+    at_zero = zero;
+    build_step(p, work);
+    work.settled = true;
+  };
+  // The first state the reflection held, kept while the steps seek the bounded fixed point.
+  struct HeldState {
+    Eigen::VectorXd f;
+    std::vector<char> at_zero;
+  };
+  std::optional<HeldState> held;
+  // A new set of points held at zero starts the steps afresh from the current state.
+  auto restart = [&] {
+    best_change = HUGE_VAL;
+    best_moved = HUGE_VAL;
+    steps_since_best = 0;
+    have_last = false;
+    stored = 0;
+    slot = 0;
+    ++bound_rounds;
+  };
 
   while (work.steps < p.max_steps) {
     ++work.steps;
     if (reflect) {
       for (int i = pr0; i < pr_end; ++i) {
-        if (f(i) <= 0.0) f(i) = kReflect - f(i);
+        if (f(i) <= 0.0 && !at_zero[i]) f(i) = kReflect - f(i);
       }
     }
     state = f;
-    build_prior_map(p, work, f, work.prior_map, work.prior_const);
-    work.m.noalias() = work.prior_map * f;
-    work.m += work.prior_const;
-    build_weights(p, work, f, work.m, work.w);
-    build_system(p, work);
+    build_step(p, work);
     solve_step(p, work, f_hat);
     if (!f_hat.allFinite()) break;
 
@@ -258,7 +318,8 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
       if (i < pr_end) {
         change = std::max(change, std::fabs(relaxed - f(i)));
         scale = std::max(scale, std::fabs(relaxed));
-        const double next = reflect && relaxed <= 0.0 ? kReflect - relaxed : relaxed;
+        const bool reflected = reflect && relaxed <= 0.0 && !at_zero[i];
+        const double next = reflected ? kReflect - relaxed : relaxed;
         moved = std::max(moved, std::fabs(next - f(i)));
       } else {
         change_x = std::max(change_x, std::fabs(relaxed - f(i)));
@@ -275,8 +336,22 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
       f = f_hat;
       work.m.noalias() = work.prior_map * f;
       work.m += work.prior_const;
-      work.settled = true;
-      return true;
+      // A point held at zero that its own row would now give a positive value is let go.
+      bool released = false;
+      if (bound_rounds < kBoundRounds) {
+        for (int i = pr0; i < pr_end; ++i) {
+          if (at_zero[i] && own_row_value(p, work, f, i) > kReleaseFraction * scale) {
+            at_zero[i] = 0;
+            released = true;
+          }
+        }
+      }
+      if (!released) {
+        work.settled = true;
+        return true;
+      }
+      restart();
+      continue;
     }
     // Where the data pull p(r) values below zero, the steps settle on a state that the
     // reflection holds: each reflected value returns to where it was (f̂ = −3·f there), so the
@@ -284,16 +359,27 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
     // That stationary state is the fixed point of the reflected steps (the one the sweeps
     // approach); its prior and weights are those it was solved with.
     if (reflect && moved <= p.tolerance * std::max(scale, kReflect) && settled_x) {
+      std::vector<char> below(static_cast<std::size_t>(n), 0);
       for (int i = pr0; i < pr_end; ++i) {
-        if (f(i) <= 0.0) f(i) = kReflect - f(i);
+        if (f(i) <= 0.0 && !at_zero[i]) {
+          below[i] = 1;
+          f(i) = kReflect - f(i);
+        }
       }
-      build_prior_map(p, work, f, work.prior_map, work.prior_const);
-      work.m.noalias() = work.prior_map * f;
-      work.m += work.prior_const;
-      build_weights(p, work, f, work.m, work.w);
-      build_system(p, work);
-      work.settled = true;
-      return true;
+      if (!p.bound_at_zero || bound_rounds >= kBoundRounds) {
+        settle_on(f, at_zero);
+        return true;
+      }
+      // The held points go to the bound, and the steps to the bounded problem's fixed point.
+      // Should they not settle there, the held state is the result.
+      if (!held) held = HeldState{f, at_zero};
+      for (int i = pr0; i < pr_end; ++i) {
+        if (!below[i]) continue;
+        at_zero[i] = 1;
+        f(i) = 0.0;
+      }
+      restart();
+      continue;
     }
     // The next state, accelerated: the steps map a state x to G(x) (relaxed, with the values
     // below zero reflected); mixing the last states by the combination whose residuals
@@ -302,7 +388,7 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
     Eigen::VectorXd next = f;
     if (reflect) {
       for (int i = pr0; i < pr_end; ++i) {
-        if (next(i) <= 0.0) next(i) = kReflect - next(i);
+        if (next(i) <= 0.0 && !at_zero[i]) next(i) = kReflect - next(i);
       }
     }
     const Eigen::VectorXd residual = next - state;
@@ -340,16 +426,25 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
       break;
     }
   }
+  if (held) {
+    settle_on(held->f, held->at_zero);
+    return true;
+  }
   return work.settled;
 }
 
 SolutionMeasures solution_measures(const Eigen::MatrixXd& b, const Eigen::VectorXd& v,
                                    const Eigen::VectorXd& f, const Eigen::VectorXd& m,
-                                   const Eigen::VectorXd& w) {
+                                   const Eigen::VectorXd& w, const std::vector<char>& at_zero) {
   // s(k) = −(f − m)²/W, ∇S(k) = −2·(f − m)/W, ∇χ²(k) = 2·(b·f − v)(k)
   const Eigen::VectorXd diff = f - m;
-  const Eigen::VectorXd grad_s = -2.0 * diff.cwiseQuotient(w);
-  const Eigen::VectorXd grad_c = 2.0 * (b * f - v);
+  Eigen::VectorXd grad_s = -2.0 * diff.cwiseQuotient(w);
+  Eigen::VectorXd grad_c = 2.0 * (b * f - v);
+  for (std::size_t i = 0; i < at_zero.size(); ++i) {
+    if (!at_zero[i]) continue;
+    grad_s(static_cast<Eigen::Index>(i)) = 0.0;
+    grad_c(static_cast<Eigen::Index>(i)) = 0.0;
+  }
   SolutionMeasures out{};
   out.S = -diff.cwiseProduct(diff).cwiseQuotient(w).sum();
   out.ss = grad_s.squaredNorm();

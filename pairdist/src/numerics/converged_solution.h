@@ -12,6 +12,7 @@
 #pragma once
 
 #include <Eigen/Dense>
+#include <vector>
 
 // Settings of one fixed-point solve.
 struct FixedPointProblem {
@@ -26,6 +27,7 @@ struct FixedPointProblem {
   int n_extra = 0;    // interparticle unknowns: 0 or n_pr
   int nfit = 0;       // fitted hyperparameters (2: the structure half's prior is zero)
   bool r_squared_prior = false;  // smoothness of p(r)/r² instead of p(r) (small_r_prior.h)
+  bool bound_at_zero = false;    // hold p(r) points that the data pull below zero at zero
 };
 
 // Work and results of the fixed-point solve; sized n = M − first + 1 (index i ↔ unknown
@@ -59,17 +61,23 @@ struct FixedPointWork {
   Eigen::MatrixXd fixed_reach;                    // Z = b_VK·D⁻¹·C
   int steps = 0;                // fixed-point steps taken
   bool settled = false;         // true when the relative change fell below the tolerance
+  // out: 1 for the p(r) points held at zero (the positivity bound active), else 0
+  std::vector<char> at_zero;
 };
 
 // Solves the fixed point from the start in work.f. Each step reflects non-positive p(r)
 // values (positivity on), builds m = P·f and W = |m| + 1e-10 from the current f, solves the
 // linear system for f̂ and relaxes f := ½·f + ½·f̂ (the background takes f̂); the next state
 // mixes this one with the last five (Anderson). Settles when the relaxation no longer changes
-// f (f is then the last f̂, m = P·f + c and W the weights it was solved with), or when the
-// reflected state no longer moves while reflected values are held at it (f is then that
-// state, with its own m, W and system). Stops unsettled after max_steps, or after 10 steps in
-// a row that shrink neither measure (reflections of negative values can wander).
-// Returns work.settled.
+// f (f is then the last f̂, m = P·f + c and W the weights it was solved with).
+// Where the data pull p(r) values below zero, the reflected state stops moving while the
+// reflected values are held at it. With `bound_at_zero` those points are then held at zero
+// (their rows say f(k) = 0) and the steps go on to the fixed point of the bounded problem; a
+// bounded point whose own row would give it a positive value is let go again (at most
+// kBoundRounds rounds). Without it, or when the rounds are spent, the held state is the
+// result (f, m, W and system its own), which the stationarity check does not accept.
+// Stops unsettled after max_steps, or after 10 steps in a row that shrink neither measure
+// (reflections of negative values can wander). Returns work.settled.
 bool solve_fixed_point(const FixedPointProblem& problem, FixedPointWork& work);
 
 // Regulariser value and gradient cosine of a solution, in double precision.
@@ -80,10 +88,13 @@ struct SolutionMeasures {
   double cc;     // Σ ∇χ²(k)²
 };
 
-// Measures over the solved unknowns for f, m, W of equal length n and b, v of order n.
+// Measures over the solved unknowns for f, m, W of equal length n and b, v of order n. The
+// check leaves out the points held at zero (at_zero, empty for none): at the bound their
+// gradients need not be parallel.
 SolutionMeasures solution_measures(const Eigen::MatrixXd& b, const Eigen::VectorXd& v,
                                    const Eigen::VectorXd& f, const Eigen::VectorXd& m,
-                                   const Eigen::VectorXd& w);
+                                   const Eigen::VectorXd& w,
+                                   const std::vector<char>& at_zero = {});
 
 // Hessian of χ²/2 + α·Σ(f − P·f)²/W (minus the exponent α·S − χ²/2 of the evidence) at the
 // last solution of solve_fixed_point, W held fixed: b + 2α·(I − P)ᵀ·diag(1/W)·(I − P) over

@@ -423,7 +423,7 @@ double chi_square_double(const RegularisedProblem& p, const RegularisedWork& wor
 RegularisedEnd measure_in_double(const RegularisedProblem& p, RegularisedWork& work,
                                  RegularisedResult& res) {
   FixedPointWork& fp = work.fixed_point;
-  const SolutionMeasures mm = solution_measures(fp.b, fp.v, fp.f, fp.m, fp.w);
+  const SolutionMeasures mm = solution_measures(fp.b, fp.v, fp.f, fp.m, fp.w, fp.at_zero);
   res.in_double = true;
   res.S_double = mm.S;
   res.S = static_cast<real>(mm.S);
@@ -513,10 +513,14 @@ RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& w
   fpp.max_steps = p.n_extra > 0 ? kFixedPointMaxStepsExtra : kFixedPointMaxSteps;
   fpp.n_extra = p.n_extra;
   fpp.nfit = p.nfit;
+  // (with interparticle unknowns the bounded steps seldom settle: the held state stays)
+  fpp.bound_at_zero = p.n_extra == 0;
   const bool settled = solve_fixed_point(fpp, fp);
   if (!settled) {
     // Where the steps do not settle, the trial is solved as the sweeps alone solve it: from
-    // the prepared start, on the single-precision normal equations they hold.
+    // the prepared start, on the single-precision normal equations they hold (and no point
+    // is held at zero).
+    fp.at_zero.clear();
     for (int i = 0; i < n; ++i) {
       for (int j = 0; j < n; ++j) fp.b(i, j) = static_cast<double>(work.b[first + i][first + j]);
       fp.v(i) = static_cast<double>(work.v[first + i]);
@@ -551,6 +555,10 @@ RegularisedEnd converged_iterate(const RegularisedProblem& p, RegularisedWork& w
 }
 
 }  // namespace
+
+int regulariser_degree(char transform, char prior_mode) {
+  return positivity_on(transform) || ellipsoid_prior(prior_mode) ? 1 : 2;
+}
 
 RegularisedEnd regularised_solution(const RegularisedProblem& problem, RegularisedWork& work,
                                     real* f, real* m, real* w, real* r,

@@ -84,6 +84,12 @@ struct RegularisedResult {
   double check_double;
 };
 
+// How the regulariser grows with the scale of the intensities: S(s·f) = s^k·S(f) on the p(r)
+// points, k = 1 where the weights W follow the prior (positivity on, or the ellipsoid prior)
+// and k = 2 where they are constant. The same curve scaled by s has the same solution at the
+// weight α·s^(−k), that is at ln α − k·ln s.
+int regulariser_degree(char transform, char prior_mode);
+
 // Solves one trial.
 //   f  out, f(0 … M): the solution (f(0) = 0 without background)
 //   m  out, m(0 … 1000): the prior at the end (needs capacity 1001: the excluded-volume

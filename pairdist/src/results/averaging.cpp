@@ -14,9 +14,11 @@
 #include "evidence.h"
 #include "format.h"
 #include "hyper_posterior.h"
+#include "intensity_scale.h"
 #include "io.h"
 #include "posterior_spread.h"
 #include "random.h"
+#include "regularised_solution.h"
 #include "result_files.h"
 #include "run_options.h"
 #include "trans.h"
@@ -329,6 +331,31 @@ void regrid_solutions(int total, int n) {
   }
 }
 
+// The solutions of a curve analysed on its own scale (intensity_scale.h) back in the units
+// of the data: p(r), background and interparticle unknowns times the scale, their kept
+// spreads with them, the regulariser value as it grows with the scale, ln α that of the given
+// curve, and the data as given. The log evidence stays that of the curve on its own scale.
+void restore_intensity_scale(int total) {
+  const IntensityScale& scale = intensity_scale();
+  const real factor = scale.factor;
+  if (factor == 1.0f) return;
+  AnalysisState& st = state();
+  const int degree = regulariser_degree(st.data15.transform, st.cputime.prior_mode);
+  const real s_factor = degree == 1 ? factor : factor * factor;
+  for (int k = 1; k <= total; ++k) {
+    for (int i = 0; i < cap::kFirstParamRow; ++i) T(i, k) *= factor;
+    T(row::kRegS, k) *= s_factor;
+    T(row::kLnAlpha, k) -= scale.log_alpha_shift;
+  }
+  scale_solution_spreads(static_cast<double>(factor));
+  real* iq = st.data3.iq;
+  real* var = st.data3.sd;
+  for (int i = 1; i <= st.data4.n_data; ++i) {
+    iq[i] *= factor;
+    var[i] *= factor * factor;
+  }
+}
+
 void mean_and_variance(int total, int n) {
   AnalysisState& st = state();
   const real* w = st.data3.log_ev;
@@ -600,6 +627,7 @@ void average_solutions(const ExtraSolutions& extra, AveragedResults& out) {
   out.total = total;
   out.n_calc = extra.n_calc;
   out.e_max = normalise_weights(total);
+  restore_intensity_scale(total);
   const int n = make_common_grid(total);
   regrid_solutions(total, n);
   mean_and_variance(total, n);

@@ -9,6 +9,7 @@
 #include "dialogue_answers.h"
 #include "figures.h"
 #include "format.h"
+#include "intensity_scale.h"
 #include "io.h"
 #include "prior.h"
 #include "run_log.h"
@@ -42,7 +43,7 @@ void begin_run_log() {
   if (!log.open(names().log, true)) io_failure(trim_name(names().log), "cannot be opened for appending");
   write_line(log, std::string(41, '-') + std::string(10, ' ') + std::string(35, '-'));
   write_line(log, input_values_line(d.qmin, d.qmax, st.data6.dmax_est, st.data6.eta_est,
-                                    st.data6.log_alpha_est, st.data5.axratio,
+                                    given_log_alpha(st.data6.log_alpha_est), st.data5.axratio,
                                     st.data8.ratio_mode, st.data3.n_pr, d.ftol, st.data8.n_err));
   write_line(log, FreeLine());
   // Warnings of the data input, which runs before the log is open.

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kDirectionsLd = 4;        // leading dimension of the directions table
-constexpr real kLogAlphaUnset = -100.0f;  // log(alpha) answer meaning "estimate it"
 const std::string kBlankLine(42, ' ');
 
 // Direction j (0-based) gets the diagonal entry `step`.
@@ -147,7 +146,7 @@ SearchStatus hyperparameter_search(SearchResult& result) {
   clear_solution_spreads();
   s.data16.skip_ratio_update = 1;
 
-  if (s.data6.log_alpha_est == kLogAlphaUnset) {
+  if (s.data6.log_alpha_est == kLogAlphaToEstimate) {
     switch (alpha_e(hyper, s.test.test)) {
       case AlphaEstimateStatus::kFound: break;
       case AlphaEstimateStatus::kNoUsableAlpha: return SearchStatus::kNoUsableAlpha;
