@@ -142,6 +142,34 @@ TEST(ModelChoice, ChoosesTheHardSphereTermsForARepulsiveSampleAndRecoversThePart
   EXPECT_NEAR(summary_value(run.parameters, "I(0) estimated             :"), kSphereI0, 0.05 * kSphereI0);
 }
 
+TEST(ModelChoice, FindsTheParticleWhereTheFirstSearchStopsAtAFarDiameter) {
+  // A sphere of radius 25 Å at volume fraction 0.05 whose search with structure terms, led by
+  // the coarse grid of diameters, ends at 59 Å with a log evidence 47 below the particle's
+  // optimum near 50 Å. The second start (the diameter of a sphere of its Rg) finds that.
+  ScratchDir dir;
+  std::vector<Point> points;
+  std::ifstream in(kTestData + "/sphere_R25_hardsphere_eta0.05.dat");
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    Point p{};
+    if (fields >> p.q >> p.i >> p.sd) points.push_back(p);
+  }
+  ASSERT_GT(points.size(), 200u);
+  dir.write("curve.dat", curve_text(points));
+  std::vector<std::string> answers{"curve.dat"};
+  answers.resize(11);
+  answers[10] = "0";  // question 12: no extra solutions
+  dir.write("inputfile.d", answers_file(answers));
+  const RunResult run = run_pairdist(dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string parameters = dir.read("parameters.d");
+  EXPECT_NE(run.out.find("Trying again from the diameter"), std::string::npos);
+  ASSERT_EQ(interparticle_of(parameters).model, "hard-sphere") << parameters;
+  constexpr double kRg = 19.365;  // √(3/5)·25 Å
+  EXPECT_NEAR(summary_value(parameters, "Radius of gyration         :"), kRg, 0.02 * kRg);
+  EXPECT_NEAR(summary_value(parameters, "Maximum diameter           :"), 50.0, 5.0);
+}
+
 // With a fitted background, the background must not take intensity from the small-r end of
 // p(r): on the measured sphere (no background) it is consistent with zero and p(r) at the
 // first grid point stays near the r² rise of the truth; with a flat background of 1 % of I(0)

@@ -21,6 +21,8 @@ constexpr int kLowQMinPoints = 5;
 constexpr real kEtaDefault = 0.05f;  // start volume fraction when the deficit gives none
 constexpr real kEtaLow = 0.01f;
 constexpr real kEtaHigh = 0.3f;
+constexpr double kSphereDiameterPerRg = 2.0 * 1.2909944487358056;  // 2·√(5/3)
+constexpr real kSecondStartGap = 0.15f;  // relative distance of the diameters that asks for it
 
 // The analysis state's search blocks and the posterior spreads of the recorded columns.
 struct SearchSnapshot {
@@ -165,8 +167,39 @@ SearchStatus search_with_model_choice(SearchResult& result) {
   print_line(FreeLine().text("Number of points added (S(q)->1)   = ").integer(c.n_added));
   c.tried = true;
   SearchResult result_with{};
-  const SearchStatus with = hyperparameter_search(result_with);
-  const BestSolution best_with = best_recorded_solution();
+  SearchStatus with = hyperparameter_search(result_with);
+  BestSolution best_with = best_recorded_solution();
+  // The evidence with structure terms can hold a second optimum far from the particle's (a
+  // larger diameter with a smaller volume fraction, log evidence lower by tens), where the
+  // weight estimate's coarse grid of diameters (steps of an eighth of the first estimate) may
+  // lead the search. The radius of gyration of its solution is the particle's all the same:
+  // when the diameter of a sphere of that Rg lies far from the diameter found, a second search
+  // starts there, and the one with the higher evidence stays.
+  std::vector<real> fit_with;
+  real rg_with = 0.0f;
+  const bool done = with == SearchStatus::kDone;
+  const real d_with = done ? result_with.hyper[result_with.d_position - 1] : 0.0f;
+  const bool rg_known = done && fit_of_current_solution(fit_with, rg_with);
+  const real d_sphere = static_cast<real>(kSphereDiameterPerRg) * rg_with;
+  if (rg_known && d_sphere > 0.0f && std::fabs(d_sphere - d_with) > kSecondStartGap * d_with) {
+    const std::unique_ptr<SearchSnapshot> after_first = take_snapshot();
+    restore_snapshot(*before);
+    st.data6.eta_est = c.eta_start;
+    st.data6.dmax_est = d_sphere;
+    st.test.test = 1;  // log(alpha) estimated at that diameter
+    append_structure_points(c.n_added);
+    print_line(FreeLine());
+    print_line(FreeLine().text("Trying again from the diameter ").real(d_sphere));
+    SearchResult result_second{};
+    const SearchStatus second = hyperparameter_search(result_second);
+    const BestSolution best_second = best_recorded_solution();
+    if (second == SearchStatus::kDone && best_second.log_ev > best_with.log_ev) {
+      result_with = result_second;
+      best_with = best_second;
+    } else {
+      restore_snapshot(*after_first);
+    }
+  }
   c.with_failed = with != SearchStatus::kDone ||
                   !(best_with.chi2 <= std::fmax(best_without.chi2, kAcceptedChi2));
   if (!c.with_failed) c.log_ev_with = best_with.log_ev;
