@@ -28,17 +28,16 @@ struct Curve {
   std::vector<double> q, i, sd;
 };
 
-// A sphere of radius 30 Å, q from 0.008 to 0.2 1/Å in 80 points, sd 1 % of I at the lowest q
-// growing as 1/√(I·q), and noise from a fixed seed. `extra(q)` is added to the noise-free
-// intensity; `factor(q)` multiplies it.
+// A sphere of radius 30 Å, q from q0 (0.008) to 0.2 1/Å in n (80) points, sd 1 % of I at the
+// lowest q growing as 1/√(I·q), and noise from a fixed seed. `extra(q)` is added to the
+// noise-free intensity; `factor(q)` multiplies it.
 template <typename Extra, typename Factor>
-Curve sphere_curve(Extra extra, Factor factor, unsigned seed = 11) {
+Curve sphere_curve(Extra extra, Factor factor, unsigned seed = 11, double q0 = 0.008, int n = 80) {
   Curve c;
   std::mt19937 generator(seed);
   std::normal_distribution<double> normal(0.0, 1.0);
-  const double q0 = 0.008;
-  for (int k = 0; k < 80; ++k) {
-    const double q = q0 + k * (0.2 - q0) / 79.0;
+  for (int k = 0; k < n; ++k) {
+    const double q = q0 + k * (0.2 - q0) / (n - 1.0);
     const double truth = (kI0 * sphere_form(q, kSphereRadius) + extra(q)) * factor(q);
     const double sd = 0.01 * std::sqrt(kI0 * truth / q * q0) + 1e-5;
     c.q.push_back(q);
@@ -89,6 +88,22 @@ TEST(GuinierAnalysis, AggregatesRaiseTheLowestPointsAboveTheWindowsLine) {
   // the window is the particle's (the aggregates' Rg is 155 Å); their tail, 1 % of the
   // intensity within it, still raises its Rg a little
   EXPECT_NEAR(g.rg, kSphereRg, 0.1 * kSphereRg);
+}
+
+TEST(GuinierAnalysis, WhereAggregatesDominateTheLowestQTheParticlesRangeIsTheWindow) {
+  // 3 % of the mass in spheres of radius 150 Å, measured from q = 0.002 1/Å: the aggregates
+  // scatter 3.75 times the particle's I(0) and have a straight Guinier range of their own
+  // (Rg 116 Å) over the first ten points, longer than what their tail leaves of the particle's.
+  const auto heavy_aggregates = [](double q) {
+    return kI0 * 0.03 * std::pow(150.0 / kSphereRadius, 3) * sphere_form(q, 150.0);
+  };
+  const Curve c = sphere_curve(heavy_aggregates, one, 11, 0.002, 200);
+  const GuinierAnalysis g = guinier_analysis(c.q, c.i, c.sd);
+  // The particle's window, though their tail still bends it (Rg 12 % high here).
+  ASSERT_TRUE(g.found);
+  EXPECT_NEAR(g.rg, kSphereRg, 0.15 * kSphereRg);
+  EXPECT_EQ(g.trend, LowQTrend::upturn);
+  EXPECT_GT(g.first, 10);
 }
 
 TEST(GuinierAnalysis, RepulsionLowersTheLowestPointsBelowTheWindowsLine) {

@@ -39,6 +39,10 @@ constexpr double kLargestExcessPercent = 1e6;  // reported excess at most this (
 // every k-th point, so that the search stays bounded (about 10⁶ windows) however many
 // points the curve has. Curves up to this many points are searched point by point.
 constexpr int kMaxWindowEnds = 2000;
+// A straight stretch above the chosen window whose Rg is smaller by more than this factor is a
+// different scatterer; at most this many times is the window moved out to such a stretch.
+constexpr double kAggregateRgRatio = 1.5;
+constexpr int kAggregateRounds = 2;
 
 // Running sums of w, w·x, w·y, w·x², w·x·y, w·y² over points 0 … k − 1.
 struct Sums {
@@ -82,50 +86,57 @@ struct Candidate {
   Line line;
 };
 
-}  // namespace
-
-GuinierAnalysis guinier_analysis(const double* q, const double* i, const double* sd, int n) {
-  GuinierAnalysis g;
-  if (n < kMinPoints) return g;
-
-  // x = q², y = ln I, w = (I/sd)²; a point with I ≤ 0 has no logarithm and breaks windows.
-  std::vector<Sums> sums(static_cast<std::size_t>(n) + 1);
-  std::vector<int> unusable_before(static_cast<std::size_t>(n) + 1, 0);  // over 0 … k − 1
-  for (int k = 0; k < n; ++k) {
-    Sums s = sums[k];
-    const bool usable = i[k] > 0.0 && sd[k] > 0.0 && std::isfinite(i[k]) && std::isfinite(sd[k]);
-    unusable_before[k + 1] = unusable_before[k] + (usable ? 0 : 1);
-    if (usable) {
-      const double x = q[k] * q[k];
-      const double y = std::log(i[k]);
-      const double w = (i[k] / sd[k]) * (i[k] / sd[k]);
-      s.w += w;
-      s.wx += w * x;
-      s.wy += w * y;
-      s.wxx += w * x * x;
-      s.wxy += w * x * y;
-      s.wyy += w * y * y;
+// The weighted straight lines of every window of the curve, from running sums over x = q²,
+// y = ln I, w = (I/sd)²; a point with I ≤ 0 has no logarithm and breaks windows.
+class WindowFits {
+ public:
+  WindowFits(const double* q, const double* i, const double* sd, int n)
+      : sums_(static_cast<std::size_t>(n) + 1), unusable_before_(static_cast<std::size_t>(n) + 1, 0) {
+    for (int k = 0; k < n; ++k) {
+      Sums s = sums_[k];
+      const bool usable = i[k] > 0.0 && sd[k] > 0.0 && std::isfinite(i[k]) && std::isfinite(sd[k]);
+      unusable_before_[k + 1] = unusable_before_[k] + (usable ? 0 : 1);
+      if (usable) {
+        const double x = q[k] * q[k];
+        const double y = std::log(i[k]);
+        const double w = (i[k] / sd[k]) * (i[k] / sd[k]);
+        s.w += w;
+        s.wx += w * x;
+        s.wy += w * y;
+        s.wxx += w * x * x;
+        s.wxy += w * x * y;
+        s.wyy += w * y * y;
+      }
+      sums_[k + 1] = s;
     }
-    sums[k + 1] = s;
   }
-  auto window_line = [&](int a, int b) { return fit(difference(sums[b + 1], sums[a])); };
+  Line line(int a, int b) const { return fit(difference(sums_[b + 1], sums_[a])); }
+  // Whether points a … b all have a logarithm.
+  bool usable(int a, int b) const { return unusable_before_[b + 1] == unusable_before_[a]; }
 
-  // The longest acceptable window; among equally long ones the best χ². When no window
-  // passes the tests, they are widened step by step (`tolerance` multiplies every score):
-  // a curve whose whole Guinier range carries some of an aggregates' tail still gets the
-  // window that holds least of it.
-  Candidate best;
+ private:
+  std::vector<Sums> sums_;
+  std::vector<int> unusable_before_;  // over 0 … k − 1
+};
+
+// The longest acceptable window starting at or after point `from` whose Rg is below
+// `rg_below`; among equally long ones the best χ². When no window passes the tests, they are
+// widened step by step (`tolerance` multiplies every score): a curve whose whole Guinier range
+// carries some of an aggregates' tail still gets the window that holds least of it.
+bool longest_window(const double* q, int n, const WindowFits& fits, int from, double rg_below,
+                    Candidate& best) {
   bool have = false;
   const int last_start = std::max(0, n / 2);
   const int stride = std::max(1, (n + kMaxWindowEnds - 1) / kMaxWindowEnds);
   for (const double tolerance : kTolerances) {
-    for (int a = 0; a <= last_start && a + kMinPoints <= n; a += stride) {
+    for (int a = from; a <= last_start && a + kMinPoints <= n; a += stride) {
       for (int b = a + kMinPoints - 1; b < n; b += stride) {
-        if (unusable_before[b + 1] != unusable_before[a]) break;
+        if (!fits.usable(a, b)) break;
         const int m = b - a + 1;
-        const Line l = window_line(a, b);
+        const Line l = fits.line(a, b);
         if (!l.ok || !(l.beta < 0.0)) continue;
         const double rg = std::sqrt(-3.0 * l.beta);
+        if (!(rg < rg_below)) continue;
         if (q[a] * rg > kMaxStartQRg || q[b] * rg > kMaxQRg) continue;
         if ((q[b] - q[a]) * rg < kMinQRgSpan) continue;
         const double rg_sigma = 1.5 * std::sqrt(l.var_beta) / rg;  // σ(Rg) = 3σ(β)/(2Rg)
@@ -135,8 +146,8 @@ GuinierAnalysis guinier_analysis(const double* q, const double* i, const double*
         // consistency of the slope across the window's halves
         const int mid = a + m / 2 - 1;
         if (mid - a + 1 >= kMinHalf && b - mid >= kMinHalf) {
-          const Line lo = window_line(a, mid);
-          const Line hi = window_line(mid + 1, b);
+          const Line lo = fits.line(a, mid);
+          const Line hi = fits.line(mid + 1, b);
           if (lo.ok && hi.ok && std::fabs(lo.beta - hi.beta) >
                                     tolerance * kHalvesScore * std::sqrt(lo.var_beta + hi.var_beta)) {
             continue;
@@ -149,10 +160,15 @@ GuinierAnalysis guinier_analysis(const double* q, const double* i, const double*
         }
       }
     }
-    if (have) break;
+    if (have) return true;
   }
-  if (!have) return g;
+  return false;
+}
 
+// The window's line, Rg and I(0), and the test of the points below it against the line.
+GuinierAnalysis analysis_of(const double* q, const double* i, const double* sd,
+                            const Candidate& best) {
+  GuinierAnalysis g;
   const Line& l = best.line;
   const int m = best.b - best.a + 1;
   const double chi2_dof = l.chi2 / (m - 2);
@@ -172,7 +188,6 @@ GuinierAnalysis guinier_analysis(const double* q, const double* i, const double*
   g.qrg_first = g.q_first * g.rg;
   g.qrg_last = g.q_last * g.rg;
   g.chi2 = chi2_dof;
-
   // Points below the window against the extrapolated line, in intensity (so that any
   // intensity can be scored): z = (I − L)/√(sd² + (L·σ_lnL)²).
   g.below = best.a;
@@ -213,6 +228,30 @@ GuinierAnalysis guinier_analysis(const double* q, const double* i, const double*
     const bool up = g.trend == LowQTrend::upturn;
     g.excess_largest = up ? *std::max_element(excess.begin(), excess.end())
                           : *std::min_element(excess.begin(), excess.end());
+  }
+  return g;
+  return g;
+}
+
+}  // namespace
+
+GuinierAnalysis guinier_analysis(const double* q, const double* i, const double* sd, int n) {
+  if (n < kMinPoints) return GuinierAnalysis{};
+  const WindowFits fits(q, i, sd, n);
+  Candidate best;
+  if (!longest_window(q, n, fits, 0, HUGE_VAL, best)) return GuinierAnalysis{};
+  GuinierAnalysis g = analysis_of(q, i, sd, best);
+  // Where aggregates dominate the lowest q, the longest straight stretch there can be their
+  // own Guinier range (an Rg of 100 Å and more). A straight stretch further out with a much
+  // smaller Rg, whose line the points below it rise above, is the particle's: it is taken
+  // instead, and the aggregates' range counts among the points of the upturn.
+  for (int round = 0; round < kAggregateRounds; ++round) {
+    Candidate later;
+    if (!longest_window(q, n, fits, best.a + 1, g.rg / kAggregateRgRatio, later)) break;
+    const GuinierAnalysis particle = analysis_of(q, i, sd, later);
+    if (particle.trend != LowQTrend::upturn) break;
+    best = later;
+    g = particle;
   }
   return g;
 }
