@@ -144,7 +144,7 @@ TEST(ModelChoice, ChoosesTheHardSphereTermsForARepulsiveSampleAndRecoversThePart
 
 TEST(ModelChoice, FindsTheParticleWhereTheFirstSearchStopsAtAFarDiameter) {
   // A sphere of radius 25 Å at volume fraction 0.05 whose search with structure terms, led by
-  // the coarse grid of diameters, ends at 59 Å with a log evidence 47 below the particle's
+  // the coarse grid of diameters, ends at 66 Å with a log evidence 37 below the particle's
   // optimum near 50 Å. The second start (the diameter of a sphere of its Rg) finds that.
   ScratchDir dir;
   std::vector<Point> points;

@@ -26,6 +26,10 @@ constexpr int kBoundRounds = 4;         // rounds of changing the points held at
 // A point held at zero is let go when its own row would give it more than this fraction of
 // max|f|: in a tail of zeros W is 1e-10 and the sign of a smaller value is rounding.
 constexpr double kReleaseFraction = 1e-4;
+// Points are held at zero before the reflected state stands still once the same points were
+// reflected this many steps in a row and the state moves by less than this fraction of max|f|.
+constexpr int kEarlyBindSteps = 3;
+constexpr double kEarlyBindMove = 1e-3;
 
 // Index layout of the solved unknowns (index i ↔ unknown first + i).
 struct Layout {
@@ -272,6 +276,8 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
   std::vector<char>& at_zero = work.at_zero;
   at_zero.assign(static_cast<std::size_t>(n), 0);
   int bound_rounds = 0;
+  std::vector<char> last_reflected(static_cast<std::size_t>(n), 0);
+  int reflected_steps = 0;  // steps in a row with the same points reflected
   // The result: the state x with the points `zero` held at zero, its prior, weights and system.
   auto settle_on = [&](const Eigen::VectorXd& x, const std::vector<char>& zero) {
     f = x;
@@ -313,12 +319,15 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
     // `moved` is the change of the state the next step starts from: with the values that
     // will be reflected already reflected.
     double change = 0.0, scale = 0.0, change_x = 0.0, scale_x = 0.0, moved = 0.0;
+    bool same_reflected = true;
     for (int i = pr0; i < n; ++i) {
       const double relaxed = 0.5 * f(i) + 0.5 * f_hat(i);
       if (i < pr_end) {
         change = std::max(change, std::fabs(relaxed - f(i)));
         scale = std::max(scale, std::fabs(relaxed));
         const bool reflected = reflect && relaxed <= 0.0 && !at_zero[i];
+        if (reflected != (last_reflected[i] != 0)) same_reflected = false;
+        last_reflected[i] = reflected ? 1 : 0;
         const double next = reflected ? kReflect - relaxed : relaxed;
         moved = std::max(moved, std::fabs(next - f(i)));
       } else {
@@ -358,7 +367,11 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
     // relaxed values keep changing sign while the state the steps start from stands still.
     // That stationary state is the fixed point of the reflected steps (the one the sweeps
     // approach); its prior and weights are those it was solved with.
-    if (reflect && moved <= p.tolerance * std::max(scale, kReflect) && settled_x) {
+    reflected_steps = same_reflected ? reflected_steps + 1 : 0;
+    const bool held_early = p.bound_at_zero && bound_rounds < kBoundRounds &&
+                            reflected_steps >= kEarlyBindSteps &&
+                            moved <= kEarlyBindMove * std::max(scale, kReflect);
+    if (reflect && (held_early || moved <= p.tolerance * std::max(scale, kReflect)) && settled_x) {
       std::vector<char> below(static_cast<std::size_t>(n), 0);
       for (int i = pr0; i < pr_end; ++i) {
         if (f(i) <= 0.0 && !at_zero[i]) {

@@ -72,12 +72,14 @@ struct FixedPointWork {
 // f (f is then the last f̂, m = P·f + c and W the weights it was solved with).
 // Where the data pull p(r) values below zero, the reflected state stops moving while the
 // reflected values are held at it. With `bound_at_zero` those points are then held at zero
-// (their rows say f(k) = 0) and the steps go on to the fixed point of the bounded problem; a
-// bounded point whose own row would give it a positive value is let go again (at most
-// kBoundRounds rounds). Without it, or when the rounds are spent, the held state is the
-// result (f, m, W and system its own), which the stationarity check does not accept.
-// Stops unsettled after max_steps, or after 10 steps in a row that shrink neither measure
-// (reflections of negative values can wander). Returns work.settled.
+// (their rows say f(k) = 0), already once the same points were reflected three steps in a
+// row and the state moves by less than 1e-3 of max|f|, and the steps go on to the fixed point
+// of the bounded problem; a bounded point whose own row would give it more than 1e-4 of max|f|
+// is let go again (at most four rounds). Without it, when the rounds are spent, or when the
+// bounded steps do not settle, the first held state is the result (f, m, W and system its
+// own), which the stationarity check does not accept. Stops unsettled after max_steps, or
+// after 10 steps in a row that shrink neither measure (reflections of negative values can
+// wander). Returns work.settled.
 bool solve_fixed_point(const FixedPointProblem& problem, FixedPointWork& work);
 
 // Regulariser value and gradient cosine of a solution, in double precision.
