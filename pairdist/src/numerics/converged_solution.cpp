@@ -320,6 +320,7 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
     // will be reflected already reflected.
     double change = 0.0, scale = 0.0, change_x = 0.0, scale_x = 0.0, moved = 0.0;
     bool same_reflected = true;
+    bool any_reflected = false;
     for (int i = pr0; i < n; ++i) {
       const double relaxed = 0.5 * f(i) + 0.5 * f_hat(i);
       if (i < pr_end) {
@@ -327,6 +328,7 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
         scale = std::max(scale, std::fabs(relaxed));
         const bool reflected = reflect && relaxed <= 0.0 && !at_zero[i];
         if (reflected != (last_reflected[i] != 0)) same_reflected = false;
+        any_reflected = any_reflected || reflected;
         last_reflected[i] = reflected ? 1 : 0;
         const double next = reflected ? kReflect - relaxed : relaxed;
         moved = std::max(moved, std::fabs(next - f(i)));
@@ -368,7 +370,7 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
     // That stationary state is the fixed point of the reflected steps (the one the sweeps
     // approach); its prior and weights are those it was solved with.
     reflected_steps = same_reflected ? reflected_steps + 1 : 0;
-    const bool held_early = p.bound_at_zero && bound_rounds < kBoundRounds &&
+    const bool held_early = p.bound_at_zero && bound_rounds < kBoundRounds && any_reflected &&
                             reflected_steps >= kEarlyBindSteps &&
                             moved <= kEarlyBindMove * std::max(scale, kReflect);
     if (reflect && (held_early || moved <= p.tolerance * std::max(scale, kReflect)) && settled_x) {
