@@ -106,6 +106,22 @@ TEST(GuinierAnalysis, WhereAggregatesDominateTheLowestQTheParticlesRangeIsTheWin
   EXPECT_GT(g.first, 10);
 }
 
+TEST(GuinierAnalysis, WhereAggregatesWigglesLeaveNoStraightStretchTheStraightestIsTheWindow) {
+  // 8 % of the mass in spheres of radius 280 Å, measured from q = 0.004 1/Å: their form
+  // factor's wiggles, far above the noise, run through the particle's Guinier range, and no
+  // window passes even the widened tests (χ²/dof of at most about 4.4 for windows of this
+  // length). The straightest window that meets the Guinier conditions is the particle's.
+  const auto wiggling_aggregates = [](double q) {
+    return kI0 * 0.08 * std::pow(280.0 / kSphereRadius, 3) * sphere_form(q, 280.0);
+  };
+  const Curve c = sphere_curve(wiggling_aggregates, one, 11, 0.004, 200);
+  const GuinierAnalysis g = guinier_analysis(c.q, c.i, c.sd);
+  ASSERT_TRUE(g.found);
+  EXPECT_GT(g.chi2, 5.0);
+  EXPECT_NEAR(g.rg, kSphereRg, 0.1 * kSphereRg);
+  EXPECT_EQ(g.trend, LowQTrend::upturn);
+}
+
 TEST(GuinierAnalysis, RepulsionLowersTheLowestPointsBelowTheWindowsLine) {
   const Curve c = sphere_curve(nothing, repulsion);
   const GuinierAnalysis g = guinier_analysis(c.q, c.i, c.sd);

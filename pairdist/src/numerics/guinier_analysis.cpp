@@ -165,6 +165,35 @@ bool longest_window(const double* q, int n, const WindowFits& fits, int from, do
   return false;
 }
 
+// Where no window passes even the widened tests (the form-factor wiggles of large aggregates
+// run through the particle's range), the straightest window that still meets the Guinier
+// conditions (q·Rg, span, Rg error): the least χ² per degree of freedom, the longer on ties.
+bool straightest_window(const double* q, int n, const WindowFits& fits, Candidate& best) {
+  bool have = false;
+  double best_score = HUGE_VAL;
+  const int last_start = std::max(0, n / 2);
+  const int stride = std::max(1, (n + kMaxWindowEnds - 1) / kMaxWindowEnds);
+  for (int a = 0; a <= last_start && a + kMinPoints <= n; a += stride) {
+    for (int b = a + kMinPoints - 1; b < n; b += stride) {
+      if (!fits.usable(a, b)) break;
+      const Line l = fits.line(a, b);
+      if (!l.ok || !(l.beta < 0.0)) continue;
+      const double rg = std::sqrt(-3.0 * l.beta);
+      if (q[a] * rg > kMaxStartQRg || q[b] * rg > kMaxQRg) continue;
+      if ((q[b] - q[a]) * rg < kMinQRgSpan) continue;
+      if (1.5 * std::sqrt(l.var_beta) / rg > kMaxRgError * rg) continue;
+      const double score = l.chi2 / (b - a - 1);
+      const bool longer = b - a > best.b - best.a;
+      if (!have || score < best_score || (score == best_score && longer)) {
+        best = {a, b, l};
+        best_score = score;
+        have = true;
+      }
+    }
+  }
+  return have;
+}
+
 // The window's line, Rg and I(0), and the test of the points below it against the line.
 GuinierAnalysis analysis_of(const double* q, const double* i, const double* sd,
                             const Candidate& best) {
@@ -239,7 +268,9 @@ GuinierAnalysis guinier_analysis(const double* q, const double* i, const double*
   if (n < kMinPoints) return GuinierAnalysis{};
   const WindowFits fits(q, i, sd, n);
   Candidate best;
-  if (!longest_window(q, n, fits, 0, HUGE_VAL, best)) return GuinierAnalysis{};
+  if (!longest_window(q, n, fits, 0, HUGE_VAL, best) && !straightest_window(q, n, fits, best)) {
+    return GuinierAnalysis{};
+  }
   GuinierAnalysis g = analysis_of(q, i, sd, best);
   // Where aggregates dominate the lowest q, the longest straight stretch there can be their
   // own Guinier range (an Rg of 100 Å and more). A straight stretch further out with a much
