@@ -90,36 +90,41 @@ TEST(GuinierAnalysis, AggregatesRaiseTheLowestPointsAboveTheWindowsLine) {
   EXPECT_NEAR(g.rg, kSphereRg, 0.1 * kSphereRg);
 }
 
-TEST(GuinierAnalysis, WhereAggregatesDominateTheLowestQTheParticlesRangeIsTheWindow) {
-  // 3 % of the mass in spheres of radius 150 Å, measured from q = 0.002 1/Å: the aggregates
-  // scatter 3.75 times the particle's I(0) and have a straight Guinier range of their own
-  // (Rg 116 Å) over the first ten points, longer than what their tail leaves of the particle's.
-  const auto heavy_aggregates = [](double q) {
-    return kI0 * 0.03 * std::pow(150.0 / kSphereRadius, 3) * sphere_form(q, 150.0);
+TEST(GuinierAnalysis, WhereAggregatesDominateTheLowestQTheWindowIsStillTheParticles) {
+  struct Case {
+    const char* name;
+    double mass_fraction;  // of the particle's mass in aggregate spheres
+    double radius;         // of the aggregate spheres [Å]
+    double q0;             // first q [1/Å]
+    int points;
+    bool beyond_the_tests;  // no window passes even the widened tests
+    double rg_tolerance;    // relative: the aggregates' tail still bends the window
   };
-  const Curve c = sphere_curve(heavy_aggregates, one, 11, 0.002, 200);
-  const GuinierAnalysis g = guinier_analysis(c.q, c.i, c.sd);
-  // The particle's window, though their tail still bends it (Rg 12 % high here).
-  ASSERT_TRUE(g.found);
-  EXPECT_NEAR(g.rg, kSphereRg, 0.15 * kSphereRg);
-  EXPECT_EQ(g.trend, LowQTrend::upturn);
-  EXPECT_GT(g.first, 10);
-}
-
-TEST(GuinierAnalysis, WhereAggregatesWigglesLeaveNoStraightStretchTheStraightestIsTheWindow) {
-  // 8 % of the mass in spheres of radius 280 Å, measured from q = 0.004 1/Å: their form
-  // factor's wiggles, far above the noise, run through the particle's Guinier range, and no
-  // window passes even the widened tests (χ²/dof of at most about 4.4 for windows of this
-  // length). The straightest window that meets the Guinier conditions is the particle's.
-  const auto wiggling_aggregates = [](double q) {
-    return kI0 * 0.08 * std::pow(280.0 / kSphereRadius, 3) * sphere_form(q, 280.0);
+  const Case cases[] = {
+      // the aggregates scatter 3.75 times the particle's I(0) and have a straight Guinier
+      // range of their own (Rg 116 Å) over the first ten points, longer than what their tail
+      // leaves of the particle's
+      {"their own Guinier range first", 0.03, 150.0, 0.002, 200, false, 0.15},
+      // their form factor's wiggles, far above the noise, run through the particle's Guinier
+      // range, and no window passes the widened tests (χ²/dof at most about 4.4 for windows of
+      // this length): the straightest one that meets the Guinier conditions
+      {"wiggles through the particle's range", 0.08, 280.0, 0.004, 200, true, 0.1},
   };
-  const Curve c = sphere_curve(wiggling_aggregates, one, 11, 0.004, 200);
-  const GuinierAnalysis g = guinier_analysis(c.q, c.i, c.sd);
-  ASSERT_TRUE(g.found);
-  EXPECT_GT(g.chi2, 5.0);
-  EXPECT_NEAR(g.rg, kSphereRg, 0.1 * kSphereRg);
-  EXPECT_EQ(g.trend, LowQTrend::upturn);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const auto aggregates_of_case = [&k](double q) {
+      return kI0 * k.mass_fraction * std::pow(k.radius / kSphereRadius, 3) * sphere_form(q, k.radius);
+    };
+    const Curve c = sphere_curve(aggregates_of_case, one, 11, k.q0, k.points);
+    const GuinierAnalysis g = guinier_analysis(c.q, c.i, c.sd);
+    ASSERT_TRUE(g.found);
+    EXPECT_NEAR(g.rg, kSphereRg, k.rg_tolerance * kSphereRg);
+    EXPECT_EQ(g.trend, LowQTrend::upturn);
+    EXPECT_GT(g.first, 10);
+    if (k.beyond_the_tests) {
+      EXPECT_GT(g.chi2, 5.0);
+    }
+  }
 }
 
 TEST(GuinierAnalysis, RepulsionLowersTheLowestPointsBelowTheWindowsLine) {

@@ -119,6 +119,15 @@ class WindowFits {
   std::vector<int> unusable_before_;  // over 0 … k − 1
 };
 
+// Whether window a … b with line l and radius of gyration rg meets the Guinier conditions:
+// q·Rg at its ends, its span in q·Rg and the relative error of Rg.
+bool guinier_conditions(const double* q, int a, int b, const Line& l, double rg) {
+  if (q[a] * rg > kMaxStartQRg || q[b] * rg > kMaxQRg) return false;
+  if ((q[b] - q[a]) * rg < kMinQRgSpan) return false;
+  const double rg_sigma = 1.5 * std::sqrt(l.var_beta) / rg;  // σ(Rg) = 3σ(β)/(2Rg)
+  return rg_sigma <= kMaxRgError * rg;
+}
+
 // The longest acceptable window starting at or after point `from` whose Rg is below
 // `rg_below`; among equally long ones the best χ². When no window passes the tests, they are
 // widened step by step (`tolerance` multiplies every score): a curve whose whole Guinier range
@@ -136,11 +145,7 @@ bool longest_window(const double* q, int n, const WindowFits& fits, int from, do
         const Line l = fits.line(a, b);
         if (!l.ok || !(l.beta < 0.0)) continue;
         const double rg = std::sqrt(-3.0 * l.beta);
-        if (!(rg < rg_below)) continue;
-        if (q[a] * rg > kMaxStartQRg || q[b] * rg > kMaxQRg) continue;
-        if ((q[b] - q[a]) * rg < kMinQRgSpan) continue;
-        const double rg_sigma = 1.5 * std::sqrt(l.var_beta) / rg;  // σ(Rg) = 3σ(β)/(2Rg)
-        if (rg_sigma > kMaxRgError * rg) continue;
+        if (!(rg < rg_below) || !guinier_conditions(q, a, b, l, rg)) continue;
         const double dof = m - 2;
         if (l.chi2 > dof + tolerance * kChi2Score * std::sqrt(2.0 * dof)) continue;
         // consistency of the slope across the window's halves
@@ -178,10 +183,7 @@ bool straightest_window(const double* q, int n, const WindowFits& fits, Candidat
       if (!fits.usable(a, b)) break;
       const Line l = fits.line(a, b);
       if (!l.ok || !(l.beta < 0.0)) continue;
-      const double rg = std::sqrt(-3.0 * l.beta);
-      if (q[a] * rg > kMaxStartQRg || q[b] * rg > kMaxQRg) continue;
-      if ((q[b] - q[a]) * rg < kMinQRgSpan) continue;
-      if (1.5 * std::sqrt(l.var_beta) / rg > kMaxRgError * rg) continue;
+      if (!guinier_conditions(q, a, b, l, std::sqrt(-3.0 * l.beta))) continue;
       const double score = l.chi2 / (b - a - 1);
       const bool longer = b - a > best.b - best.a;
       if (!have || score < best_score || (score == best_score && longer)) {
