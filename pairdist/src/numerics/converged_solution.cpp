@@ -219,6 +219,17 @@ void solve_step(const FixedPointProblem& p, FixedPointWork& work, Eigen::VectorX
   for (int i = 0; i < nk; ++i) f_hat(bl.fixed[i]) = f_k(i);
 }
 
+// Reflects the p(r) values from..to − 1 of x that are not positive, f → 1e-10 − f, except the
+// points held at zero; marks the reflected ones in `reflected` when given.
+void reflect_negatives(Eigen::VectorXd& x, const std::vector<char>& at_zero, int from, int to,
+                       std::vector<char>* reflected = nullptr) {
+  for (int i = from; i < to; ++i) {
+    if (x(i) > 0.0 || at_zero[i]) continue;
+    x(i) = kReflect - x(i);
+    if (reflected != nullptr) (*reflected)[i] = 1;
+  }
+}
+
 // The rows of the points held at zero say f(k) = 0.
 void hold_at_zero(FixedPointWork& work) {
   for (int i = 0; i < static_cast<int>(work.at_zero.size()); ++i) {
@@ -304,11 +315,7 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
 
   while (work.steps < p.max_steps) {
     ++work.steps;
-    if (reflect) {
-      for (int i = pr0; i < pr_end; ++i) {
-        if (f(i) <= 0.0 && !at_zero[i]) f(i) = kReflect - f(i);
-      }
-    }
+    if (reflect) reflect_negatives(f, at_zero, pr0, pr_end);
     state = f;
     build_step(p, work);
     solve_step(p, work, f_hat);
@@ -366,27 +373,23 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
     }
     // Where the data pull p(r) values below zero, the steps settle on a state that the
     // reflection holds: each reflected value returns to where it was (f̂ = −3·f there), so the
-    // relaxed values keep changing sign while the state the steps start from stands still.
-    // That stationary state is the fixed point of the reflected steps (the one the sweeps
-    // approach); its prior and weights are those it was solved with.
+    // relaxed values keep changing sign while the state the steps start from stands still
+    // (or, early, the same points are reflected step after step while the state barely moves).
+    // With the bound those points go to zero and the steps on to the bounded fixed point;
+    // without it, or when its rounds are spent, the held state is the result, with the prior
+    // and weights of that state.
     reflected_steps = same_reflected ? reflected_steps + 1 : 0;
     const bool held_early = p.bound_at_zero && bound_rounds < kBoundRounds && any_reflected &&
                             reflected_steps >= kEarlyBindSteps &&
                             moved <= kEarlyBindMove * std::max(scale, kReflect);
     if (reflect && (held_early || moved <= p.tolerance * std::max(scale, kReflect)) && settled_x) {
       std::vector<char> below(static_cast<std::size_t>(n), 0);
-      for (int i = pr0; i < pr_end; ++i) {
-        if (f(i) <= 0.0 && !at_zero[i]) {
-          below[i] = 1;
-          f(i) = kReflect - f(i);
-        }
-      }
+      reflect_negatives(f, at_zero, pr0, pr_end, &below);
       if (!p.bound_at_zero || bound_rounds >= kBoundRounds) {
         settle_on(f, at_zero);
         return true;
       }
-      // The held points go to the bound, and the steps to the bounded problem's fixed point.
-      // Should they not settle there, the held state is the result.
+      // Should the bounded steps not settle, the first held state is the result.
       if (!held) held = HeldState{f, at_zero};
       for (int i = pr0; i < pr_end; ++i) {
         if (!below[i]) continue;
@@ -401,11 +404,7 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
     // G(x) − x cancel best (Anderson mixing over the last few steps) reaches the same fixed
     // point in fewer steps than the relaxation alone.
     Eigen::VectorXd next = f;
-    if (reflect) {
-      for (int i = pr0; i < pr_end; ++i) {
-        if (next(i) <= 0.0 && !at_zero[i]) next(i) = kReflect - next(i);
-      }
-    }
+    if (reflect) reflect_negatives(next, at_zero, pr0, pr_end);
     const Eigen::VectorXd residual = next - state;
     if (have_last) {
       residual_steps.col(slot) = residual - last_residual;
