@@ -14,6 +14,7 @@
 #include "dialogue.h"
 #include "result_files.h"
 #include "run_log.h"
+#include "run_options.h"
 #include "scratch_dir.h"
 #include "state.h"
 
@@ -273,7 +274,13 @@ TEST(DataInput, ReferenceCurvesGiveTheReferenceCountLines) {
 }
 
 TEST(DataInput, ReferenceQOfTheHighQCountFollowsQmax) {
-  // Data from q = 0.5 to 12 in steps of 0.5, volume fraction 0.05 so the count is used.
+  // Data from q = 0.5 to 12 in steps of 0.5, volume fraction 0.05 so the count is used; the
+  // classic solver, whose empirical structure unknowns the appended points pull to S(q) -> 1
+  // (the default solver's hard-sphere structure factor appends none).
+  struct ClassicSolver {
+    ClassicSolver() { run_options().solver = SolverMode::classic; }
+    ~ClassicSolver() { run_options().solver = SolverMode::converged; }
+  } classic;
   std::string data;
   for (int k = 1; k <= 24; ++k) data += std::to_string(0.5 * k) + " 1.0 0.1\n";
   struct Case {
@@ -292,6 +299,18 @@ TEST(DataInput, ReferenceQOfTheHighQCountFollowsQmax) {
     ASSERT_FALSE(added.empty()) << out;
     EXPECT_EQ(std::stoi(items_after(added, "= ").at(0)), c.added);
   }
+}
+
+TEST(DataInput, TheHardSphereStructureFactorAppendsNoHighQPoints) {
+  std::string data;
+  for (int k = 1; k <= 24; ++k) data += std::to_string(0.5 * k) + " 1.0 0.1\n";
+  ScratchDir dir;
+  dir.write("curve.dat", data);
+  const std::string out = run_to_conditioning({"curve.dat", "", "20", "", "0.05"});
+  const std::string added = line_with(out, "Number of points added (S(q)->1)   = ");
+  ASSERT_FALSE(added.empty()) << out;
+  EXPECT_EQ(std::stoi(items_after(added, "= ").at(0)), 0);
+  EXPECT_EQ(state().data4.n_data, 24);
 }
 
 // The final conditioning on a prepared state: counts, appended points, the

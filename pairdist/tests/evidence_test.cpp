@@ -301,10 +301,9 @@ TEST_F(Func, UpdatesTheAxialRatioFromTheMomentsOnlyWhenTheSearchAllowsIt) {
   }
 }
 
-TEST(FuncStorage, TheLargestSolutionWithAVolumeFractionLeavesTheParameterRowsIntact) {
-  // The dialogue's largest p(r) size, doubled by the interparticle unknowns,
-  // must end below the parameter rows of the solution column.
-  load_curve("dev_sphere_R30.dat");
+TEST_F(Func, TheLargestSolutionWithAVolumeFractionLeavesTheParameterRowsIntact) {
+  // The dialogue's largest p(r) size, doubled by the classic solver's interparticle
+  // unknowns, must end below the parameter rows of the solution column.
   AnalysisState& s = state();
   s.data3.n_pr = cap::kMaxPr;
   with_volume_fraction(0.02f, 3);

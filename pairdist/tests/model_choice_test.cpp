@@ -135,17 +135,28 @@ TEST(ModelChoice, ChoosesTheHardSphereTermsForARepulsiveSampleAndRecoversThePart
   ASSERT_EQ(ip.model, "hard-sphere") << run.parameters;
   EXPECT_EQ(ip.chosen_by, "evidence");
   EXPECT_GT(ip.log_evidence_with, ip.log_evidence_without + 100.0) << ip.line;
-  EXPECT_NEAR(ip.volume_fraction, kEta, 0.5 * kEta) << ip.line;
+  EXPECT_NEAR(ip.volume_fraction, kEta, 0.1 * kEta) << ip.line;
+  EXPECT_GT(ip.volume_fraction_spread, 0.0) << ip.line;
   EXPECT_LT(summary_value(run.parameters, "Chi-square for solution    :"), 1.5);
-  EXPECT_NEAR(summary_value(run.parameters, "Radius of gyration         :"), kSphereRg, 0.03 * kSphereRg);
+  double spread = 0.0;
+  EXPECT_NEAR(summary_value(run.parameters, "Radius of gyration         :", &spread), kSphereRg,
+              0.02 * kSphereRg);
+  EXPECT_GT(spread, 0.0);
   // The particle's I(0), not the depressed forward intensity of the sample.
-  EXPECT_NEAR(summary_value(run.parameters, "I(0) estimated             :"), kSphereI0, 0.05 * kSphereI0);
+  EXPECT_NEAR(summary_value(run.parameters, "I(0) estimated             :", &spread), kSphereI0,
+              0.03 * kSphereI0);
+  EXPECT_GT(spread, 0.0);
+  EXPECT_NEAR(summary_value(run.parameters, "Maximum diameter           :", &spread),
+              2.0 * kSphereRadius, 0.1 * 2.0 * kSphereRadius);
+  EXPECT_GT(spread, 0.0);
 }
 
 TEST(ModelChoice, FindsTheParticleWhereTheFirstSearchStopsAtAFarDiameter) {
   // A sphere of radius 25 Å at volume fraction 0.05 whose search with structure terms, led by
-  // the coarse grid of diameters, ends at 66 Å with a log evidence 31 below the particle's
-  // optimum near 48 Å. The second start (the diameter of a sphere of its Rg) finds that.
+  // the coarse grid of diameters around the particle-alone diameter, once ended at 66 Å with a
+  // log evidence 31 below the particle's optimum near 48 Å. The weight estimate now centres on
+  // spheres fitted to the low-q data, and a second start (the diameter of a sphere of the
+  // solution's Rg) remains for what that misses.
   ScratchDir dir;
   std::vector<Point> points;
   std::ifstream in(kTestData + "/sphere_R25_hardsphere_eta0.05.dat");

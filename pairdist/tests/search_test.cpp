@@ -79,7 +79,7 @@ std::vector<std::string> unexpected_lines(const SearchOutput& s) {
   static const std::regex kKnown(
       R"(| nfit = +[0-9]+|  maxent \*+| call linmin| eta > 0\.00001| -+| \*{30})"
       R"(| Using alpha_est = .* and d_max = .*| Ratio estimated from p\(r\) = .*)"
-      R"(| Problem!! Diameter = .*)");
+      R"(| Problem!! Diameter = .*| Hard-sphere start: diameter .* volume fraction .*)");
   std::vector<std::string> odd;
   for (const std::string& l : s.lines) {
     if (!std::regex_match(l, kRow) && !std::regex_match(l, kKnown)) odd.push_back(l);

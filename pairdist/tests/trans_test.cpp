@@ -1,12 +1,16 @@
 // Transformation matrix: background column, q = 0 rows, appended rows, extra columns, the
-// 'K' kernel cut-off, slit smearing against a direct quadrature of the slit integral, and
-// J0 against the library's double-precision Bessel function.
+// 'K' kernel cut-off, slit smearing against a direct quadrature of the slit integral, the
+// hard-sphere structure factor on the p(r) columns, and J0 against the library's
+// double-precision Bessel function.
 #include "trans.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
+
+#include "hard_sphere_structure.h"
 
 namespace {
 
@@ -36,17 +40,21 @@ TransSetup plain(int n_data) { return TransSetup{n_data, 0, 0, 'D', 60.0f, 0.0f,
 std::vector<real> g_a(static_cast<size_t>(cap::kMaxUnknown + 1) * kLd);
 real element(int i, int j) { return g_a[static_cast<size_t>(j) * kLd + (i - 1)]; }
 
-// ∫₀^T w(t)·sinc(√(q² + t²)·r) dt / ∫₀^T w(t) dt by composite Simpson in double.
-double slit_average(double q, double r, double c, int power, double t_max) {
+// ∫₀^T w(t)·S(|q|)·sinc(|q|·r) dt / ∫₀^T w(t) dt, |q| = √(q² + t²), by composite Simpson in
+// double; S = 1 unless a structure factor is given.
+double slit_average(double q, double r, double c, int power, double t_max,
+                    const std::function<double(double)>& structure = nullptr) {
   const int n = 20000;
   const double h = t_max / n;
   double num = 0.0, den = 0.0;
   for (int l = 0; l <= n; ++l) {
     const double t = l * h;
     const double weight = std::exp(-c * c * std::pow(t, power));
-    const double x = std::sqrt(q * q + t * t) * r;
+    const double q_slit = std::sqrt(q * q + t * t);
+    const double x = q_slit * r;
     const double simpson = (l == 0 || l == n) ? 1.0 : (l % 2 ? 4.0 : 2.0);
-    num += simpson * weight * (x == 0.0 ? 1.0 : std::sin(x) / x);
+    const double s = structure ? structure(q_slit) : 1.0;
+    num += simpson * weight * s * (x == 0.0 ? 1.0 : std::sin(x) / x);
     den += simpson * weight;
   }
   return num / den;
@@ -150,6 +158,38 @@ TEST(Trans, SmearedDebyeKernelMatchesTheSlitIntegral) {
         const double expected =
             dr * slit_average(q[i], grid.r[j], k.c, static_cast<int>(k.power), k.t_max);
         EXPECT_NEAR(element(i, j), expected, k.tolerance * dr) << i << ", " << j;
+      }
+    }
+  }
+}
+
+// The hard-sphere structure factor multiplies the particle's intensity, and the slit averages
+// that product; the flat background is not the particles' and keeps its column.
+TEST(Trans, HardSphereStructureFactorMultipliesTheParticleColumnsOnly) {
+  const int n_pr = 30, n_data = 12;
+  const Grid grid(n_pr, 0, 70.0f);
+  const std::vector<real> q = q_points(n_data, 0.006f, 0.02f);
+  constexpr real kEta = 0.15f;
+  constexpr real kDiameter = 70.0f;
+  const auto structure = [](double qv) {
+    return hard_sphere_structure_factor(qv, kDiameter, kEta);
+  };
+  const double dr = grid.r[2] - grid.r[1];
+  for (real c_smear : {0.0f, 10.0f}) {
+    SCOPED_TRACE(testing::Message() << "c_smear " << c_smear);
+    TransSetup setup{n_data, 0, 0, 'D', kDiameter, c_smear, 2.0f};
+    ASSERT_TRUE(trans(g_a.data(), q.data(), grid.r.data(), n_pr, kLd, setup));
+    const std::vector<real> alone(g_a.begin(), g_a.begin() + (n_pr + 1) * kLd);
+    setup.hs_eta = kEta;
+    setup.hs_diameter = kDiameter;
+    ASSERT_TRUE(trans(g_a.data(), q.data(), grid.r.data(), n_pr, kLd, setup));
+    for (int i = 1; i <= n_data; ++i) {
+      EXPECT_EQ(element(i, 0), alone[i - 1]) << "background column, point " << i;
+      for (int j : {1, 7, 19, n_pr}) {
+        const double expected =
+            c_smear == 0.0f ? structure(q[i]) * alone[j * kLd + i - 1]
+                            : dr * slit_average(q[i], grid.r[j], c_smear, 2, 1.0, structure);
+        EXPECT_NEAR(element(i, j), expected, 2e-4 * dr) << i << ", " << j;
       }
     }
   }

@@ -71,6 +71,8 @@ struct Data3 {
   real solutions[cap::kMaxSolutions + 1][cap::kSolutionRows];
   int n_sol;                           // next column to fill; 0 = nothing recorded
   real reg_weight[cap::kMaxUnknown + 1];  // reg_weight(0 … 1000) per-unknown weights
+  // solution_eta(1 … 1000): the volume fraction of each recorded solution
+  real solution_eta[cap::kMaxSolutions + 1];
 };
 
 struct Data4 {

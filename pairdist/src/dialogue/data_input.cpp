@@ -18,6 +18,7 @@
 #include "format.h"
 #include "free_input.h"
 #include "intensity_scale.h"
+#include "interparticle_model.h"
 #include "regularised_solution.h"
 #include "io.h"
 #include "run_context.h"
@@ -393,7 +394,9 @@ void condition_data() {
   int& n_data = s.data4.n_data;
   int& n_added = s.data1.n_added;
 
-  if (s.data6.eta_est == 0.0f) n_added = 0;
+  // Zero-intensity points appended at high q pull the empirical structure unknowns to
+  // S(q) -> 1; the hard-sphere structure factor goes to 1 there by itself.
+  if (s.data6.eta_est == 0.0f || hard_sphere_product_model(s)) n_added = 0;
   print_line(FreeLine().text("Number of data points in data file = ").integer(data_summary().ndata));
   print_line(FreeLine().text("Number of data points after rebin  = ").integer(n_data));
   print_line(FreeLine().text("Number of points added (S(q)->1)   = ").integer(n_added));

@@ -371,7 +371,7 @@ std::optional<RunStop> ask_questions_5_to_15() {
 
   if (s.data6.eta_est == 0.0f) {
     // No volume fraction given: the default solver may let the evidence choose.
-    offer_interparticle_choice(eta_empty, s.data1.n_added);
+    offer_interparticle_choice(eta_empty);
     s.data1.n_added = 0;
     s.data1.n_extra = 0;
   }

@@ -7,12 +7,11 @@
 
 InterparticleChoice& interparticle_choice() { return current_run().part<InterparticleChoice>(); }
 
-void offer_interparticle_choice(bool volume_fraction_empty, int n_added) {
+void offer_interparticle_choice(bool volume_fraction_empty) {
   const AnalysisState& s = state();
   InterparticleChoice& c = interparticle_choice();
   c = InterparticleChoice{};
   const char t = s.data15.transform;
   c.automatic = volume_fraction_empty && run_options().solver == SolverMode::converged &&
-                (t == 'D' || t == 'N') && s.cputime.prior_mode == 'O' && n_added > 0;
-  c.n_added = c.automatic ? n_added : 0;
+                (t == 'D' || t == 'N') && s.cputime.prior_mode == 'O';
 }

@@ -8,7 +8,6 @@
 // What the run knows about its interparticle model.
 struct InterparticleChoice {
   bool automatic = false;    // no volume fraction given: the evidence chooses
-  int n_added = 0;           // S(q)->1 points the trial with a structure factor appends
   bool tried = false;        // the search with the structure terms ran
   bool chosen = false;       // the structure terms are part of the results
   real eta_start = 0.0f;     // start volume fraction of that search
@@ -26,6 +25,6 @@ struct InterparticleChoice {
 InterparticleChoice& interparticle_choice();
 
 // Dialogue, after the last question: with an empty volume-fraction answer, the converged
-// solver and the p(r) transformations (D, N) with the smoothness prior, the evidence chooses;
-// n_added is the count of S(q)->1 points the data input found.
-void offer_interparticle_choice(bool volume_fraction_empty, int n_added);
+// solver and the p(r) transformations (D, N) with the smoothness prior, the evidence chooses
+// (between the particle alone and its intensity times the hard-sphere structure factor).
+void offer_interparticle_choice(bool volume_fraction_empty);

@@ -136,6 +136,7 @@ void record_solution(const real x[], const RegularisedResult& sol, real ln_alpha
   column[row::kLnAlpha] = ln_alpha;
   column[row::kChi2] = s.data2.chi2_red;
   column[row::kDmax] = s.data1.d_max;
+  d3.solution_eta[k] = s.data1.eta;
   d3.log_ev[k] = e;
   d3.n_sol += 1;
   if (d3.n_sol > cap::kMaxSolutions) {

@@ -26,7 +26,8 @@ Eigen::MatrixXd HyperPosterior::basis(const Eigen::MatrixXd& x) const {
   return b;
 }
 
-HyperPosterior::HyperPosterior(const Eigen::MatrixXd& coords, const std::vector<double>& weights) {
+HyperPosterior::HyperPosterior(const Eigen::MatrixXd& coords, const std::vector<double>& weights)
+    : columns_(static_cast<int>(coords.cols())) {
   const int n = static_cast<int>(weights.size());
   int heaviest = -1;
   for (int k = 0; k < n; ++k) {

@@ -25,6 +25,9 @@ class HyperPosterior {
 
   bool valid() const { return valid_; }
 
+  // Hyperparameter columns given (varying or not).
+  int dimension() const { return columns_; }
+
   // Variance of hyperparameter column c (0 when it does not vary).
   double variance(int c) const;
 
@@ -36,6 +39,7 @@ class HyperPosterior {
   Eigen::MatrixXd basis(const Eigen::MatrixXd& x) const;
 
   bool valid_ = false;
+  int columns_ = 0;
   std::vector<int> used_;        // solutions in the fit
   std::vector<int> varying_;     // hyperparameter columns that vary
   Eigen::VectorXd centre_;       // hyperparameters of the heaviest solution

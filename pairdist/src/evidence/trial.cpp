@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "evaluation_workspace.h"
+#include "interparticle_model.h"
 #include "regularised_solution.h"
 #include "run_options.h"
 #include "svd.h"
@@ -64,7 +65,7 @@ void evidence_log_det(const TrialSetup& t, EvaluationWorkspace& ws, TrialOutcome
   }
   out.log_det = log_det_of_evidence(ws, n_pr);
 
-  if (eta <= 1e-4f) {
+  if (eta <= 1e-4f || n_extra == 0) {
     singular_values(ws.gram, n_pr, n_pr, n_pr, ws.w_gram);
     out.has_good = true;
     out.good = good_parameters(ws.w_gram, ws.w, n_pr, alpha);
@@ -122,7 +123,7 @@ double evidence_log_det_double(const TrialSetup& t, EvaluationWorkspace& ws, dou
     log_det += std::log(w);
     good += std::fabs(lambda) / (alpha * w);
   }
-  if (t.eta <= 1e-4f) {
+  if (t.eta <= 1e-4f || t.n_extra == 0) {
     out.has_good = true;
     out.good = static_cast<real>(good);
   }
@@ -229,7 +230,7 @@ TrialScalars trial_scalars() {
 
 TrialStart start_trial(real x[], TrialScalars& sc, real& ln_alpha) {
   const AnalysisState& s = state();
-  if (s.data6.eta_est == 0.0f) sc.n_extra = 0;
+  if (s.data6.eta_est == 0.0f || hard_sphere_product_model(s)) sc.n_extra = 0;
   ln_alpha = 0.0f;
   if (!decode_trial(x, sc, ln_alpha)) return TrialStart::no_layout;
   if (!diameter_possible(sc.d_trial)) return TrialStart::impossible_diameter;
@@ -260,6 +261,7 @@ TrialSetup trial_setup(const TrialScalars& sc, real ln_alpha) {
   t.nfit = st.data8.nfit;
   t.maxit_steps = st.data9.maxit_steps;
   t.background = st.data7.f[1001] != 0.0f;
+  t.hard_spheres = hard_sphere_product_model(st);
   t.n_data = st.data4.n_data;
   t.n_added = st.data1.n_added;
   t.q = st.data3.q;
@@ -298,6 +300,7 @@ void compute_trial(const TrialSetup& t, EvaluationWorkspace& ws, TrialOutcome& o
   problem.nfit = t.nfit;
   problem.maxit_steps = t.maxit_steps;
   problem.background = t.background;
+  problem.hard_spheres = t.hard_spheres;
   problem.n_data = t.n_data;
   problem.n_added = t.n_added;
   problem.q = t.q;

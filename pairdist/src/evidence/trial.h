@@ -53,6 +53,7 @@ struct TrialSetup {
   char transform;
   char prior_mode;
   bool background;
+  bool hard_spheres;  // η multiplies the particle's intensity by S(q) (no extra unknowns)
   real c_smear;
   real smear_power;
   SolverMode solver;
@@ -74,7 +75,7 @@ struct TrialOutcome {
   real log_det;
   bool has_n_half;
   int n_half;
-  bool has_good;   // number of good parameters computed (η ≤ 1e-4)
+  bool has_good;   // number of good parameters computed (η ≤ 1e-4 or no extra unknowns)
   real good;
   real alpha_s;
   real e_float;    // log evidence without the axial-ratio term (single precision)

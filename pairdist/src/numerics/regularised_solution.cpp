@@ -142,8 +142,12 @@ bool prepare(const RegularisedProblem& p, RegularisedWork& work, real* f, real* 
   real step = p.d / static_cast<real>(n_pr);
   const PriorShape shape{p.d, p.eta, p.axratio, p.n_extra, p.prior_mode};
   if (!prior(m, n_pr, r, step, shape, res.d_trial)) return false;
-  const TransSetup setup{p.n_data, p.n_added,  p.n_extra,    p.transform,
-                         p.d,      p.c_smear,  p.smear_power};
+  TransSetup setup{p.n_data, p.n_added, p.n_extra,    p.transform,
+                   p.d,      p.c_smear, p.smear_power};
+  if (p.hard_spheres) {
+    setup.hs_eta = p.eta;
+    setup.hs_diameter = p.d;
+  }
   if (!trans(&work.a[0][0], p.q, r, n_pr, cap::kMaxData, setup)) return false;
   m[0] = 0.0f;
   f[0] = 0.0f;

@@ -41,6 +41,8 @@ struct RegularisedProblem {
   int nfit;          // hyperparameters the search varies (2 fixes the structure prior at 0)
   int maxit_steps;   // outer iterations of the minimiser so far; raises the sweep limit
   bool background;   // true: f(0), the flat background, is solved as well
+  bool hard_spheres; // true: η is the volume fraction of the hard-sphere structure factor
+                     // S(q; η, σ = d) multiplying the p(r) columns (n_extra is then 0)
   int n_data;        // data points, 3 … ld of `trans`, appended points included
   int n_added;       // points appended at the high-q end
   const real* q;     // q(1 … n_data), 1-based

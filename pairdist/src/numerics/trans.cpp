@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hard_sphere_structure.h"
+#include "interparticle_model.h"
+
 namespace {
 
 constexpr int kSlitNodes = 100;  // the slit integral uses nodes l = 0 … 100
@@ -79,6 +82,13 @@ bool trans(real* a, const real* q, const real* r, int n_pr, int ld, const TransS
   const int n_main = n_data - setup.n_added;
   const real dr = r[2] - r[1];
   auto at = [a, ld](int i, int j) -> real& { return a[static_cast<long>(j) * ld + (i - 1)]; };
+  const bool hard_spheres = setup.hs_eta > 0.0f;
+  auto structure = [&setup, hard_spheres](real q_value) -> real {
+    if (!hard_spheres) return 1.0f;
+    return static_cast<real>(hard_sphere_structure_factor(
+        static_cast<double>(q_value), static_cast<double>(setup.hs_diameter),
+        static_cast<double>(setup.hs_eta)));
+  };
 
   // Main block: the kernel times Δ; the background column (r = 0) and q = 0 rows get 0.1·Δ.
   if (setup.transform == 'K') {
@@ -109,6 +119,14 @@ bool trans(real* a, const real* q, const real* r, int n_pr, int ld, const TransS
           at(i, j) = dr * kernel(setup.transform, q[i], r[j], setup.d_max);
         }
       }
+    }
+  }
+
+  // The particles' interference multiplies their own intensity, not the background.
+  if (hard_spheres && setup.c_smear == 0.0f) {
+    for (int i = 1; i <= n_main; ++i) {
+      const real s = structure(q[i]);
+      for (int j = 1; j <= n_pr; ++j) at(i, j) *= s;
     }
   }
 
@@ -143,15 +161,21 @@ bool trans(real* a, const real* q, const real* r, int n_pr, int ld, const TransS
       // |q| along the slit, √(q² + t_l²), the same for every r
       real q_slit[kSlitNodes + 1];
       const real q2 = q[i] * q[i];
-      for (int l = 0; l <= kSlitNodes; ++l) q_slit[l] = std::sqrt(q2 + t2[l]);
+      // the slit weights, times the structure factor along the slit when there is one
+      real w_slit[kSlitNodes + 1];
+      for (int l = 0; l <= kSlitNodes; ++l) {
+        q_slit[l] = std::sqrt(q2 + t2[l]);
+        w_slit[l] = hard_spheres ? weight[l] * structure(q_slit[l]) : weight[l];
+      }
+      const real s_centre = structure(q[i]);
       for (int j = 1; j <= n_pr; ++j) {
         real s = 0.0f;
         for (int l = 0; l <= kSlitNodes; ++l) {
           const real big_q = q_slit[l] * r[j];
-          s += weight[l] * (big_q <= 1e-15f ? 1.0f : std::sin(big_q) / big_q);
+          s += w_slit[l] * (big_q <= 1e-15f ? 1.0f : std::sin(big_q) / big_q);
         }
         const real qr = q[i] * r[j];
-        const real h0 = qr <= 1e-15f ? 0.5f : 0.5f * std::sin(qr) / qr;
+        const real h0 = s_centre * (qr <= 1e-15f ? 0.5f : 0.5f * std::sin(qr) / qr);
         at(i, j) = norm * (s - h0) * dr;
       }
     }
@@ -174,9 +198,13 @@ bool trans(real* a, const real* q, const real* r, int n_pr, int ld, const TransS
 
 bool trans(real* a, const real* q, const real* r, int n_pr, int ld) {
   const AnalysisState& st = state();
-  const TransSetup setup{st.data4.n_data,      st.data1.n_added,     st.data1.n_extra,
-                         st.data15.transform,  st.data1.d_max,       st.data25.c_smear,
-                         st.data25.smear_power};
+  TransSetup setup{st.data4.n_data,      st.data1.n_added,     st.data1.n_extra,
+                   st.data15.transform,  st.data1.d_max,       st.data25.c_smear,
+                   st.data25.smear_power};
+  if (hard_sphere_product_model(st)) {
+    setup.hs_eta = st.data1.eta;
+    setup.hs_diameter = st.data1.d_max;
+  }
   return trans(a, q, r, n_pr, ld, setup);
 }
 

@@ -14,6 +14,10 @@ struct TransSetup {
   real d_max;        // current maximum diameter; sets the sub-step of the 'K' kernel
   real c_smear;      // slit-smearing width (> 0), 0 = no smearing
   real smear_power;  // smearing profile: 6.0 for exp(−c²t⁶), anything else exp(−c²t²)
+  // Hard-sphere structure factor S(q) multiplying the p(r) columns (the particle's intensity)
+  // but not the background: volume fraction (0 = none) and hard-sphere diameter [Å].
+  real hs_eta = 0.0f;
+  real hs_diameter = 0.0f;
 };
 
 // Fills a(1 … n_data, 0 … n_pr + n_extra).
@@ -25,7 +29,8 @@ struct TransSetup {
 bool trans(real* a, const real* q, const real* r, int n_pr, int ld, const TransSetup& setup);
 
 // State form: reads n_data, n_added, n_extra, transform, d_max, c_smear and smear_power
-// from the analysis state. Arguments as above.
+// from the analysis state, and with the hard-sphere structure factor model the current
+// volume fraction and maximum diameter. Arguments as above.
 bool trans(real* a, const real* q, const real* r, int n_pr, int ld);
 
 // Bessel function J0(x) of the first kind, order zero, from rational (|x| < 8) and

@@ -27,6 +27,9 @@ struct AveragedResults {
   MeanSpread reg_s;      // regulariser value S
   MeanSpread neg_log_ev; // minus log evidence
   MeanSpread excl;       // volume-fraction integral (minus excluded-volume ratio)
+  // With the hard-sphere structure factor model: the fitted volume fraction itself.
+  bool hard_spheres;
+  MeanSpread volume_fraction;
   MeanSpread rg;         // radius of gyration
   MeanSpread axratio;    // axial ratio
   MeanSpread good;       // number of good parameters

@@ -15,6 +15,7 @@
 #include "format.h"
 #include "hyper_posterior.h"
 #include "intensity_scale.h"
+#include "interparticle_model.h"
 #include "io.h"
 #include "posterior_spread.h"
 #include "random.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int kMaxAveraged = 990;  // columns the averaging may cover
 constexpr int kLowQPoints = 20;    // points added below the first q for the fit
+constexpr int kVolumeFractionColumn = -1;  // hyperparameter read from solution_eta, not a row
 
 real& T(int i, int k) { return state().data3.solutions[k][i]; }
 
@@ -382,11 +384,14 @@ HyperPosterior hyper_posterior(int total) {
   if (answers.log_alpha_step_factor > 0.5f) rows.push_back(row::kLnAlpha);
   const char mode = st.cputime.prior_mode;
   if ((mode == 'M' || mode == 'Q') && !answers.ratio_fixed) rows.push_back(row::kAxratio);
+  // The volume fraction of the hard-sphere structure factor, last: I(0) depends on it most.
+  if (hard_sphere_product_model(st)) rows.push_back(kVolumeFractionColumn);
   Eigen::MatrixXd coords(total, static_cast<int>(rows.size()));
   std::vector<double> weights(total);
   for (int k = 1; k <= total; ++k) {
     for (std::size_t c = 0; c < rows.size(); ++c) {
-      coords(k - 1, static_cast<int>(c)) = static_cast<double>(T(rows[c], k));
+      const real x = rows[c] == kVolumeFractionColumn ? st.data3.solution_eta[k] : T(rows[c], k);
+      coords(k - 1, static_cast<int>(c)) = static_cast<double>(x);
     }
     weights[k - 1] = static_cast<double>(w[k]);
   }
@@ -412,6 +417,10 @@ void hyper_parameter_spreads(int total, const real* i0, const HyperPosterior& hy
   // a fixed diameter keeps the spread of the discrete sample
   if (dialogue_answers().dmax_step_factor > 0.5f) {
     out.d.spread = static_cast<real>(std::sqrt(hyper.variance(0)));
+  }
+  if (out.hard_spheres) {
+    const double var = hyper.variance(hyper.dimension() - 1);
+    if (var > 0.0) out.volume_fraction.spread = static_cast<real>(std::sqrt(var));
   }
 }
 
@@ -573,7 +582,24 @@ void fitted_intensities(AveragedResults& out) {
   real* a = &st.work.a[0][0];
   real* adec = &st.work.adec[0][0];
   const int ld = cap::kMatrixRows;
+  // The hard-sphere structure factor of the mean solution: the weighted mean volume fraction
+  // and diameter (the state-form transformation reads them).
+  if (out.hard_spheres) {
+    st.data1.eta = out.volume_fraction.mean;
+    st.data1.d_max = out.d.mean;
+  }
   trans(a, q, r, n, ld);
+  // Smeared fit of the particle alone (background and p(r), no structure factor).
+  std::vector<real> particle;
+  if (out.hard_spheres) {
+    particle.resize(static_cast<std::size_t>(n + 1) * ld);
+    const real eta = st.data1.eta;
+    st.data1.eta = 0.0f;
+    TransSetup alone{st.data4.n_data, st.data1.n_added, 0, st.data15.transform,
+                     st.data1.d_max,  st.data25.c_smear, st.data25.smear_power};
+    trans(particle.data(), q, r, n, ld, alone);
+    st.data1.eta = eta;
+  }
   st.data25.c_smear = 0.0f;
   trans(adec, q, r, n, ld);
 
@@ -584,6 +610,10 @@ void fitted_intensities(AveragedResults& out) {
       fit_s += a[j * ld + (i - 1)] * f[j];
       fit_d += adec[j * ld + (i - 1)] * f[j];
       if (j == n) fit_p = fit_s;
+    }
+    if (out.hard_spheres) {
+      fit_p = 0.0f;
+      for (int j = 0; j <= n; ++j) fit_p += particle[static_cast<std::size_t>(j) * ld + (i - 1)] * f[j];
     }
     out.fit_s[i] = fit_s;
     out.fit_d[i] = fit_d;
@@ -645,6 +675,13 @@ void average_solutions(const ExtraSolutions& extra, AveragedResults& out) {
   std::vector<real> i0_column(cap::kMaxSolutions + 1);
   real* i0 = i0_column.data();
   per_solution_values(total, i0);
+  out.hard_spheres = hard_sphere_product_model(st);
+  out.volume_fraction = MeanSpread{0.0f, 0.0f};
+  if (out.hard_spheres) {
+    out.volume_fraction = weighted(total, st.data3.log_ev, st.data3.solution_eta);
+    std::vector<real> scratch(cap::kMaxSolutions + 1);
+    out.d = weighted_row(total, st.data3.log_ev, row::kDmax, scratch.data());
+  }
   fitted_intensities(out);
   write_fit_files(out);
 

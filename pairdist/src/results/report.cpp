@@ -196,9 +196,11 @@ real results_report(AveragedResults& res, real dr_common) {
   AnalysisState& st = state();
   const char transform = st.data15.transform;
 
-  // 1. Volume fraction from the excluded-volume integral and the shape.
+  // 1. Volume fraction: the hard-sphere structure factor's own, or from the excluded-volume
+  // integral and the shape.
   const real e = volume_fraction_factor(res.pro.mean);
-  const MeanSpread phi{res.excl.mean / e, res.excl.spread / e};
+  const MeanSpread phi = res.hard_spheres ? res.volume_fraction
+                                          : MeanSpread{res.excl.mean / e, res.excl.spread / e};
 
   // 2. Fixed axial ratios of the size and cross-section/thickness kernels.
   if (transform == 'S' || transform == 'B' || transform == 'C') {

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "data_input.h"
 #include "data_range.h"
 #include "format.h"
+#include "hard_sphere_start.h"
 #include "low_q_residuals.h"
 #include "posterior_spread.h"
 #include "trans.h"
@@ -151,20 +151,26 @@ SearchStatus search_with_model_choice(SearchResult& result) {
   const bool deficit = c.low_q_points == 0 || c.low_q_score <= kLowQBelowFit;
   if (!deficit && !c.downturn) return without;
 
-  // The start: the volume fraction whose S(0) is the ratio of data to fit at the first point.
-  c.eta_start = fit[1] > 0.0f ? hard_sphere_eta_for_s0(static_cast<double>(s.data3.iq[1] / fit[1]))
-                              : kEtaDefault;
+  // The start: the volume fraction of spheres with hard-sphere interference fitted to the
+  // low-q data (the search centres its weight estimate on their diameter); failing that, the
+  // volume fraction whose S(0) is the ratio of data to fit at the first point.
+  const HardSphereStart spheres = hard_sphere_start(q, y, sd);
+  if (spheres.found) {
+    c.eta_start = std::fmin(kEtaHigh, std::fmax(kEtaLow, static_cast<real>(spheres.eta)));
+  } else {
+    c.eta_start = fit[1] > 0.0f
+                      ? hard_sphere_eta_for_s0(static_cast<double>(s.data3.iq[1] / fit[1]))
+                      : kEtaDefault;
+  }
   const std::unique_ptr<SearchSnapshot> after_without = take_snapshot();
   const SearchResult result_without = result;
 
   restore_snapshot(*before);
   AnalysisState& st = state();
   st.data6.eta_est = c.eta_start;
-  append_structure_points(c.n_added);
   print_line(FreeLine());
   print_line(FreeLine().text("Trying the hard-sphere structure factor, volume fraction from ")
                  .real(c.eta_start));
-  print_line(FreeLine().text("Number of points added (S(q)->1)   = ").integer(c.n_added));
   c.tried = true;
   SearchResult result_with{};
   SearchStatus with = hyperparameter_search(result_with);
@@ -187,7 +193,6 @@ SearchStatus search_with_model_choice(SearchResult& result) {
     st.data6.eta_est = c.eta_start;
     st.data6.dmax_est = d_sphere;
     st.test.test = 1;  // log(alpha) estimated at that diameter
-    append_structure_points(c.n_added);
     print_line(FreeLine());
     print_line(FreeLine().text("Trying again from the diameter ").real(d_sphere));
     SearchResult result_second{};

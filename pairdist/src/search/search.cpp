@@ -11,6 +11,8 @@
 #include "evidence.h"
 #include "failure_figures.h"
 #include "format.h"
+#include "hard_sphere_start.h"
+#include "interparticle_model.h"
 #include "posterior_spread.h"
 #include "powell.h"
 
@@ -115,7 +117,9 @@ SearchStatus hyperparameter_search(SearchResult& result) {
   AnalysisState& s = state();
   const DialogueAnswers& answers = dialogue_answers();
 
-  s.data1.n_extra = s.data3.n_pr;
+  // The empirical interparticle model solves a hole and structure unknown per p(r) point; the
+  // hard-sphere structure factor product has none.
+  s.data1.n_extra = hard_sphere_product_model(s) ? 0 : s.data3.n_pr;
 
   print_line(FreeLine().text(kBlankLine));
   print_line(FreeLine().text(kBlankLine));
@@ -127,6 +131,18 @@ SearchStatus hyperparameter_search(SearchResult& result) {
   print_line(FreeLine());
   print_line(FreeLine().text("nfit = ").integer(nfit));
   print_line(FreeLine());
+  // With the hard-sphere structure factor the diameter is also the spheres' interaction
+  // diameter: a weight estimate over diameters far from the particle's finds a structure
+  // factor that fits only the lowest points, and the search stays there. Unless a diameter was
+  // given, the weight estimate is centred on spheres fitted to the low-q data.
+  if (hard_sphere_product_model(s) && s.test.test == 0) {
+    const HardSphereStart spheres = hard_sphere_start_of_data();
+    if (spheres.found) {
+      s.data6.dmax_est = static_cast<real>(2.0 * spheres.radius);
+      print_line(FreeLine().text("Hard-sphere start: diameter").real(s.data6.dmax_est)
+                     .text(" volume fraction").real(static_cast<real>(spheres.eta)));
+    }
+  }
 
   if (nfit == 3) print_line(FreeLine().text(" maxent *************"));
   const TrialLayout layout{nfit,
