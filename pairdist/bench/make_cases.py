@@ -6,6 +6,8 @@ the developer data) for cases the developer data do not cover:
                         structure factor (effective radius R, volume fraction eta)
   sphere_R<R>           the same sphere without structure factor
   <NAME>_bg<pct>        a truth file's curve plus a flat background of pct % of its I(0)
+  <NAME>_hs<eta>_R<R>   a truth file's particle (any shape) times the Percus-Yevick structure
+                        factor of hard spheres of effective radius R at volume fraction eta
 
 The noise model is the developer data's, sd^2 = (I_true + 2B)/(k q/q_max), with k and B chosen
 so that the first point has 1 % relative error and the top tenth of the q range a median of
@@ -13,7 +15,7 @@ so that the first point has 1 % relative error and the top tenth of the q range 
 particle's; `structure_factor.volfraction` and `background_true` hold the rest.
 
     python3 pairdist/bench/make_cases.py OUT_DIR [--sphere R:ETA ...] [--background FILE:PCT ...]
-                                         [--seed N]
+                                         [--structure FILE:ETA:R ...] [--seed N]
 
 The examples in the note: --sphere 25:0.05 --sphere 30:0.10 --sphere 40:0.15 --sphere 30:0
 --background DATA/dev_sphere_R30.truth.json:1
@@ -139,11 +141,28 @@ def background_case(truth_path, percent):
     return truth
 
 
+def structure_case(truth_path, eta, radius):
+    """The truth file's noise-free particle curve times S(q); noise as the developer data's."""
+    truth = json.load(open(truth_path))
+    nf = truth["noise_free"]
+    q = nf["q"]
+    p_q = nf["I_true"]
+    i_true = [pi * percus_yevick(qi, radius, eta) for qi, pi in zip(q, p_q)]
+    k, b = noise_constants(q, p_q, i_true)
+    nf["I_true"] = i_true
+    truth["noise"] = {"model": "sd^2 = (I_true + 2*B) / (k * q/q_max)", "k": k, "B": b}
+    truth["structure_factor"] = {"model": "Percus-Yevick hard spheres, I = P(q)*S(q)",
+                                 "radius_effective": radius, "volfraction": eta,
+                                 "S0": percus_yevick(0.0, radius, eta)}
+    return truth
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("out_dir")
     ap.add_argument("--sphere", action="append", default=[], help="R:ETA")
     ap.add_argument("--background", action="append", default=[], help="TRUTH_FILE:PERCENT")
+    ap.add_argument("--structure", action="append", default=[], help="TRUTH_FILE:ETA:RADIUS")
     ap.add_argument("--seed", type=int, default=4242)
     args = ap.parse_args()
     os.makedirs(args.out_dir, exist_ok=True)
@@ -158,6 +177,12 @@ def main():
         base = os.path.basename(path).replace(".truth.json", "")
         name = f"{base}_bg{float(percent):g}"
         write_case(args.out_dir, name, background_case(path, float(percent)), seed)
+        seed += 1
+    for case in args.structure:
+        path, eta, radius = case.rsplit(":", 2)
+        base = os.path.basename(path).replace(".truth.json", "")
+        name = f"{base}_hs{float(eta):g}_R{float(radius):g}"
+        write_case(args.out_dir, name, structure_case(path, float(eta), float(radius)), seed)
         seed += 1
 
 
