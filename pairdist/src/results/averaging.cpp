@@ -514,11 +514,11 @@ void diameter_support_and_range(int total, int n_pr, AveragedResults& out) {
   const EvidenceInterval range = evidence_interval(d, log_w, kDiameterEvidenceDrop);
   if (!range.valid || !(data.q_last > 0.0f)) return;
   // The data resolve p(r) to about π/q_max in r: a thinner tail beyond the evidence's
-  // upper edge changes the curve within the noise, and the end of p(r) is not placed
-  // closer than half of it below the mean, however sharp a rough evidence over d looks.
+  // upper edge changes the curve within the noise. Below, the evidence falls steeply (the
+  // data need p(r) out to there), and its own edge is the interval's.
   const double resolution = 3.141592653589793 / static_cast<double>(data.q_last);
   const double mean = static_cast<double>(out.d.mean);
-  const double low = std::min(range.low, mean - 0.5 * resolution);
+  const double low = std::min(range.low, mean);
   const double high = std::max(range.high, mean) + resolution;
   out.d_interval = true;
   out.d_low = static_cast<real>(low);
