@@ -11,6 +11,8 @@
 // afresh, as the method states it; tests and benchmarks compare the two.
 #include "regularised_solution.h"
 
+#include "interparticle_model.h"
+
 #include <cmath>
 
 #include "prior.h"
@@ -146,7 +148,7 @@ bool prepare(const RegularisedProblem& p, RegularisedWork& work, real* f, real* 
                    p.d,      p.c_smear, p.smear_power};
   if (p.hard_spheres) {
     setup.hs_eta = p.eta;
-    setup.hs_diameter = p.d;
+    setup.hs_diameter = hard_sphere_diameter(p.d, p.n_pr);
   }
   if (!trans(&work.a[0][0], p.q, r, n_pr, cap::kMaxData, setup)) return false;
   m[0] = 0.0f;

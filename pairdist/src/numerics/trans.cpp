@@ -196,14 +196,19 @@ bool trans(real* a, const real* q, const real* r, int n_pr, int ld, const TransS
   return true;
 }
 
+TransSetup trans_setup_of_state() {
+  const AnalysisState& st = state();
+  return TransSetup{st.data4.n_data,     st.data1.n_added, st.data1.n_extra,
+                    st.data15.transform, st.data1.d_max,   st.data25.c_smear,
+                    st.data25.smear_power};
+}
+
 bool trans(real* a, const real* q, const real* r, int n_pr, int ld) {
   const AnalysisState& st = state();
-  TransSetup setup{st.data4.n_data,      st.data1.n_added,     st.data1.n_extra,
-                   st.data15.transform,  st.data1.d_max,       st.data25.c_smear,
-                   st.data25.smear_power};
+  TransSetup setup = trans_setup_of_state();
   if (hard_sphere_product_model(st)) {
     setup.hs_eta = st.data1.eta;
-    setup.hs_diameter = st.data1.d_max;
+    setup.hs_diameter = hard_sphere_diameter(st.data1.d_max, n_pr);
   }
   return trans(a, q, r, n_pr, ld, setup);
 }

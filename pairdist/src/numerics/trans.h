@@ -28,9 +28,13 @@ struct TransSetup {
 // Returns false (and writes nothing) when the sizes exceed ld or cap::kMaxUnknown.
 bool trans(real* a, const real* q, const real* r, int n_pr, int ld, const TransSetup& setup);
 
-// State form: reads n_data, n_added, n_extra, transform, d_max, c_smear and smear_power
-// from the analysis state, and with the hard-sphere structure factor model the current
-// volume fraction and maximum diameter. Arguments as above.
+// The settings of the analysis state: n_data, n_added, n_extra, transform, d_max, c_smear and
+// smear_power (no structure factor).
+TransSetup trans_setup_of_state();
+
+// State form: the settings above, and with the hard-sphere structure factor model the
+// current volume fraction and the diameter of the trial's p(r) support (during a search).
+// Arguments as above.
 bool trans(real* a, const real* q, const real* r, int n_pr, int ld);
 
 // Bessel function J0(x) of the first kind, order zero, from rational (|x| < 8) and

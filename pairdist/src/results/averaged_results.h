@@ -30,6 +30,7 @@ struct AveragedResults {
   // With the hard-sphere structure factor model: the fitted volume fraction itself.
   bool hard_spheres;
   MeanSpread volume_fraction;
+  real hs_diameter;      // and the spheres' diameter, the mean solution's [Å]
   MeanSpread rg;         // radius of gyration
   MeanSpread axratio;    // axial ratio
   MeanSpread good;       // number of good parameters

@@ -582,26 +582,26 @@ void fitted_intensities(AveragedResults& out) {
   real* a = &st.work.a[0][0];
   real* adec = &st.work.adec[0][0];
   const int ld = cap::kMatrixRows;
+  TransSetup setup = trans_setup_of_state();
   // The hard-sphere structure factor of the mean solution: the weighted mean volume fraction
-  // and diameter (the state-form transformation reads them).
+  // and the particle's diameter.
   if (out.hard_spheres) {
-    st.data1.eta = out.volume_fraction.mean;
-    st.data1.d_max = out.d.mean;
+    setup.hs_eta = out.volume_fraction.mean;
+    setup.hs_diameter = out.hs_diameter;
   }
-  trans(a, q, r, n, ld);
+  trans(a, q, r, n, ld, setup);
   // Smeared fit of the particle alone (background and p(r), no structure factor).
   std::vector<real> particle;
   if (out.hard_spheres) {
     particle.resize(static_cast<std::size_t>(n + 1) * ld);
-    const real eta = st.data1.eta;
-    st.data1.eta = 0.0f;
-    TransSetup alone{st.data4.n_data, st.data1.n_added, 0, st.data15.transform,
-                     st.data1.d_max,  st.data25.c_smear, st.data25.smear_power};
+    TransSetup alone = setup;
+    alone.n_extra = 0;  // its columns 0 … n only
+    alone.hs_eta = 0.0f;
     trans(particle.data(), q, r, n, ld, alone);
-    st.data1.eta = eta;
   }
   st.data25.c_smear = 0.0f;
-  trans(adec, q, r, n, ld);
+  setup.c_smear = 0.0f;
+  trans(adec, q, r, n, ld, setup);
 
   out.n_fit = n_data - st.data1.n_added;
   for (int i = 1; i <= out.n_fit; ++i) {
@@ -677,10 +677,12 @@ void average_solutions(const ExtraSolutions& extra, AveragedResults& out) {
   per_solution_values(total, i0);
   out.hard_spheres = hard_sphere_product_model(st);
   out.volume_fraction = MeanSpread{0.0f, 0.0f};
+  out.hs_diameter = 0.0f;
   if (out.hard_spheres) {
     out.volume_fraction = weighted(total, st.data3.log_ev, st.data3.solution_eta);
     std::vector<real> scratch(cap::kMaxSolutions + 1);
-    out.d = weighted_row(total, st.data3.log_ev, row::kDmax, scratch.data());
+    const MeanSpread d = weighted_row(total, st.data3.log_ev, row::kDmax, scratch.data());
+    out.hs_diameter = hard_sphere_diameter(d.mean, n_pr_search);
   }
   fitted_intensities(out);
   write_fit_files(out);
