@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hard_sphere_structure.h"
 #include "jacobi_reference.h"
 #include "svd.h"
 
@@ -470,6 +471,47 @@ TEST(ConvergedSolution, BackgroundUnknownRecoversAKnownFlatBackground) {
   ASSERT_GE(g_run.result.check, g_run.result.conv_threshold);
   EXPECT_NEAR(level(), flat, 0.1 * flat);
   EXPECT_LT(std::fabs(converged_level - flat), std::fabs(level() - flat));
+}
+
+TEST(ConvergedSolution, HardSphereStructureFactorLeavesTheParticleAloneInPr) {
+  // A noise-free sphere curve (R = 30, I(0) = 0.17734) times the hard-sphere structure factor
+  // of its own diameter at volume fraction 0.1, sd 1 % plus a constant: with the structure
+  // factor the solution settles on the particle's p(r) (its area I(0)/(4π)), without it the
+  // depressed low q cannot be fitted.
+  Curve c;
+  const double radius = 30.0;
+  const double i0 = 0.17734;
+  const double eta = 0.1;
+  for (int i = 1; i <= 150; ++i) {
+    const double q = 0.004 + 0.003 * i;
+    const double x = q * radius;
+    const double amplitude = 3.0 * (std::sin(x) - x * std::cos(x)) / (x * x * x);
+    const double intensity =
+        i0 * amplitude * amplitude * hard_sphere_structure_factor(q, 2.0 * radius, eta);
+    const double sd = 0.01 * intensity + 2e-5;
+    c.q.push_back(static_cast<real>(q));
+    c.y.push_back(static_cast<real>(intensity));
+    c.var.push_back(static_cast<real>(sd * sd));
+  }
+  const int n_pr = 50;
+  // the p(r) support ends one grid step beyond d: at the sphere's diameter
+  RegularisedProblem p = sphere_problem(c, static_cast<real>(2.0 * radius * n_pr / (n_pr + 1)),
+                                        14.0f, n_pr);
+  p.solver = SolverMode::converged;
+  p.eta = static_cast<real>(eta);
+  p.hard_spheres = true;
+  ASSERT_EQ(solve(p), RegularisedEnd::normal);
+  ASSERT_TRUE(g_run.result.settled);
+  EXPECT_LT(g_run.result.chi2_red, 0.1);
+  const double dr = g_run.r[2] - g_run.r[1];
+  double area = 0.0;
+  for (int j = 1; j <= n_pr; ++j) area += g_run.f[j] * dr;
+  // the transformation's kernel is sin(qr)/(qr)·Δr, so the area under f is I(0)
+  EXPECT_NEAR(area, i0, 0.01 * i0);
+
+  p.hard_spheres = false;
+  ASSERT_EQ(solve(p), RegularisedEnd::normal);
+  EXPECT_GT(g_run.result.chi2_red, 10.0);
 }
 
 TEST(ConvergedSolution, ChiSquareChangesSmoothlyWithTheDiameter) {
