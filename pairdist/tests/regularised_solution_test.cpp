@@ -514,6 +514,35 @@ TEST(ConvergedSolution, HardSphereStructureFactorLeavesTheParticleAloneInPr) {
   EXPECT_GT(g_run.result.chi2_red, 10.0);
 }
 
+TEST(ConvergedSolution, SettlesStronglyRegularisedTrialsWhereTheRelaxationStalls) {
+  // The sphere curve on its own scale (I and sd divided by the largest I, as the analysis
+  // holds it): at these weights the relaxed steps stop making progress after a few tens of
+  // steps, and the trial used to fall back to a thousand sweeps short of the threshold.
+  Curve c = load_curve();
+  const real top = *std::max_element(c.y.begin() + 1, c.y.end());
+  for (int i = 1; i <= c.n_data(); ++i) {
+    c.y[i] /= top;
+    c.var[i] /= top * top;
+  }
+  struct Case {
+    real d, log_alpha;
+  };
+  for (const Case k : {Case{15.0f, 29.0f}, Case{20.0f, 31.0f}, Case{25.0f, 27.0f}}) {
+    SCOPED_TRACE(testing::Message() << "d " << k.d << " ln alpha " << k.log_alpha);
+    RegularisedProblem p = sphere_problem(c, k.d, k.log_alpha);
+    p.solver = SolverMode::converged;
+    ASSERT_EQ(solve(p), RegularisedEnd::normal);
+    const RegularisedResult& res = g_run.result;
+    EXPECT_TRUE(res.settled);
+    EXPECT_LT(res.n_it, 200);
+    EXPECT_GE(res.check, res.conv_threshold);
+    // the solution solves the fixed-point system built with its own prior and weights
+    const FixedPointWork& fp = g_work.fixed_point;
+    const Eigen::VectorXd left = fp.system * fp.f;
+    EXPECT_LE((left - fp.rhs).lpNorm<Eigen::Infinity>(), 1e-6 * fp.rhs.lpNorm<Eigen::Infinity>());
+  }
+}
+
 TEST(ConvergedSolution, ChiSquareChangesSmoothlyWithTheDiameter) {
   // The fixed point is a smooth function of the diameter when its normal equations are exact.
   // A sphere of radius 25 Å (noise-free intensities, the simulated curves' errors) at one α:

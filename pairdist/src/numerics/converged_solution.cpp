@@ -262,6 +262,105 @@ double own_row_value(const FixedPointProblem& p, const FixedPointWork& work,
   return (wi * (work.v(i) - off) + p.alpha * m_rest) / (wi * b_ii + p.alpha * (1.0 - p_ii));
 }
 
+// Newton's method on the same fixed-point equations, for a start the steps could not settle:
+// G(f) = W(f)·(b·f − v) + α·(f − P·f) = 0 over the free p(r) rows (W = |P·f + 1e-10| follows
+// f), (b·f − v)(0) = 0 for the background, f(k) = 0 for the points held at zero. Its Jacobian
+// is the step's system plus the weights' own response, diag(sign(m)·(b·f − v))·P. Points that
+// a step would take below zero are held at zero (the positivity bound), and a held point whose
+// own row would give it more than 1e-4 of max|f| is let go again. True when it converged;
+// work then holds the solution, its prior, weights and system (with the bound in at_zero).
+constexpr int kNewtonSteps = 12;
+constexpr int kNewtonPatience = 4;
+constexpr double kNewtonProgress = 0.1;
+constexpr int kNewtonHalvings = 12;
+
+bool newton_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
+  const int n = static_cast<int>(work.f.size());
+  const int pr0 = 1 - p.first;
+  const int pr_end = pr0 + p.n_pr;
+  Eigen::VectorXd& f = work.f;
+  std::vector<char>& at_zero = work.at_zero;
+  for (int i = pr0; i < pr_end; ++i) {
+    if (p.positive && f(i) <= 0.0) {
+      at_zero[i] = 1;
+      f(i) = 0.0;
+    }
+  }
+  // G(x) with the prior, weights and system of x built into work
+  auto residual_at = [&](Eigen::VectorXd& g) {
+    build_step(p, work);
+    g.noalias() = work.system * f - work.rhs;
+    return g.lpNorm<Eigen::Infinity>();
+  };
+  Eigen::VectorXd g(n), g_trial(n);
+  double norm = residual_at(g);
+  const double first_norm = norm;
+  int releases = 0;
+  for (int step = 0; step < kNewtonSteps && std::isfinite(norm); ++step) {
+    // Newton's steps converge fast or not at all from here: give up on slow progress.
+    if (step >= kNewtonPatience && norm > kNewtonProgress * first_norm) return false;
+    Eigen::MatrixXd jacobian = work.system;
+    const Eigen::VectorXd misfit = work.b * f - work.v;
+    for (int i = pr0; i < pr_end; ++i) {
+      if (at_zero[i]) continue;
+      const double sign = work.m(i) + kWeightFloor < 0.0 ? -1.0 : 1.0;
+      if (p.positive) jacobian.row(i) += sign * misfit(i) * work.prior_map.row(i);
+    }
+    const Eigen::VectorXd delta = jacobian.partialPivLu().solve(-g);
+    if (!delta.allFinite()) return false;
+    const Eigen::VectorXd start = f;
+    double scale = 0.0;
+    for (int i = pr0; i < pr_end; ++i) scale = std::max(scale, std::fabs(start(i)));
+    // the longest step, halved until the residual falls
+    double lambda = 1.0;
+    double trial_norm = HUGE_VAL;
+    for (int k = 0; k < kNewtonHalvings; ++k, lambda *= 0.5) {
+      f = start + lambda * delta;
+      trial_norm = residual_at(g_trial);
+      if (trial_norm < norm) break;
+    }
+    if (!(trial_norm < norm)) {
+      f = start;
+      residual_at(g);
+      return false;
+    }
+    // points taken below zero are held there
+    bool bound = false;
+    if (p.positive && p.bound_at_zero) {
+      for (int i = pr0; i < pr_end; ++i) {
+        if (!at_zero[i] && f(i) < 0.0) {
+          at_zero[i] = 1;
+          f(i) = 0.0;
+          bound = true;
+        }
+      }
+    }
+    g = g_trial;
+    norm = bound ? residual_at(g) : trial_norm;
+    const double moved = (lambda * delta.segment(pr0, p.n_pr)).lpNorm<Eigen::Infinity>();
+    if (bound || moved > p.tolerance * std::max(scale, kReflect)) continue;
+    bool any_negative = false;
+    for (int i = pr0; i < pr_end; ++i) any_negative = any_negative || (!at_zero[i] && f(i) <= 0.0);
+    if (any_negative && p.positive) return false;
+    bool released = false;
+    if (releases < kBoundRounds) {
+      for (int i = pr0; i < pr_end; ++i) {
+        if (at_zero[i] && own_row_value(p, work, f, i) > kReleaseFraction * scale) {
+          at_zero[i] = 0;
+          released = true;
+        }
+      }
+    }
+    if (!released) {
+      work.settled = true;
+      return true;
+    }
+    ++releases;
+    norm = residual_at(g);
+  }
+  return false;
+}
+
 }  // namespace
 
 bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
@@ -439,6 +538,17 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
     } else if (++steps_since_best >= kStallSteps) {
       break;
     }
+  }
+  // Where the steps neither settled nor found a state the reflection holds, or hold one only
+  // because the bounded steps did not settle, Newton's method on the same equations may.
+  if (p.bound_at_zero && p.n_extra == 0 && p.prior_mode == 'O') {
+    const Eigen::VectorXd start = held ? held->f : f;
+    const std::vector<char> start_zero = held ? held->at_zero : at_zero;
+    f = start;
+    at_zero = start_zero;
+    if (newton_fixed_point(p, work)) return true;
+    f = start;
+    at_zero = start_zero;
   }
   if (held) {
     settle_on(held->f, held->at_zero);
