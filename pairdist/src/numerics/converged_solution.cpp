@@ -262,6 +262,20 @@ double own_row_value(const FixedPointProblem& p, const FixedPointWork& work,
   return (wi * (work.v(i) - off) + p.alpha * m_rest) / (wi * b_ii + p.alpha * (1.0 - p_ii));
 }
 
+// A point held at zero that its own row would give more than 1e-4 of max|f| (`scale`) at
+// the solution in work.f is let go; true when any was.
+bool release_held_points(const FixedPointProblem& p, FixedPointWork& work, int from, int to,
+                         double scale) {
+  bool released = false;
+  for (int i = from; i < to; ++i) {
+    if (work.at_zero[i] && own_row_value(p, work, work.f, i) > kReleaseFraction * scale) {
+      work.at_zero[i] = 0;
+      released = true;
+    }
+  }
+  return released;
+}
+
 // Newton's method on the same fixed-point equations, for a start the steps could not settle:
 // G(f) = W(f)·(b·f − v) + α·(f − P·f) = 0 over the free p(r) rows (W = |P·f + 1e-10| follows
 // f), (b·f − v)(0) = 0 for the background, f(k) = 0 for the points held at zero. Its Jacobian
@@ -342,16 +356,7 @@ bool newton_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
     bool any_negative = false;
     for (int i = pr0; i < pr_end; ++i) any_negative = any_negative || (!at_zero[i] && f(i) <= 0.0);
     if (any_negative && p.positive) return false;
-    bool released = false;
-    if (releases < kBoundRounds) {
-      for (int i = pr0; i < pr_end; ++i) {
-        if (at_zero[i] && own_row_value(p, work, f, i) > kReleaseFraction * scale) {
-          at_zero[i] = 0;
-          released = true;
-        }
-      }
-    }
-    if (!released) {
+    if (releases >= kBoundRounds || !release_held_points(p, work, pr0, pr_end, scale)) {
       work.settled = true;
       return true;
     }
@@ -453,17 +458,7 @@ bool solve_fixed_point(const FixedPointProblem& p, FixedPointWork& work) {
       f = f_hat;
       work.m.noalias() = work.prior_map * f;
       work.m += work.prior_const;
-      // A point held at zero that its own row would now give a positive value is let go.
-      bool released = false;
-      if (bound_rounds < kBoundRounds) {
-        for (int i = pr0; i < pr_end; ++i) {
-          if (at_zero[i] && own_row_value(p, work, f, i) > kReleaseFraction * scale) {
-            at_zero[i] = 0;
-            released = true;
-          }
-        }
-      }
-      if (!released) {
+      if (bound_rounds >= kBoundRounds || !release_held_points(p, work, pr0, pr_end, scale)) {
         work.settled = true;
         return true;
       }
