@@ -53,6 +53,12 @@ TEST(ResultWarnings, EachCheckFiresOnItsFixture) {
   const Case cases[] = {
       {"chi-square high", [](WarningInputs& in) { in.chi2 = 2.4; }, "chi-square per point 2.4"},
       {"chi-square low", [](WarningInputs& in) { in.chi2 = 0.3; }, "outside 0.5 ... 1.5"},
+      {"chi-square high with the hard-sphere structure factor fitted",
+       [](WarningInputs& in) {
+         in.chi2 = 7.7;
+         in.hard_spheres = true;
+       },
+       "a particle far from spherical"},
       {"p(r) zero over half its range",
        [](WarningInputs& in) {
          for (std::size_t l = 0; l < in.p.size(); ++l) {

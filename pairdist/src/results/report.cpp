@@ -117,6 +117,7 @@ std::vector<std::string> run_warnings(const AveragedResults& res, real dr_common
   in.back_spread = static_cast<double>(back_spread);
   in.q_max = static_cast<double>(data.q_last);
   in.repulsion_advice = repulsion_advice();
+  in.hard_spheres = res.hard_spheres;
   return result_warnings(in);
 }
 

@@ -105,9 +105,18 @@ std::vector<std::string> result_warnings(const WarningInputs& in) {
                     " is above 1.5 and the misfit sits at low q, where the data lie below the "
                     "fit (residual score " + number(low_q_score) + "): " + repulsion);
     } else {
+      // Hard spheres of the particle's largest dimension misdescribe the interference of
+      // elongated particles, and p(r) cannot make up for it.
+      const std::string shape =
+          in.hard_spheres && in.chi2 > kChi2High
+              ? "; with the hard-sphere structure factor fitted, a particle far from spherical "
+                "(which hard spheres of its diameter do not describe) gives this too: measure a "
+                "more dilute sample"
+              : "";
       out.push_back("Warning: chi-square per point " + number(in.chi2) +
                     " is outside 0.5 ... 1.5: check the scale of the standard deviations, or the "
-                    "model is too stiff or too loose (try more p(r) points or another dmax)");
+                    "model is too stiff or too loose (try more p(r) points or another dmax)" +
+                    shape);
     }
   }
 

@@ -26,6 +26,7 @@ struct WarningInputs {
   double back_spread = 0.0;    // and spread
   double q_max = 0.0;          // largest q used
   std::string repulsion_advice;  // what to do when the data lie below the fit at low q
+  bool hard_spheres = false;     // the hard-sphere structure factor is part of the fit
 };
 
 // The warnings that fire, in the order of the checks above.

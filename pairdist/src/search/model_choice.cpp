@@ -287,13 +287,15 @@ std::string interparticle_line(real eta, real eta_spread) {
 std::string repulsion_advice() {
   const InterparticleChoice& c = interparticle_choice();
   const AnalysisState& s = state();
-  char text[240];
+  char text[360];
   if (c.automatic && c.tried && !c.with_failed) {
     std::snprintf(text, sizeof text,
                   "the hard-sphere structure factor was tried and %s by the evidence (log "
                   "evidence %.2f with, %.2f without)%s",
                   c.chosen ? "chosen" : "not chosen", c.log_ev_with, c.log_ev_without,
-                  c.chosen ? "; where a misfit remains, try another start with --volume-fraction"
+                  c.chosen ? "; where a misfit remains, the particle may be far from spherical, "
+                             "which hard spheres of its diameter do not describe: measure a more "
+                             "dilute sample"
                            : "");
     return text;
   }
