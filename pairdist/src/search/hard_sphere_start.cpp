@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "hard_sphere_structure.h"
+#include "run_context.h"
 #include "state.h"
 
 namespace {
@@ -72,7 +73,19 @@ HardSphereStart hard_sphere_start(const std::vector<double>& q, const std::vecto
   return best;
 }
 
+namespace {
+
+// The start of the running analysis, once found.
+struct StartOfData {
+  bool found_once = false;
+  HardSphereStart start;
+};
+
+}  // namespace
+
 HardSphereStart hard_sphere_start_of_data() {
+  StartOfData& kept = current_run().part<StartOfData>();
+  if (kept.found_once) return kept.start;
   const AnalysisState& s = state();
   std::vector<double> q, y, sd;
   for (int i = 1; i <= s.data4.n_data - s.data1.n_added; ++i) {
@@ -80,5 +93,6 @@ HardSphereStart hard_sphere_start_of_data() {
     y.push_back(static_cast<double>(s.data3.iq[i]));
     sd.push_back(std::sqrt(static_cast<double>(s.data3.sd[i])));
   }
-  return hard_sphere_start(q, y, sd);
+  kept = StartOfData{true, hard_sphere_start(q, y, sd)};
+  return kept.start;
 }

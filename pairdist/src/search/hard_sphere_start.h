@@ -22,5 +22,6 @@ HardSphereStart hard_sphere_start(const std::vector<double>& q, const std::vecto
                                   const std::vector<double>& sd);
 
 // The same for the data in use of the running analysis (q, intensities and variances of the
-// analysis state, without appended points).
+// analysis state, without appended points), found once per analysis: the model choice and the
+// search with the structure factor both start from it, and the data do not change between.
 HardSphereStart hard_sphere_start_of_data();

@@ -154,7 +154,7 @@ SearchStatus search_with_model_choice(SearchResult& result) {
   // The start: the volume fraction of spheres with hard-sphere interference fitted to the
   // low-q data (the search centres its weight estimate on their diameter); failing that, the
   // volume fraction whose S(0) is the ratio of data to fit at the first point.
-  const HardSphereStart spheres = hard_sphere_start(q, y, sd);
+  const HardSphereStart spheres = hard_sphere_start_of_data();
   if (spheres.found) {
     c.eta_start = std::fmin(kEtaHigh, std::fmax(kEtaLow, static_cast<real>(spheres.eta)));
   } else {
