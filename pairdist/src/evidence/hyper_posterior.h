@@ -1,13 +1,13 @@
-// Posterior of the hyperparameters (maximum diameter, ln α, axial ratio) in the Laplace
-// approximation, from the recorded solutions and their evidence weights. The search samples
-// the hyperparameters densely near the optimum and sparsely around it, so the weighted
-// spread of the discrete sample counts the close solutions many times over and understates
-// the width of the evidence; a quadratic fit of ln(weight) over the hyperparameters gives
-// the width of the evidence itself. The spread of any per-solution value X then follows from
-// its gradient over the hyperparameters: var X = gᵀ·C·g, C the hyperparameter covariance.
-// Where the evidence is one-sided (a maximum diameter: steep below, nearly flat above) a
-// quadratic misstates it; the interval that the evidence supports is then read from the
-// recorded solutions directly.
+// Posterior of the hyperparameters (maximum diameter, ln α, axial ratio or volume fraction) in
+// the Laplace approximation, from the recorded solutions and their evidence weights. The
+// search samples the hyperparameters densely near the optimum and sparsely around it, so the
+// weighted spread of the discrete sample counts the close solutions many times over and
+// understates the width of the evidence; a quadratic fit of ln(weight) over the
+// hyperparameters gives the width of the evidence itself. The spread of any per-solution value
+// X then follows from its gradient over the hyperparameters: var X = gᵀ·C·g, C the
+// hyperparameter covariance. Where the evidence is one-sided (a maximum diameter: steep below,
+// nearly flat above) a quadratic misstates it; the interval that the evidence supports is then
+// read from the recorded solutions directly.
 #pragma once
 
 #include <Eigen/Dense>
