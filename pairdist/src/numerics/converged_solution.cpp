@@ -134,17 +134,16 @@ void build_weights(const FixedPointProblem& p, const FixedPointWork& work,
 
 // The row-scaled fixed-point system: W(k)·(b·f)(k) + α·(f(k) − (P·f)(k)) = W(k)·v(k) + α·c(k)
 // for the regularised unknowns, (b·f)(0) = v(0) for the background.
+// Formed whole-matrix (column by column) rather than row by row: the same products and sums.
 void build_system(const FixedPointProblem& p, FixedPointWork& work) {
-  const int n = static_cast<int>(work.v.size());
-  work.system = work.b;
-  work.rhs = work.v;
-  for (int i = p.first == 0 ? 1 : 0; i < n; ++i) {
-    const double wi = work.w(i);
-    work.system.row(i) *= wi;
-    work.rhs(i) *= wi;
-    work.system.row(i) -= p.alpha * work.prior_map.row(i);
-    work.system(i, i) += p.alpha;
-    work.rhs(i) += p.alpha * work.prior_const(i);
+  work.system.noalias() = work.w.asDiagonal() * work.b;
+  work.system.noalias() -= p.alpha * work.prior_map;
+  work.system.diagonal().array() += p.alpha;
+  work.rhs = work.w.cwiseProduct(work.v);
+  work.rhs.noalias() += p.alpha * work.prior_const;
+  if (p.first == 0) {
+    work.system.row(0) = work.b.row(0);
+    work.rhs(0) = work.v(0);
   }
 }
 
