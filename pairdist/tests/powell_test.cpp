@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -229,6 +230,124 @@ TEST(Powell, KeepsAFrozenCoordinateWhenAnotherDirectionIsAlmostFrozen) {
   EXPECT_EQ(p[1], 5.0f);
   bool stop = false;
   EXPECT_FLOAT_EQ(fret, bowl(p, stop));
+}
+
+// The points a line search evaluates, and those it named ahead before each evaluation.
+struct LineRecord {
+  std::vector<real> evaluated;
+  std::vector<real> named;
+  // How many evaluated points (after the first `skip`) had been named before their turn.
+  int named_before(std::size_t skip, const std::vector<std::size_t>& named_count_at) const {
+    int hits = 0;
+    for (std::size_t i = skip; i < evaluated.size(); ++i) {
+      const auto end = named.begin() + static_cast<long>(named_count_at[i]);
+      hits += std::find(named.begin(), end, evaluated[i]) != end ? 1 : 0;
+    }
+    return hits;
+  }
+};
+
+TEST(Brent, NamesAheadTheGoldenSectionStepsItTakesAndEvaluatesTheSamePoints) {
+  struct Case {
+    const char* name;
+    LineFunction f;
+    bool all_golden;  // a flat function: every parabola is refused
+  };
+  for (const Case& c : {Case{"flat", [](real, bool&) { return 1.0f; }, true},
+                        Case{"V", [](real x, bool&) { return std::fabs(x - 0.3f); }, false},
+                        Case{"parabola", [](real x, bool&) { return (x - 1.7f) * (x - 1.7f); },
+                             false}}) {
+    SCOPED_TRACE(c.name);
+    LineRecord plain;
+    LineRecord ahead;
+    std::vector<std::size_t> named_count_at;  // names made before each evaluation
+    const LineFunction record_plain = [&](real x, bool& s) {
+      plain.evaluated.push_back(x);
+      return c.f(x, s);
+    };
+    const LineFunction record_ahead = [&](real x, bool& s) {
+      ahead.evaluated.push_back(x);
+      named_count_at.push_back(ahead.named.size());
+      return c.f(x, s);
+    };
+    const LineAhead name = [&](const std::vector<real>& xs) {
+      ahead.named.insert(ahead.named.end(), xs.begin(), xs.end());
+    };
+    real xmin_plain = 0.0f;
+    real xmin_ahead = 0.0f;
+    bool stop = false;
+    const real v_plain = brent(-1.0f, 0.5f, 4.0f, record_plain, 0.001f, xmin_plain, stop);
+    const real v_ahead = brent(-1.0f, 0.5f, 4.0f, record_ahead, 0.001f, xmin_ahead, stop, &name);
+    EXPECT_EQ(ahead.evaluated, plain.evaluated);
+    EXPECT_EQ(xmin_ahead, xmin_plain);
+    EXPECT_EQ(v_ahead, v_plain);
+    ASSERT_GT(ahead.evaluated.size(), 3u);
+    const int hits = ahead.named_before(1, named_count_at);
+    if (c.all_golden) {
+      EXPECT_EQ(hits, static_cast<int>(ahead.evaluated.size()) - 1);
+    } else {
+      EXPECT_GE(hits, 1);
+    }
+  }
+}
+
+TEST(Mnbrak, NamesTheSecondAndThirdPointOfEitherDirectionBeforeTheFirstEvaluation) {
+  for (const real centre : {5.0f, -5.0f}) {
+    SCOPED_TRACE(centre);
+    std::vector<real> evaluated;
+    std::vector<real> named;
+    const LineFunction f = [&](real x, bool&) {
+      evaluated.push_back(x);
+      return (x - centre) * (x - centre);
+    };
+    const LineAhead name = [&](const std::vector<real>& xs) {
+      if (evaluated.empty()) named.insert(named.end(), xs.begin(), xs.end());
+    };
+    real ax = 0.0f, bx = 1.0f, cx = 0.0f, fa = 0.0f, fb = 0.0f, fc = 0.0f;
+    bool stop = false;
+    mnbrak(ax, bx, cx, fa, fb, fc, f, stop, &name);
+    ASSERT_GE(evaluated.size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) {
+      EXPECT_NE(std::find(named.begin(), named.end(), evaluated[i]), named.end()) << i;
+    }
+  }
+}
+
+TEST(Powell, NamingPointsAheadChangesNoEvaluationAndNamesPointsOfTheSpace) {
+  const KnownMinimum bowl = known_minima()[0];
+  auto run = [&](const PointsAhead* ahead, std::vector<std::vector<real>>& evaluated) {
+    std::vector<real> p = bowl.start;
+    std::vector<real> xi = axis_directions(bowl.n, bowl.n, 1.0f);
+    const Objective f = [&](real x[], bool& s) {
+      evaluated.emplace_back(x, x + bowl.n);
+      return bowl.func(x, s);
+    };
+    int iter = 0;
+    real fret = 0.0f;
+    F1com line{};
+    testing::internal::CaptureStdout();
+    powell(f, p.data(), xi.data(), bowl.n, bowl.n, 1e-4f, iter, fret, line, nullptr, ahead);
+    testing::internal::GetCapturedStdout();
+    return p;
+  };
+  std::vector<std::vector<real>> plain_points;
+  std::vector<std::vector<real>> ahead_points;
+  std::vector<std::vector<real>> named;
+  const PointsAhead name = [&](const std::vector<std::vector<real>>& points) {
+    for (const auto& point : points) {
+      EXPECT_EQ(point.size(), static_cast<std::size_t>(bowl.n));
+      named.push_back(point);
+    }
+  };
+  const std::vector<real> p_plain = run(nullptr, plain_points);
+  const std::vector<real> p_ahead = run(&name, ahead_points);
+  EXPECT_EQ(p_ahead, p_plain);
+  EXPECT_EQ(ahead_points, plain_points);
+  int hits = 0;
+  for (const auto& point : ahead_points) {
+    hits += std::find(named.begin(), named.end(), point) != named.end() ? 1 : 0;
+  }
+  EXPECT_GE(hits, 2);  // at least the third point of each first bracket
 }
 
 TEST(Mnbrak, BracketsAMinimumInEitherDirection) {

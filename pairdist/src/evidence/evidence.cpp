@@ -16,6 +16,7 @@
 #include "regularised_solution.h"
 #include "run_clock.h"
 #include "run_context.h"
+#include "speculative_trials.h"
 #include "trials_ahead.h"
 
 namespace {
@@ -214,14 +215,16 @@ namespace {
 // equal setup gives an equal outcome, so these are taken over instead of solved again.
 class RecentTrials {
  public:
-  const TrialOutcome& outcome_of(const TrialSetup& setup) {
+  // A trial computed speculatively (`speculative`, when given) is taken over from there.
+  const TrialOutcome& outcome_of(const TrialSetup& setup, SpeculativeTrials* speculative) {
     for (Entry& e : entries_) {
       if (e.outcome && same_setup(e.setup, setup)) return *e.outcome;
     }
     Entry& e = entries_[next_];
     next_ = (next_ + 1) % kKept;
-    if (!e.outcome) e.outcome = std::make_unique<TrialOutcome>();
     e.setup = setup;
+    if (speculative != nullptr && speculative->take(setup, e.outcome)) return *e.outcome;
+    if (!e.outcome) e.outcome = std::make_unique<TrialOutcome>();
     compute_trial(setup, driver_workspace(), *e.outcome);
     return *e.outcome;
   }
@@ -315,7 +318,7 @@ real finish_trial(real x[], real ln_alpha, const TrialOutcome& out, bool& stop) 
 
 }  // namespace
 
-real func(real x[], bool& stop, TrialsAhead* ahead) {
+real func(real x[], bool& stop, TrialsAhead* ahead, SpeculativeTrials* speculative) {
   AnalysisState& s = state();
   Data1& d1 = s.data1;
   Data3& d3 = s.data3;
@@ -346,7 +349,7 @@ real func(real x[], bool& stop, TrialsAhead* ahead) {
 
   const TrialSetup setup = trial_setup(sc, ln_alpha);
   const TrialOutcome* outcome = ahead != nullptr ? ahead->take(setup) : nullptr;
-  if (outcome == nullptr) outcome = &recent_trials().outcome_of(setup);
+  if (outcome == nullptr) outcome = &recent_trials().outcome_of(setup, speculative);
   return finish_trial(x, ln_alpha, *outcome, stop);
 }
 

@@ -20,10 +20,13 @@ constexpr real kImpossibleDiameter = 1e9f;
 // place. Sets `stop` when the inner-iteration or elapsed-time budget is
 // exhausted: the run must then end with the failure figures and
 // budget_stop_line(); nothing is recorded for that trial.
-// With `ahead`, a trial whose setup was computed ahead (on another thread) takes that
-// outcome instead of computing it again; everything else happens as without it.
+// With `ahead` (or `speculative`), a trial whose setup was computed ahead (on another
+// thread) takes that outcome instead of computing it again; everything else happens as
+// without it.
 class TrialsAhead;
-real func(real x[], bool& stop, TrialsAhead* ahead = nullptr);
+class SpeculativeTrials;
+real func(real x[], bool& stop, TrialsAhead* ahead = nullptr,
+          SpeculativeTrials* speculative = nullptr);
 
 // Log evidence of a solution that did not converge: 30·E when E ≤ 0, E/30
 // otherwise, so that either sign makes it less probable.

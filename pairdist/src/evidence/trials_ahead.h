@@ -1,4 +1,4 @@
-// Trials of the evidence computed ahead on worker threads. A search phase whose trial
+// Trials of the evidence computed ahead on the trial pool. A search phase whose trial
 // vectors are known in advance (the regularisation-weight grid, the extra solutions of the
 // error estimate) hands them over; a small persistent pool computes each one's solution and
 // evidence in its own workspace while the driver, in the method's order, starts, finishes
@@ -14,11 +14,7 @@
 #include <vector>
 
 #include "trial.h"
-
-// Threads that compute trials: the count of the run options (-j N in the answers-file
-// mode), else PAIRDIST_THREADS when set to a positive number, else the number of cores.
-// 1 computes everything on the driver's thread.
-int evaluation_threads();
+#include "trial_pool.h"
 
 class TrialsAhead {
  public:

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "state.h"
 
@@ -26,6 +27,12 @@ using Objective = std::function<real(real x[], bool& stop)>;
 
 // A function of one variable with the same stop request.
 using LineFunction = std::function<real(real x, bool& stop)>;
+
+// Points the minimiser may evaluate next, named before it evaluates the current one so that
+// they can be computed ahead; it evaluates every point through the objective as before,
+// named or not. PointsAhead gets points of n components, LineAhead positions on the line.
+using PointsAhead = std::function<void(const std::vector<std::vector<real>>& points)>;
+using LineAhead = std::function<void(const std::vector<real>& xs)>;
 
 enum class MinimiserStatus {
   kConverged,  // the fractional decrease of one outer iteration fell below ftol
@@ -48,27 +55,33 @@ constexpr int kBrentMaxIter = 100;    // silent iteration limit of brent
 // iter the number of outer iterations and fret the value at p. The outer
 // iteration count is also written to *outer_count (when not null) at the start
 // of each outer iteration, because the objective may read it. Prints
-// "call linmin" for every extrapolated direction it accepts.
+// "call linmin" for every extrapolated direction it accepts. With `ahead`, the
+// line searches name the points they may evaluate next.
 MinimiserStatus powell(const Objective& func, real p[], real xi[], int n, int np, real ftol,
-                       int& iter, real& fret, F1com& line, int* outer_count);
+                       int& iter, real& fret, F1com& line, int* outer_count,
+                       const PointsAhead* ahead = nullptr);
 
 // Minimises func along the line p + x·xi. On return xi := x_min·xi,
 // p := p + xi and fret is the value at the minimum. `line` holds the origin and
 // direction of the line while it runs. An all-zero xi leaves p, xi and fret
 // as they are, without evaluating func.
-MinimiserStatus linmin(const Objective& func, real p[], real xi[], int n, real& fret, F1com& line);
+MinimiserStatus linmin(const Objective& func, real p[], real xi[], int n, real& fret, F1com& line,
+                       const PointsAhead* ahead = nullptr);
 
 // Brackets a minimum of f: from the points ax, bx (swapped on entry so that f
 // decreases from a to b) steps downhill until f rises again. On return
-// ax < bx < cx or ax > bx > cx with f(bx) below f(ax) and f(cx).
+// ax < bx < cx or ax > bx > cx with f(bx) below f(ax) and f(cx). With `ahead`, names
+// b and the third point of either direction before evaluating a.
 void mnbrak(real& ax, real& bx, real& cx, real& fa, real& fb, real& fc, const LineFunction& f,
-            bool& stop);
+            bool& stop, const LineAhead* ahead = nullptr);
 
 // Refines the bracket (ax, bx, cx) to the minimum of f within the fractional
 // tolerance tol (plus an absolute 1e-4) by golden-section steps and parabolic
 // interpolation. Returns the value at the minimum and sets xmin. After
-// 100 iterations it returns its best point without a message.
-real brent(real ax, real bx, real cx, const LineFunction& f, real tol, real& xmin, bool& stop);
+// 100 iterations it returns its best point without a message. With `ahead`, names before
+// each evaluation the golden-section steps that would follow it, for either outcome.
+real brent(real ax, real bx, real cx, const LineFunction& f, real tol, real& xmin, bool& stop,
+           const LineAhead* ahead = nullptr);
 
 // The objective along the current line: func(line_origin + x·line_dir).
 real f1dim(real x, const Objective& func, F1com& line, bool& stop);

@@ -3,8 +3,11 @@
 // final evaluation. Single precision throughout.
 #include "search.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "alpha_estimate.h"
 #include "dialogue_answers.h"
@@ -15,6 +18,7 @@
 #include "interparticle_model.h"
 #include "posterior_spread.h"
 #include "powell.h"
+#include "speculative_trials.h"
 
 namespace {
 
@@ -187,11 +191,24 @@ SearchStatus hyperparameter_search(SearchResult& result) {
   // A fixed ratio is not re-estimated from the moments either, in this search
   // or in the evaluations that follow it.
   s.data16.skip_ratio_update = answers.ratio_fixed ? 1 : 0;
-  const Objective evidence = [](real x[], bool& stop) { return func(x, stop); };
+  // The line searches name the points they may evaluate next; idle workers compute them.
+  SpeculativeTrials speculative;
+  const Objective evidence = [&speculative](real x[], bool& stop) {
+    return func(x, stop, nullptr, &speculative);
+  };
+  const PointsAhead ahead = [&speculative](const std::vector<std::vector<real>>& points) {
+    std::vector<std::array<real, 4>> xs;
+    for (const std::vector<real>& point : points) {
+      std::array<real, 4> x{};
+      std::copy_n(point.begin(), std::min<std::size_t>(point.size(), 4), x.begin());
+      xs.push_back(x);
+    }
+    speculative.offer(xs);
+  };
   real fret = 0.0f;
   int iterations = 0;
   if (powell(evidence, hyper, directions, nfit, kDirectionsLd, answers.ftol, iterations, fret,
-             s.f1com, &s.data9.maxit_steps) == MinimiserStatus::kStopped) {
+             s.f1com, &s.data9.maxit_steps, &ahead) == MinimiserStatus::kStopped) {
     return SearchStatus::kBudgetExhausted;
   }
   bool stop = false;
