@@ -32,8 +32,10 @@ constexpr int kFixedPointMaxStepsExtra = 40;   // the same with interparticle un
 
 // The sweep is also compiled for 256-bit vectors, chosen at load time where the processor
 // has them. Its column updates are element-wise without fused multiply-add, so both
-// versions give the same numbers.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// versions give the same numbers. (Not under the thread sanitizer, whose instrumented
+// chooser would run before the sanitizer itself is set up.)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(__SANITIZE_THREAD__)
 #define PAIRDIST_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
 #else
 #define PAIRDIST_WIDE_VECTORS
