@@ -1,11 +1,15 @@
 // The Guinier window and the low-q test on small simulated curves: a clean sphere, the same
 // sphere with large aggregates (upturn), with interparticle repulsion (downturn), and with a
-// single outlier among its lowest-q points, which must not count as an upturn. Also the
-// automatic qmin of the data range and its report lines read back.
+// single outlier among its lowest-q points, which must not count as an upturn; a curve whose
+// aggregates' wiggles run through the particle's range. Also the automatic qmin of the data
+// range, its warnings and its report lines read back.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "data_range.h"
@@ -185,6 +189,59 @@ TEST(DataRange, AnAutomaticQminLeavesOutAnUpturnAndAGivenOneKeepsIt) {
   EXPECT_EQ(given.guinier.trend, LowQTrend::upturn);  // still warned about
   ASSERT_EQ(data_range_warnings(given).size(), 1u);
   EXPECT_NE(data_range_warnings(given)[0].find("kept because qmin was given"), std::string::npos);
+}
+
+// A curve of the test data: q, I, sd per line; lines starting with # are comments.
+Curve read_curve(const std::string& name) {
+  Curve c;
+  std::ifstream in(std::string(PAIRDIST_TEST_DATA) + "/" + name);
+  EXPECT_TRUE(in) << name;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    double q = 0.0, i = 0.0, sd = 0.0;
+    if (fields >> q >> i >> sd) {
+      c.q.push_back(q);
+      c.i.push_back(i);
+      c.sd.push_back(sd);
+    }
+  }
+  return c;
+}
+
+TEST(GuinierAnalysis, AStraightStretchFarOutUnderTheAggregatesWigglesIsNoGuinierWindow) {
+  // Aggregates of radius 124 Å whose form-factor wiggles run through the whole Guinier range of
+  // a prolate of Rg 22.2 Å: no window there passes the straightness tests, and far out (q
+  // 0.26 … 0.38 1/Å) the decay of the curve is straight with an Rg of 3.4 Å, which the curve,
+  // ending at q = 0.5 1/Å, does not resolve. The window is the particle's, near its range.
+  const Curve c = read_curve("agg_prolate_15_15_45_f2.9pct_R124.dat");
+  const double rg_true = 22.2;
+  const GuinierAnalysis g = guinier_analysis(c.q, c.i, c.sd);
+  ASSERT_TRUE(g.found);
+  EXPECT_LT(g.q_first * rg_true, 1.0) << "q " << g.q_first;
+  EXPECT_NEAR(g.rg, rg_true, 0.25 * rg_true);
+  EXPECT_EQ(g.trend, LowQTrend::upturn);
+  const DataRange range = choose_data_range(c.q, c.i, c.sd, false, 0.0001);
+  EXPECT_LT(range.qmin * rg_true, 1.0);
+}
+
+TEST(DataRange, AnAutomaticQminBeyondTheGuinierRangeWarnsThatTheAggregatesHideIt) {
+  const Curve c = sphere_curve(aggregates, one);
+  const DataRange automatic = choose_data_range(c.q, c.i, c.sd, false, 0.0001);
+  ASSERT_GT(automatic.left_out, 0);
+  // The particle's Rg puts the automatic qmin inside its Guinier range: one warning.
+  EXPECT_EQ(data_range_warnings(automatic, "", kSphereRg).size(), 1u);
+  // A particle three times larger would start there beyond q·Rg 0.9: the second warning.
+  const double larger = 3.0 * kSphereRg;
+  ASSERT_GT(automatic.qmin * larger, kHiddenGuinierQRg);
+  const std::vector<std::string> warnings = data_range_warnings(automatic, "", larger);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[1].find("the aggregates hide the particle's Guinier range"),
+            std::string::npos) << warnings[1];
+  // Without the particle's Rg, or with a qmin that was given, no such warning.
+  EXPECT_EQ(data_range_warnings(automatic).size(), 1u);
+  const DataRange given = choose_data_range(c.q, c.i, c.sd, true, automatic.qmin);
+  EXPECT_EQ(data_range_warnings(given, "", larger).size(), 1u);
 }
 
 TEST(DataRange, ADownturnKeepsEveryPointAndSuggestsAVolumeFraction) {

@@ -86,16 +86,26 @@ DataRange choose_data_range(const std::vector<double>& q, const std::vector<doub
 }
 
 std::vector<std::string> data_range_warnings(const DataRange& range,
-                                             const std::string& repulsion_advice) {
+                                             const std::string& repulsion_advice, double rg) {
   const GuinierAnalysis& g = range.guinier;
   if (!range.analysed || !g.found || g.trend == LowQTrend::none) return {};
   const std::string lowest = printed("the %d lowest-q points (q < %.4g 1/Å)", g.below, g.q_first);
   const double by = std::fabs(g.excess_largest);
   if (g.trend == LowQTrend::upturn) {
     if (range.left_out > 0) {
-      return {"Warning: " + lowest +
-              printed(" rise above the Guinier line by up to %.3g %%: aggregation? they were "
-                      "left out; give --qmin to keep them", by)};
+      std::vector<std::string> warnings{
+          "Warning: " + lowest +
+          printed(" rise above the Guinier line by up to %.3g %%: aggregation? they were "
+                  "left out; give --qmin to keep them", by)};
+      const double qrg = range.qmin * rg;
+      if (qrg > kHiddenGuinierQRg) {
+        warnings.push_back(printed(
+            "Warning: the analysis starts at q*Rg = %.2f: the aggregates hide the particle's "
+            "Guinier range, and what they leave above qmin may still raise Rg, I(0) and Dmax "
+            "or the cut lower them; a cleaner sample (filtered, or size-exclusion) tells more",
+            qrg));
+      }
+      return warnings;
     }
     return {"Warning: " + lowest +
             printed(" rise above the Guinier line by up to %.3g %%: aggregation? they were "

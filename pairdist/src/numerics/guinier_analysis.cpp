@@ -16,6 +16,10 @@ constexpr int kMinPoints = 5;            // fewest points of a window
 // is straight too, with a small and meaningless Rg).
 constexpr double kMaxRgError = 0.1;
 constexpr double kMinQRgSpan = 0.3;
+// The curve must reach well past a window's Guinier range: a stretch whose Rg is so small
+// that the last point lies below q·Rg = kMinLastQRg is the decay of the curve far out (under
+// an aggregates' wiggles it can be straight), not a particle the data resolve.
+constexpr double kMinLastQRg = 2.0;
 constexpr int kMinHalf = 3;              // fewest points of each half in the consistency test
 // χ² of a straight line over dof degrees of freedom exceeds dof + kChi2Score·√(2·dof) by
 // chance about once in a hundred windows.
@@ -119,10 +123,12 @@ class WindowFits {
   std::vector<int> unusable_before_;  // over 0 … k − 1
 };
 
-// Whether window a … b with line l and radius of gyration rg meets the Guinier conditions:
-// q·Rg at its ends, its span in q·Rg and the relative error of Rg.
-bool guinier_conditions(const double* q, int a, int b, const Line& l, double rg) {
+// Whether window a … b of the n points with line l and radius of gyration rg meets the
+// Guinier conditions: q·Rg at its ends and at the curve's last point, its span in q·Rg and
+// the relative error of Rg.
+bool guinier_conditions(const double* q, int n, int a, int b, const Line& l, double rg) {
   if (q[a] * rg > kMaxStartQRg || q[b] * rg > kMaxQRg) return false;
+  if (q[n - 1] * rg < kMinLastQRg) return false;
   if ((q[b] - q[a]) * rg < kMinQRgSpan) return false;
   const double rg_sigma = 1.5 * std::sqrt(l.var_beta) / rg;  // σ(Rg) = 3σ(β)/(2Rg)
   return rg_sigma <= kMaxRgError * rg;
@@ -145,7 +151,7 @@ bool longest_window(const double* q, int n, const WindowFits& fits, int from, do
         const Line l = fits.line(a, b);
         if (!l.ok || !(l.beta < 0.0)) continue;
         const double rg = std::sqrt(-3.0 * l.beta);
-        if (!(rg < rg_below) || !guinier_conditions(q, a, b, l, rg)) continue;
+        if (!(rg < rg_below) || !guinier_conditions(q, n, a, b, l, rg)) continue;
         const double dof = m - 2;
         if (l.chi2 > dof + tolerance * kChi2Score * std::sqrt(2.0 * dof)) continue;
         // consistency of the slope across the window's halves
@@ -183,7 +189,7 @@ bool straightest_window(const double* q, int n, const WindowFits& fits, Candidat
       if (!fits.usable(a, b)) break;
       const Line l = fits.line(a, b);
       if (!l.ok || !(l.beta < 0.0)) continue;
-      if (!guinier_conditions(q, a, b, l, std::sqrt(-3.0 * l.beta))) continue;
+      if (!guinier_conditions(q, n, a, b, l, std::sqrt(-3.0 * l.beta))) continue;
       const double score = l.chi2 / (b - a - 1);
       const bool longer = b - a > best.b - best.a;
       if (!have || score < best_score || (score == best_score && longer)) {
@@ -260,7 +266,6 @@ GuinierAnalysis analysis_of(const double* q, const double* i, const double* sd,
     g.excess_largest = up ? *std::max_element(excess.begin(), excess.end())
                           : *std::min_element(excess.begin(), excess.end());
   }
-  return g;
   return g;
 }
 
