@@ -225,20 +225,23 @@ TEST(GuinierAnalysis, AStraightStretchFarOutUnderTheAggregatesWigglesIsNoGuinier
   EXPECT_LT(range.qmin * rg_true, 1.0);
 }
 
-TEST(DataRange, AnAutomaticQminBeyondTheGuinierRangeWarnsThatTheAggregatesHideIt) {
+TEST(DataRange, AnAutomaticQminBeyondPiOverDmaxWarnsThatTheAggregatesHideTheParticlesSize) {
   const Curve c = sphere_curve(aggregates, one);
   const DataRange automatic = choose_data_range(c.q, c.i, c.sd, false, 0.0001);
   ASSERT_GT(automatic.left_out, 0);
-  // The particle's Rg puts the automatic qmin inside its Guinier range: one warning.
-  EXPECT_EQ(data_range_warnings(automatic, "", kSphereRg).size(), 1u);
-  // A particle three times larger would start there beyond q·Rg 0.9: the second warning.
-  const double larger = 3.0 * kSphereRg;
-  ASSERT_GT(automatic.qmin * larger, kHiddenGuinierQRg);
+  // The sphere's diameter is sampled from the automatic qmin on: one warning.
+  const double diameter = 2.0 * kSphereRadius;
+  ASSERT_LT(automatic.qmin, M_PI / diameter);
+  EXPECT_EQ(data_range_warnings(automatic, "", diameter).size(), 1u);
+  // A particle three times larger needs lower q than the aggregates left: the second warning.
+  const double larger = 3.0 * diameter;
+  ASSERT_GT(automatic.qmin, M_PI / larger);
   const std::vector<std::string> warnings = data_range_warnings(automatic, "", larger);
   ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_NE(warnings[1].find("the aggregates hide the particle's Guinier range"),
+  EXPECT_NE(warnings[1].find("beyond pi/Dmax"), std::string::npos) << warnings[1];
+  EXPECT_NE(warnings[1].find("the aggregates hide the lowest q that the particle's size needs"),
             std::string::npos) << warnings[1];
-  // Without the particle's Rg, or with a qmin that was given, no such warning.
+  // Without the particle's size, or with a qmin that was given, no such warning.
   EXPECT_EQ(data_range_warnings(automatic).size(), 1u);
   const DataRange given = choose_data_range(c.q, c.i, c.sd, true, automatic.qmin);
   EXPECT_EQ(data_range_warnings(given, "", larger).size(), 1u);

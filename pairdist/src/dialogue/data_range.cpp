@@ -86,7 +86,7 @@ DataRange choose_data_range(const std::vector<double>& q, const std::vector<doub
 }
 
 std::vector<std::string> data_range_warnings(const DataRange& range,
-                                             const std::string& repulsion_advice, double rg) {
+                                             const std::string& repulsion_advice, double dmax) {
   const GuinierAnalysis& g = range.guinier;
   if (!range.analysed || !g.found || g.trend == LowQTrend::none) return {};
   const std::string lowest = printed("the %d lowest-q points (q < %.4g 1/Å)", g.below, g.q_first);
@@ -97,13 +97,14 @@ std::vector<std::string> data_range_warnings(const DataRange& range,
           "Warning: " + lowest +
           printed(" rise above the Guinier line by up to %.3g %%: aggregation? they were "
                   "left out; give --qmin to keep them", by)};
-      const double qrg = range.qmin * rg;
-      if (qrg > kHiddenGuinierQRg) {
+      const double first_channel = dmax > 0.0 ? M_PI / dmax : HUGE_VAL;
+      if (range.qmin > first_channel) {
         warnings.push_back(printed(
-            "Warning: the analysis starts at q*Rg = %.2f: the aggregates hide the particle's "
-            "Guinier range, and what they leave above qmin may still raise Rg, I(0) and Dmax "
-            "or the cut lower them; a cleaner sample (filtered, or size-exclusion) tells more",
-            qrg));
+            "Warning: the analysis starts at q = %.4g 1/Å, beyond pi/Dmax = %.4g 1/Å: the "
+            "aggregates hide the lowest q that the particle's size needs, and what they leave "
+            "above qmin may still raise Rg, I(0) and Dmax, or the cut lower them; a cleaner "
+            "sample (filtered, or size-exclusion) tells more",
+            range.qmin, first_channel));
       }
       return warnings;
     }

@@ -32,16 +32,14 @@ DataRange choose_data_range(const std::vector<double>& q, const std::vector<doub
 
 // The warning a low-q upturn or downturn gives ("Warning: …"), or none. A downturn's advice is
 // `repulsion_advice` when given (what the interparticle model choice found), else to fit a
-// structure factor. With the particle's Rg (`rg`, Å; 0: not known), an automatic qmin that
-// left an upturn out and starts the analysis beyond q·Rg 0.9 adds a second warning: the
-// aggregates then hide the particle's Guinier range, and what they leave above qmin may
-// still bias the results.
+// structure factor. With the particle's maximum diameter (`dmax`, Å; 0: not known), an
+// automatic qmin that left an upturn out and starts the analysis beyond π/Dmax adds a second
+// warning: the data then no longer sample the particle's largest dimension (the first
+// Shannon channel), the aggregates hide it, and what they leave above qmin may still bias
+// the results.
 std::vector<std::string> data_range_warnings(const DataRange& range,
                                              const std::string& repulsion_advice = "",
-                                             double rg = 0.0);
-
-// q·Rg at the automatic qmin beyond which the aggregates hide the Guinier range.
-constexpr double kHiddenGuinierQRg = 0.9;
+                                             double dmax = 0.0);
 
 // The report lines: the Guinier window, Rg and I(0) with their errors, q·Rg at both ends,
 // the points below the window, and the qmin used. Each is " label : values".

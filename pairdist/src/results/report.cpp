@@ -242,10 +242,10 @@ real results_report(AveragedResults& res, real dr_common) {
   print_line(FreeLine());
   write_line(run_log(), table_row(row1));
   write_line(run_log(), table_row(row2));
-  // (the particle's Rg is the p(r)'s own only with the Debye kernels)
-  const bool particle_rg = transform == 'D' || transform == 'N';
+  // (the maximum diameter is the particle's own only with the Debye kernels)
+  const bool particle_size = transform == 'D' || transform == 'N';
   std::vector<std::string> warnings = data_range_warnings(
-      data_range(), repulsion_advice(), particle_rg ? static_cast<double>(res.rg.mean) : 0.0);
+      data_range(), repulsion_advice(), particle_size ? static_cast<double>(res.d.mean) : 0.0);
   for (const std::string& w : run_warnings(res, dr_common, st.back.back, b_spread)) {
     warnings.push_back(w);
   }
