@@ -225,6 +225,25 @@ TEST(GuinierAnalysis, AStraightStretchFarOutUnderTheAggregatesWigglesIsNoGuinier
   EXPECT_LT(range.qmin * rg_true, 1.0);
 }
 
+TEST(GuinierAnalysis, ASmallParticleOnACurveEndingSoonAfterItsGuinierRangeKeepsItsWindow) {
+  // A sphere of radius 15 Å (Rg 11.6 Å) measured from 0.01 to 0.15 1/Å only: the curve ends at
+  // q·Rg 1.74, and the Guinier range from its first point is still the window.
+  Curve c;
+  const double radius = 15.0;
+  const double rg = std::sqrt(3.0 / 5.0) * radius;
+  for (int k = 0; k < 40; ++k) {
+    const double q = 0.01 + k * (0.15 - 0.01) / 39.0;
+    const double truth = sphere_form(q, radius);
+    c.q.push_back(q);
+    c.i.push_back(truth);
+    c.sd.push_back(0.005 * truth);
+  }
+  const GuinierAnalysis g = guinier_analysis(c.q, c.i, c.sd);
+  ASSERT_TRUE(g.found);
+  EXPECT_EQ(g.first, 0);
+  EXPECT_NEAR(g.rg, rg, 0.03 * rg);
+}
+
 TEST(DataRange, AnAutomaticQminBeyondPiOverDmaxWarnsThatTheAggregatesHideTheParticlesSize) {
   const Curve c = sphere_curve(aggregates, one);
   const DataRange automatic = choose_data_range(c.q, c.i, c.sd, false, 0.0001);

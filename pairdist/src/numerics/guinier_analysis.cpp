@@ -16,9 +16,11 @@ constexpr int kMinPoints = 5;            // fewest points of a window
 // is straight too, with a small and meaningless Rg).
 constexpr double kMaxRgError = 0.1;
 constexpr double kMinQRgSpan = 0.3;
-// The curve must reach well past a window's Guinier range: a stretch whose Rg is so small
-// that the last point lies below q·Rg = kMinLastQRg is the decay of the curve far out (under
-// an aggregates' wiggles it can be straight), not a particle the data resolve.
+// A window that does not begin at the curve's first point must lie inside a range the curve
+// reaches well past: a stretch whose Rg is so small that the last point lies below q·Rg =
+// kMinLastQRg is the decay of the curve far out (under an aggregates' wiggles it can be
+// straight), not a particle the data resolve. (A window from the first point is the lowest-q
+// range itself, also when the curve ends soon after it.)
 constexpr double kMinLastQRg = 2.0;
 constexpr int kMinHalf = 3;              // fewest points of each half in the consistency test
 // χ² of a straight line over dof degrees of freedom exceeds dof + kChi2Score·√(2·dof) by
@@ -124,11 +126,11 @@ class WindowFits {
 };
 
 // Whether window a … b of the n points with line l and radius of gyration rg meets the
-// Guinier conditions: q·Rg at its ends and at the curve's last point, its span in q·Rg and
-// the relative error of Rg.
+// Guinier conditions: q·Rg at its ends (and at the curve's last point for a window further
+// out), its span in q·Rg and the relative error of Rg.
 bool guinier_conditions(const double* q, int n, int a, int b, const Line& l, double rg) {
   if (q[a] * rg > kMaxStartQRg || q[b] * rg > kMaxQRg) return false;
-  if (q[n - 1] * rg < kMinLastQRg) return false;
+  if (a > 0 && q[n - 1] * rg < kMinLastQRg) return false;
   if ((q[b] - q[a]) * rg < kMinQRgSpan) return false;
   const double rg_sigma = 1.5 * std::sqrt(l.var_beta) / rg;  // σ(Rg) = 3σ(β)/(2Rg)
   return rg_sigma <= kMaxRgError * rg;
