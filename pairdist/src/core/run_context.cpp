@@ -3,10 +3,13 @@
 // run whose index leaves a capacity.
 #include "run_context.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <new>
+#include <type_traits>
 
 namespace fs = std::filesystem;
 
@@ -66,8 +69,22 @@ bool RunFiles::remove(const std::string& name) {
   return fs::remove(path(name), error) && !error;
 }
 
+namespace {
+
+static_assert(std::is_trivial_v<AnalysisState>, "the state is made of zero bytes");
+
+AnalysisState* zeroed_state() {
+  void* memory = std::calloc(1, sizeof(AnalysisState));
+  if (memory == nullptr) throw std::bad_alloc();
+  return static_cast<AnalysisState*>(memory);
+}
+
+}  // namespace
+
+void RunContext::FreeState::operator()(AnalysisState* state) const { std::free(state); }
+
 RunContext::RunContext(RunFiles files, std::ostream& screen, std::ostream& messages)
-    : state_(std::make_unique<AnalysisState>()),
+    : state_(zeroed_state()),
       files_(std::move(files)),
       screen_(&screen),
       messages_(&messages) {}

@@ -87,7 +87,12 @@ class RunContext {
     std::type_index key;
     std::shared_ptr<void> object;
   };
-  std::unique_ptr<AnalysisState> state_;  // about 24 MB: on the heap
+  // About 20 MB of zeros at the start, taken zeroed from the system (calloc) rather than
+  // written: only the pages a run touches are ever backed by memory.
+  struct FreeState {
+    void operator()(AnalysisState* state) const;
+  };
+  std::unique_ptr<AnalysisState, FreeState> state_;
   RunOptions options_;
   RunFiles files_;
   std::ostream* screen_;
