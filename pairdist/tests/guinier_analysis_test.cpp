@@ -20,6 +20,7 @@ namespace {
 constexpr double kSphereRadius = 30.0;                              // Å
 const double kSphereRg = std::sqrt(3.0 / 5.0) * kSphereRadius;     // 23.24 Å
 constexpr double kI0 = 1.0;
+const double kPi = std::acos(-1.0);
 
 double sphere_form(double q, double radius) {
   const double x = q * radius;
@@ -250,11 +251,11 @@ TEST(DataRange, AnAutomaticQminBeyondPiOverDmaxWarnsThatTheAggregatesHideThePart
   ASSERT_GT(automatic.left_out, 0);
   // The sphere's diameter is sampled from the automatic qmin on: one warning.
   const double diameter = 2.0 * kSphereRadius;
-  ASSERT_LT(automatic.qmin, M_PI / diameter);
+  ASSERT_LT(automatic.qmin, kPi / diameter);
   EXPECT_EQ(data_range_warnings(automatic, "", diameter).size(), 1u);
   // A particle three times larger needs lower q than the aggregates left: the second warning.
   const double larger = 3.0 * diameter;
-  ASSERT_GT(automatic.qmin, M_PI / larger);
+  ASSERT_GT(automatic.qmin, kPi / larger);
   const std::vector<std::string> warnings = data_range_warnings(automatic, "", larger);
   ASSERT_EQ(warnings.size(), 2u);
   EXPECT_NE(warnings[1].find("beyond pi/Dmax"), std::string::npos) << warnings[1];

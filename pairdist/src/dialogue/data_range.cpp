@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 // Labels of the report lines, 27 characters as the value lines of "parameters.d".
 constexpr const char* kWindowLabel = "Guinier window             : ";
 constexpr const char* kRgLabel = "Guinier radius of gyration : ";
@@ -97,7 +99,7 @@ std::vector<std::string> data_range_warnings(const DataRange& range,
           "Warning: " + lowest +
           printed(" rise above the Guinier line by up to %.3g %%: aggregation? they were "
                   "left out; give --qmin to keep them", by)};
-      const double first_channel = dmax > 0.0 ? M_PI / dmax : HUGE_VAL;
+      const double first_channel = dmax > 0.0 ? kPi / dmax : HUGE_VAL;
       if (range.qmin > first_channel) {
         warnings.push_back(printed(
             "Warning: the analysis starts at q = %.4g 1/Å, beyond pi/Dmax = %.4g 1/Å: the "

@@ -89,13 +89,7 @@ void SpeculativeTrials::offer(const std::vector<std::array<real, 4>>& xs) {
     submit_to_trial_pool(threads_, [slot, run](EvaluationWorkspace& ws) {
       int expected = kQueued;
       if (!slot->state.compare_exchange_strong(expected, kRunning)) return;
-      const RunScope scope(*run);
-      auto outcome = std::make_unique<TrialOutcome>();
-      try {
-        compute_trial(slot->setup, ws, *outcome);
-      } catch (const RunEnded&) {
-        outcome.reset();  // no outcome: the driver computes the trial itself
-      }
+      auto outcome = compute_on_worker(slot->setup, ws, *run);
       {
         std::lock_guard<std::mutex> lock(slot->mutex);
         slot->outcome = std::move(outcome);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "evaluation_workspace.h"
+#include "run_context.h"
 #include "run_options.h"
 
 namespace {
@@ -73,4 +74,16 @@ void submit_to_trial_pool(int threads, std::function<void(EvaluationWorkspace&)>
   static TrialPool* const pool = new TrialPool;
   pool->ensure(threads);
   pool->submit(std::move(task));
+}
+
+std::unique_ptr<TrialOutcome> compute_on_worker(const TrialSetup& setup, EvaluationWorkspace& ws,
+                                                RunContext& run) {
+  const RunScope scope(run);
+  auto outcome = std::make_unique<TrialOutcome>();
+  try {
+    compute_trial(setup, ws, *outcome);
+  } catch (const RunEnded&) {
+    outcome.reset();
+  }
+  return outcome;
 }

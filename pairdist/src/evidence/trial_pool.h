@@ -5,8 +5,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+
+#include "trial.h"
 
 struct EvaluationWorkspace;
+class RunContext;
 
 // Threads that compute trials: the count of the run options (-j N in the answers-file
 // mode), else PAIRDIST_THREADS when set to a positive number, else the number of cores.
@@ -15,3 +19,8 @@ int evaluation_threads();
 
 // Queues a task for a worker; the pool has at least `threads` workers from now on.
 void submit_to_trial_pool(int threads, std::function<void(EvaluationWorkspace&)> task);
+
+// A trial computed on a worker as part of the analysis `run`: its outcome, or null when the
+// run ended during it (the driver then computes the trial itself and ends the run there).
+std::unique_ptr<TrialOutcome> compute_on_worker(const TrialSetup& setup, EvaluationWorkspace& ws,
+                                                RunContext& run);

@@ -62,14 +62,7 @@ void TrialsAhead::submit_up_to(int end) {
       Batch::Slot& slot = batch->slots[i];
       int expected = kQueued;
       if (!slot.state.compare_exchange_strong(expected, kRunning)) return;
-      const RunScope scope(*run);
-      auto outcome = std::make_unique<TrialOutcome>();
-      try {
-        compute_trial(slot.setup, ws, *outcome);
-      } catch (const RunEnded&) {
-        // No outcome: the driver computes the trial itself and ends the run there.
-        outcome.reset();
-      }
+      auto outcome = compute_on_worker(slot.setup, ws, *run);
       {
         std::lock_guard<std::mutex> lock(batch->mutex);
         slot.outcome = std::move(outcome);
