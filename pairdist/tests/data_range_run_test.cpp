@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -95,6 +97,41 @@ TEST(DataRangeRun, TheCommandLineReportsTheGuinierAnalysisAndTheQminSource) {
     const std::string csv = dir.read("out/summary.csv");
     EXPECT_NE(csv.find("qmin source"), std::string::npos);
     EXPECT_NE(csv.find(automatic ? ",automatic," : ",given,"), std::string::npos) << csv;
+  }
+}
+
+// A scientist who cuts the aggregates by hand, giving the qmin the program would choose,
+// must get the answer of the automatic qmin: the same points are in use. The cut leaves the
+// aggregates' form-factor tail above qmin, which the hard-sphere structure factor fits better
+// than the particle alone; taken for repulsion, the rod of this curve (R 12 Å, L 150 Å, with
+// 1.7 % of its mass in 231 Å spheres; true Rg 44.1 Å) came out with Rg +58 %.
+TEST(DataRangeRun, AGivenQminThatCutsTheAggregatesGivesTheAnswerOfTheAutomaticQmin) {
+  ScratchDir dir;
+  dir.write("rod.dat", read_file(std::string(PAIRDIST_TEST_DATA) +
+                                 "/agg_cylinder_R12_L150_f1.7pct_R231.dat"));
+  const RunResult automatic = run_pairdist(dir, "--no-figures -j 1 --out auto rod.dat");
+  ASSERT_EQ(automatic.status, 0) << automatic.err;
+  const auto auto_results = nlohmann::json::parse(dir.read("auto/rod.pairdist/results.json"));
+  ASSERT_GT(auto_results["data_range"]["low_q_left_out"].get<int>(), 0);
+  const double qmin = auto_results["data_range"]["qmin"].get<double>();
+
+  // just below the first point kept, so that the same points are in use
+  char given[32];
+  std::snprintf(given, sizeof given, "%.9g", qmin * (1.0 - 1e-6));
+  const RunResult cut =
+      run_pairdist(dir, std::string("--qmin ") + given + " --no-figures -j 1 --out cut rod.dat");
+  ASSERT_EQ(cut.status, 0) << cut.err;
+  const auto cut_results = nlohmann::json::parse(dir.read("cut/rod.pairdist/results.json"));
+  EXPECT_EQ(cut_results["data_range"]["source"], "given");
+  EXPECT_EQ(cut_results["data_used"]["q"].size(), auto_results["data_used"]["q"].size());
+  EXPECT_NE(dir.read("cut/rod.pairdist/parameters.d")
+                .find("hard-sphere not tried: the points below the given qmin rise above the "
+                      "Guinier line"),
+            std::string::npos);
+  for (const char* key : {"rg", "i0", "dmax"}) {
+    const double a = auto_results["parameters"][key]["value"].get<double>();
+    const double c = cut_results["parameters"][key]["value"].get<double>();
+    EXPECT_NEAR(c, a, 1e-3 * std::fabs(a)) << key;
   }
 }
 

@@ -5,6 +5,7 @@
 // variances).
 #include "data_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -298,6 +299,32 @@ std::optional<RunStop> second_pass(const char* working_file, real q_last_read, r
   return std::nullopt;
 }
 
+// With a given qmin: whether the curve, with its points below that qmin ("datatot.d") put
+// back before those in use, rises at low q above its Guinier line (aggregates the qmin leaves
+// out; the interparticle model choice then does not take the cut for repulsion).
+bool upturn_below_given_qmin(const std::vector<Point>& in_range, real qmin) {
+  std::vector<Point> curve;
+  {
+    PointReader reader(kAllPointsFile);
+    if (!reader.is_open()) io_failure(kAllPointsFile, "cannot be opened for reading");
+    Point p{};
+    while (reader.read(&p) == PointReader::Result::kPoint) {
+      if (p.q > 0.0f && p.q < qmin && p.sd > 0.0f && std::isfinite(p.i)) curve.push_back(p);
+    }
+  }
+  if (curve.empty()) return false;
+  curve.insert(curve.end(), in_range.begin(), in_range.end());
+  std::stable_sort(curve.begin(), curve.end(),
+                   [](const Point& a, const Point& b) { return a.q < b.q; });
+  std::vector<double> q, i, sd;
+  for (const Point& p : curve) {
+    q.push_back(static_cast<double>(p.q));
+    i.push_back(static_cast<double>(p.i));
+    sd.push_back(static_cast<double>(p.sd));
+  }
+  return curve_shows_upturn(q, i, sd);
+}
+
 // The data range of the points in the q-range ("dummy.d"): the Guinier analysis, and an
 // automatic qmin that rewrites "dummy.d" from the first point kept, before any rebinning.
 // Returns the number of points in the q-range.
@@ -320,6 +347,7 @@ int read_data_range(int ndata) {
   }
   DataRange& range = data_range();
   range = choose_data_range(q, i, sd, d.qmin_given, static_cast<double>(d.qmin));
+  if (d.qmin_given) range.upturn_below_qmin = upturn_below_given_qmin(points, d.qmin);
   if (range.left_out == 0) return ndata;
   // the run log and the key results show the qmin in effect
   d.qmin = points[static_cast<std::size_t>(range.left_out)].q;

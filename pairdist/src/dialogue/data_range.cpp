@@ -87,6 +87,12 @@ DataRange choose_data_range(const std::vector<double>& q, const std::vector<doub
   return range;
 }
 
+bool curve_shows_upturn(const std::vector<double>& q, const std::vector<double>& i,
+                        const std::vector<double>& sd) {
+  const GuinierAnalysis g = guinier_analysis(q, i, sd);
+  return g.found && g.trend == LowQTrend::upturn;
+}
+
 std::vector<std::string> data_range_warnings(const DataRange& range,
                                              const std::string& repulsion_advice, double dmax) {
   const GuinierAnalysis& g = range.guinier;

@@ -18,6 +18,9 @@ struct DataRange {
   bool qmin_automatic = false;  // the qmin answer was empty: the data chose it
   double qmin = 0.0;            // the qmin in effect: as given, or the q of the first point kept
   int left_out = 0;             // low-q points the automatic qmin left out
+  // qmin given: the curve's points below it rise above the Guinier line of the whole curve
+  // (aggregates that the given qmin leaves out)
+  bool upturn_below_qmin = false;
 };
 
 // The data range of the running analysis.
@@ -29,6 +32,11 @@ DataRange& data_range();
 // left out. `qmin` is the qmin answer (its lower limit when it was empty).
 DataRange choose_data_range(const std::vector<double>& q, const std::vector<double>& i,
                             const std::vector<double>& sd, bool qmin_given, double qmin);
+
+// Whether the points of a whole curve (q ascending, from its first point) rise at low q above
+// its Guinier line: the same test as the automatic qmin's, for a qmin that was given.
+bool curve_shows_upturn(const std::vector<double>& q, const std::vector<double>& i,
+                        const std::vector<double>& sd);
 
 // The warning a low-q upturn or downturn gives ("Warning: …"), or none. A downturn's advice is
 // `repulsion_advice` when given (what the interparticle model choice found), else to fit a

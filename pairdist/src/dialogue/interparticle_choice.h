@@ -19,6 +19,7 @@ struct InterparticleChoice {
   int low_q_points = 0;      // points it was taken over
   bool downturn = false;     // the Guinier analysis found a low-q downturn
   bool upturn = false;       // it found a low-q upturn (aggregation), which repulsion cannot make
+  bool upturn_below_qmin = false;  // the upturn lies below a given qmin, among the points cut
 };
 
 // The choice of the running analysis (filled by the dialogue and the search).

@@ -145,7 +145,10 @@ SearchStatus search_with_model_choice(SearchResult& result) {
   // Points rising above the Guinier line are aggregates: a repulsive structure factor lowers
   // the low-q intensity and cannot describe them, so it is not tried.
   c.upturn = range.analysed && range.guinier.found && range.guinier.trend == LowQTrend::upturn;
-  if (c.upturn) return without;
+  // The same holds for aggregates a given qmin cut away: what they leave above it (their
+  // form factor's tail, a Guinier line bent by them) is no repulsion either.
+  c.upturn_below_qmin = range.analysed && !c.upturn && range.upturn_below_qmin;
+  if (c.upturn || c.upturn_below_qmin) return without;
   // Too few low-q points to judge (a qmin that leaves none below q·Rg = 1.3) do not show that
   // the data need no structure factor: the second analysis runs.
   const bool deficit = c.low_q_points == 0 || c.low_q_score <= kLowQBelowFit;
@@ -248,12 +251,12 @@ std::string interparticle_line(real eta, real eta_spread) {
     }
     return text;
   }
-  if (!c.tried && c.upturn) {
+  if (!c.tried && (c.upturn || c.upturn_below_qmin)) {
     std::snprintf(text, sizeof text,
-                  "Interparticle model: none; hard-sphere not tried: the low-q points rise above "
+                  "Interparticle model: none; hard-sphere not tried: the %s rise above "
                   "the Guinier line (aggregation), which repulsion cannot cause; log evidence "
                   "without %.2f",
-                  c.log_ev_without);
+                  c.upturn ? "low-q points" : "points below the given qmin", c.log_ev_without);
     return text;
   }
   if (!c.tried) {
