@@ -299,6 +299,21 @@ std::optional<RunStop> second_pass(const char* working_file, real q_last_read, r
   return std::nullopt;
 }
 
+// The columns q, I and sd of points, in double precision, as the Guinier analysis takes them.
+struct Columns {
+  std::vector<double> q, i, sd;
+};
+
+Columns columns_of(const std::vector<Point>& points) {
+  Columns c;
+  for (const Point& p : points) {
+    c.q.push_back(static_cast<double>(p.q));
+    c.i.push_back(static_cast<double>(p.i));
+    c.sd.push_back(static_cast<double>(p.sd));
+  }
+  return c;
+}
+
 // With a given qmin: whether the curve, with its points below that qmin ("datatot.d") put
 // back before those in use, rises at low q above its Guinier line (aggregates the qmin leaves
 // out; the interparticle model choice then does not take the cut for repulsion).
@@ -316,13 +331,8 @@ bool upturn_below_given_qmin(const std::vector<Point>& in_range, real qmin) {
   curve.insert(curve.end(), in_range.begin(), in_range.end());
   std::stable_sort(curve.begin(), curve.end(),
                    [](const Point& a, const Point& b) { return a.q < b.q; });
-  std::vector<double> q, i, sd;
-  for (const Point& p : curve) {
-    q.push_back(static_cast<double>(p.q));
-    i.push_back(static_cast<double>(p.i));
-    sd.push_back(static_cast<double>(p.sd));
-  }
-  return curve_shows_upturn(q, i, sd);
+  const Columns c = columns_of(curve);
+  return curve_shows_upturn(c.q, c.i, c.sd);
 }
 
 // The data range of the points in the q-range ("dummy.d"): the Guinier analysis, and an
@@ -339,14 +349,9 @@ int read_data_range(int ndata) {
       points.push_back(p);
     }
   }
-  std::vector<double> q, i, sd;
-  for (const Point& p : points) {
-    q.push_back(static_cast<double>(p.q));
-    i.push_back(static_cast<double>(p.i));
-    sd.push_back(static_cast<double>(p.sd));
-  }
+  const Columns c = columns_of(points);
   DataRange& range = data_range();
-  range = choose_data_range(q, i, sd, d.qmin_given, static_cast<double>(d.qmin));
+  range = choose_data_range(c.q, c.i, c.sd, d.qmin_given, static_cast<double>(d.qmin));
   if (d.qmin_given) range.upturn_below_qmin = upturn_below_given_qmin(points, d.qmin);
   if (range.left_out == 0) return ndata;
   // the run log and the key results show the qmin in effect
