@@ -1,8 +1,8 @@
 // The Guinier window and the low-q test on small simulated curves: a clean sphere, the same
 // sphere with large aggregates (upturn), with interparticle repulsion (downturn), and with a
 // single outlier among its lowest-q points, which must not count as an upturn; a curve whose
-// aggregates' wiggles run through the particle's range. Also the automatic qmin of the data
-// range, its warnings and its report lines read back.
+// aggregates' wiggles run through the particle's range; aggregates on a flat background. Also
+// the automatic qmin of the data range, its warnings and its report lines read back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -224,6 +224,34 @@ TEST(GuinierAnalysis, AStraightStretchFarOutUnderTheAggregatesWigglesIsNoGuinier
   EXPECT_EQ(g.trend, LowQTrend::upturn);
   const DataRange range = choose_data_range(c.q, c.i, c.sd, false, 0.0001);
   EXPECT_LT(range.qmin * rg_true, 1.0);
+}
+
+TEST(GuinierAnalysis, AFlatBackgroundFarOutIsNoGuinierWindowUnderAggregates) {
+  // Protein-sized particles (Rg 33 Å) with 0.4–0.6 % of their mass in aggregates (spheres of
+  // log-normal radii, σ 0.3) on a flat background of 2 or 5 % of their I(0), q 0.006 … 0.35
+  // 1/Å: far out the curve runs straight along the background with an Rg of 6–15 Å, and every
+  // point below that stretch rises above its line, but the curve does not fall past it as a
+  // particle's does. The window stays the particle's, and the automatic qmin leaves out the
+  // aggregates' points only.
+  struct Case {
+    const char* file;
+    double rg_true;
+  };
+  const Case cases[] = {
+      // its stretch along the background has a single point past q·Rg = 2: the last five tell
+      {"agg_bg_ellipsoid_38_38_51_f0.4pct_R135_bg2pct.dat", 33.0},
+      {"agg_bg_cylinder_R20_L105_f0.6pct_R250_bg5pct.dat", 33.4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.file);
+    const Curve c = read_curve(k.file);
+    const GuinierAnalysis g = guinier_analysis(c.q, c.i, c.sd);
+    ASSERT_TRUE(g.found);
+    EXPECT_NEAR(g.rg, k.rg_true, 0.1 * k.rg_true);
+    EXPECT_EQ(g.trend, LowQTrend::upturn);
+    const DataRange range = choose_data_range(c.q, c.i, c.sd, false, 0.0001);
+    EXPECT_LT(range.qmin * k.rg_true, 1.0) << "qmin " << range.qmin;
+  }
 }
 
 TEST(GuinierAnalysis, ASmallParticleOnACurveEndingSoonAfterItsGuinierRangeKeepsItsWindow) {

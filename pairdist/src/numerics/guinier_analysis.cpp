@@ -22,6 +22,14 @@ constexpr double kMinQRgSpan = 0.3;
 // straight), not a particle the data resolve. (A window from the first point is the lowest-q
 // range itself, also when the curve ends soon after it.)
 constexpr double kMinLastQRg = 2.0;
+// A window that does not begin at the curve's first point must also be followed by the decay
+// of a particle's curve: past q·Rg = kMinLastQRg (or over the last kFallPoints points, where
+// fewer lie there) the intensities, their median, lie below kMaxFallRatio of the line's value
+// at the window's end. A flat background under the curve far out is straight too, with a
+// small Rg, but the curve stays on it.
+constexpr double kMaxFallRatio = 0.5;
+constexpr int kFallPoints = 5;
+constexpr int kMaxFallSamples = 256;  // a dense curve's points past the window, every k-th
 constexpr int kMinHalf = 3;              // fewest points of each half in the consistency test
 // χ² of a straight line over dof degrees of freedom exceeds dof + kChi2Score·√(2·dof) by
 // chance about once in a hundred windows.
@@ -136,12 +144,30 @@ bool guinier_conditions(const double* q, int n, int a, int b, const Line& l, dou
   return rg_sigma <= kMaxRgError * rg;
 }
 
+// Whether the curve falls past window a … b (line l, radius of gyration rg) as a particle's
+// does; a window from the first point, or one that ends too close to the curve's end to tell
+// (fewer than 3 points after it), always does.
+bool falls_past(const double* q, const double* i, int n, int a, int b, const Line& l, double rg) {
+  if (a == 0 || n - 1 - b < 3) return true;
+  std::vector<double> far;
+  const int stride = std::max(1, (n - b - 1) / kMaxFallSamples);
+  for (int k = n - 1; k > b; k -= stride) {
+    if (q[k] * rg >= kMinLastQRg) far.push_back(i[k]);
+  }
+  if (static_cast<int>(far.size()) < kFallPoints) {
+    far.assign(i + std::max(b + 1, n - kFallPoints), i + n);
+  }
+  const auto middle = far.begin() + static_cast<std::ptrdiff_t>(far.size() / 2);
+  std::nth_element(far.begin(), middle, far.end());
+  return *middle < kMaxFallRatio * std::exp(l.alpha + l.beta * q[b] * q[b]);
+}
+
 // The longest acceptable window starting at or after point `from` whose Rg is below
 // `rg_below`; among equally long ones the best χ². When no window passes the tests, they are
 // widened step by step (`tolerance` multiplies every score): a curve whose whole Guinier range
 // carries some of an aggregates' tail still gets the window that holds least of it.
-bool longest_window(const double* q, int n, const WindowFits& fits, int from, double rg_below,
-                    Candidate& best) {
+bool longest_window(const double* q, const double* i, int n, const WindowFits& fits, int from,
+                    double rg_below, Candidate& best) {
   bool have = false;
   const int last_start = std::max(0, n / 2);
   const int stride = std::max(1, (n + kMaxWindowEnds - 1) / kMaxWindowEnds);
@@ -167,7 +193,9 @@ bool longest_window(const double* q, int n, const WindowFits& fits, int from, do
           }
         }
         const int best_m = best.b - best.a + 1;
-        if (!have || m > best_m || (m == best_m && l.chi2 / dof < best.line.chi2 / (best_m - 2))) {
+        const bool better =
+            !have || m > best_m || (m == best_m && l.chi2 / dof < best.line.chi2 / (best_m - 2));
+        if (better && falls_past(q, i, n, a, b, l, rg)) {
           best = {a, b, l};
           have = true;
         }
@@ -181,7 +209,8 @@ bool longest_window(const double* q, int n, const WindowFits& fits, int from, do
 // Where no window passes even the widened tests (the form-factor wiggles of large aggregates
 // run through the particle's range), the straightest window that still meets the Guinier
 // conditions (q·Rg, span, Rg error): the least χ² per degree of freedom, the longer on ties.
-bool straightest_window(const double* q, int n, const WindowFits& fits, Candidate& best) {
+bool straightest_window(const double* q, const double* i, int n, const WindowFits& fits,
+                        Candidate& best) {
   bool have = false;
   double best_score = HUGE_VAL;
   const int last_start = std::max(0, n / 2);
@@ -191,10 +220,12 @@ bool straightest_window(const double* q, int n, const WindowFits& fits, Candidat
       if (!fits.usable(a, b)) break;
       const Line l = fits.line(a, b);
       if (!l.ok || !(l.beta < 0.0)) continue;
-      if (!guinier_conditions(q, n, a, b, l, std::sqrt(-3.0 * l.beta))) continue;
+      const double rg = std::sqrt(-3.0 * l.beta);
+      if (!guinier_conditions(q, n, a, b, l, rg)) continue;
       const double score = l.chi2 / (b - a - 1);
       const bool longer = b - a > best.b - best.a;
-      if (!have || score < best_score || (score == best_score && longer)) {
+      const bool better = !have || score < best_score || (score == best_score && longer);
+      if (better && falls_past(q, i, n, a, b, l, rg)) {
         best = {a, b, l};
         best_score = score;
         have = true;
@@ -277,7 +308,8 @@ GuinierAnalysis guinier_analysis(const double* q, const double* i, const double*
   if (n < kMinPoints) return GuinierAnalysis{};
   const WindowFits fits(q, i, sd, n);
   Candidate best;
-  if (!longest_window(q, n, fits, 0, HUGE_VAL, best) && !straightest_window(q, n, fits, best)) {
+  if (!longest_window(q, i, n, fits, 0, HUGE_VAL, best) &&
+      !straightest_window(q, i, n, fits, best)) {
     return GuinierAnalysis{};
   }
   GuinierAnalysis g = analysis_of(q, i, sd, best);
@@ -287,7 +319,7 @@ GuinierAnalysis guinier_analysis(const double* q, const double* i, const double*
   // instead, and the aggregates' range counts among the points of the upturn.
   for (int round = 0; round < kAggregateRounds; ++round) {
     Candidate later;
-    if (!longest_window(q, n, fits, best.a + 1, g.rg / kAggregateRgRatio, later)) break;
+    if (!longest_window(q, i, n, fits, best.a + 1, g.rg / kAggregateRgRatio, later)) break;
     const GuinierAnalysis particle = analysis_of(q, i, sd, later);
     if (particle.trend != LowQTrend::upturn) break;
     best = later;
