@@ -13,6 +13,7 @@
 
 #include "evidence.h"
 #include "format.h"
+#include "run_options.h"
 
 namespace {
 
@@ -156,12 +157,23 @@ TEST_F(AveragingTest, PerSolutionValuesOnTheCommonGrid) {
   st.data3.r[5] = st.data3.r[7] = 12.0f;
   st.data3.r[6] = st.data3.r[8] = 24.0f;
   // One p(r) point at r = 4: Rg² = 0.5·r², moment ratio 1 (a sphere-like value).
-  T(0, 1) = 0.5f;
+  T(0, 1) = 0.5f;  // background level
   T(2, 1) = 3.0f;
   T(5, 1) = -0.4f;
   real i0[2] = {0.0f, 0.0f};
+  // I(0) is the area under p(r); the classic sum also holds the background level times the
+  // grid spacing.
+  struct ClassicSolver {
+    ClassicSolver() { run_options().solver = SolverMode::classic; }
+    ~ClassicSolver() { run_options().solver = SolverMode::converged; }
+  };
+  {
+    ClassicSolver classic;
+    per_solution_values(1, i0);
+    EXPECT_NEAR(i0[1], 2.0f * (0.5f + 3.0f), kTolFloat);
+  }
   per_solution_values(1, i0);
-  EXPECT_NEAR(i0[1], 2.0f * (0.5f + 3.0f), kTolFloat);  // row 0 included
+  EXPECT_NEAR(i0[1], 2.0f * 3.0f, kTolFloat);
   EXPECT_NEAR(T(row::kRg, 1), std::sqrt(8.0f), kTolFloat);
   EXPECT_EQ(T(row::kOne, 1), 1.0f);
   EXPECT_EQ(T(row::kProlateRatio, 1), pro(1.0f));

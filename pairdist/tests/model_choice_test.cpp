@@ -222,15 +222,24 @@ TEST(Background, IsConsistentWithZeroOnACurveWithoutOneAndLeavesSmallRAlone) {
   EXPECT_LT(measured_first, 2.0 * true_first) << measured_first << " against " << true_first;
 }
 
-TEST(Background, RecoversAFlatBackgroundOfOnePercentOfTheForwardIntensity) {
-  ScratchDir dir;
-  const double level = 0.01 * kSphereI0;
-  std::vector<Point> points = sphere_curve();
-  for (Point& p : points) p.i += level;
-  const DefaultRun run = run_default(dir, points, true);
-  ASSERT_EQ(run.result.status, 0) << run.result.err;
-  const double back = summary_value(run.parameters, "Background estimated       :");
-  EXPECT_NEAR(back, level, 0.25 * level) << run.parameters;
+// A flat background of 1 or 5 % of I(0) is found, and I(0) stays the particle's: the area
+// under p(r), without the background (which the classic sum adds times the grid spacing,
+// +6 % here at 5 %).
+TEST(Background, RecoversAFlatBackgroundAndLeavesItOutOfTheForwardIntensity) {
+  for (const double fraction : {0.01, 0.05}) {
+    SCOPED_TRACE(fraction);
+    ScratchDir dir;
+    const double level = fraction * kSphereI0;
+    std::vector<Point> points = sphere_curve();
+    for (Point& p : points) p.i += level;
+    const DefaultRun run = run_default(dir, points, true);
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    const double back = summary_value(run.parameters, "Background estimated       :");
+    EXPECT_NEAR(back, level, 0.25 * level) << run.parameters;
+    // I(0) is printed to three digits
+    const double i0 = summary_value(run.parameters, "I(0) estimated             :");
+    EXPECT_NEAR(i0, kSphereI0, 0.015 * kSphereI0) << run.parameters;
+  }
 }
 
 TEST(LowQResidualScore, SeparatesDataBelowTheFitFromNoise) {

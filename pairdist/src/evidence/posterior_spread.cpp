@@ -40,7 +40,6 @@ SolutionSpread spread_from_factor(const Eigen::MatrixXd& factor, const Eigen::Ve
     Eigen::VectorXd level = Eigen::VectorXd::Zero(n);
     level(0) = 0.1 * dr;
     s.var_level = variance(level);
-    s.cov_area_level = (factor * area).dot(factor * level);
   }
   // Rg² = M₂/(2·S), S = Σ p, M₂ = Σ r²p: ∂Rg/∂p(i) = (r(i)² − 2·Rg²)/(4·Rg·S).
   double sum = 0.0;
@@ -60,8 +59,8 @@ SolutionSpread spread_from_factor(const Eigen::MatrixXd& factor, const Eigen::Ve
     }
     s.var_rg = variance(grad);
   }
-  bool finite = std::isfinite(s.var_area) && std::isfinite(s.var_rg) &&
-                std::isfinite(s.var_level) && std::isfinite(s.cov_area_level);
+  bool finite =
+      std::isfinite(s.var_area) && std::isfinite(s.var_rg) && std::isfinite(s.var_level);
   for (int i = 0; i < n_pr && finite; ++i) finite = std::isfinite(s.var_p[i]);
   s.available = finite;
   return s;
@@ -114,7 +113,6 @@ void scale_solution_spreads(double scale) {
     for (double& c : s.cov_next) c *= square;
     s.var_area *= square;
     s.var_level *= square;
-    s.cov_area_level *= square;
   }
 }
 

@@ -21,7 +21,6 @@ struct SolutionSpread {
   std::vector<double> cov_next;  // cov_next[i − 1] = cov(p(i), p(i + 1)), i < n_pr
   double var_area = 0.0;       // area A = dr·Σ p(i)
   double var_level = 0.0;      // background level L = 0.1·f(0)·dr (0 without background)
-  double cov_area_level = 0.0;
   double var_rg = 0.0;         // Rg, Rg² = Σ r²p / 2Σ p with r(i) = i·dr
 };
 

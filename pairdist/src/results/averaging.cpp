@@ -377,9 +377,13 @@ void per_solution_values(int total, real* i0) {
   const int n = st.data3.n_pr;
   const real* r = st.data3.r;
   const real dr_c = st.data1.d_max / static_cast<real>(n);
+  // The particles' forward scattering is the area under p(r). The classic sum also holds the
+  // background level (row 0) times the grid spacing, which with a fitted background raises
+  // I(0) by an amount that grows with the grid's spacing.
+  const int first = run_options().solver == SolverMode::converged ? 1 : 0;
   for (int k = 1; k <= total; ++k) {
     real sum0 = 0.0f;
-    for (int l = 0; l <= n; ++l) sum0 += T(l, k);
+    for (int l = first; l <= n; ++l) sum0 += T(l, k);
     i0[k] = dr_c * sum0;
     // Moments of the signed p(r): S, M1, M2, M3.
     real s = 0.0f, m1 = 0.0f, m2 = 0.0f, m3 = 0.0f;
@@ -512,7 +516,6 @@ void average_solutions(const ExtraSolutions& extra, AveragedResults& out) {
     if (hyper.valid()) hyper_pr_variance(total, n, hyper);
     add_posterior_pr_variance(total, n);
   }
-  const real dr_c = st.data3.r[2] - st.data3.r[1];
   out.pr_sum = write_grid_files(n);
   st.data3.n_pr = n;
   st.data1.n_extra = n;
@@ -536,7 +539,7 @@ void average_solutions(const ExtraSolutions& extra, AveragedResults& out) {
   weighted_means(total, i0, out, &diagnostic);
   if (posterior) {
     if (hyper.valid()) hyper_parameter_spreads(total, i0, hyper, out);
-    add_posterior_parameter_variance(total, dr_c, out);
+    add_posterior_parameter_variance(total, out);
     alpha_width_spreads(total, i0, out);
     diameter_support_and_range(total, n_pr_search, out);
   }

@@ -117,17 +117,14 @@ void add_posterior_pr_variance(int total, int n) {
   }
 }
 
-void add_posterior_parameter_variance(int total, real dr_c, AveragedResults& out) {
+void add_posterior_parameter_variance(int total, AveragedResults& out) {
   const real* w = state().data3.log_ev;
   double var_i0 = 0.0;
   double var_rg = 0.0;
   for (int k = 1; k <= total; ++k) {
     const SolutionSpread& s = solution_spread(k);
     if (w[k] == 0.0f || !s.available) continue;
-    // I(0) = dr_c·L + A: the background level on the common grid plus the area under p(r)
-    const double dr = static_cast<double>(dr_c);
-    const double var_i0_k = s.var_area + dr * dr * s.var_level + 2.0 * dr * s.cov_area_level;
-    var_i0 += static_cast<double>(w[k]) * var_i0_k;
+    var_i0 += static_cast<double>(w[k]) * s.var_area;  // I(0) is the area under p(r)
     var_rg += static_cast<double>(w[k]) * s.var_rg;
   }
   auto widen = [](MeanSpread& x, double var) {

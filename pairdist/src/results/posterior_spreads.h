@@ -37,8 +37,8 @@ void alpha_width_spreads(int total, const real* i0, AveragedResults& out);
 void add_posterior_pr_variance(int total, int n);
 
 // Widens the spreads of I(0) and Rg by the evidence-weighted mean of the solutions' posterior
-// variances: σ² = Σ w(k)·var_k + Σ w(k)·(X_k − X̄)². dr_c is the common grid's spacing.
-void add_posterior_parameter_variance(int total, real dr_c, AveragedResults& out);
+// variances: σ² = Σ w(k)·var_k + Σ w(k)·(X_k − X̄)².
+void add_posterior_parameter_variance(int total, AveragedResults& out);
 
 // Log evidence drop that bounds the supported range of the maximum diameter: the range
 // holds the diameters whose evidence is at least e^-2 of the best (about 95 % for one
