@@ -110,7 +110,14 @@ pairdist::AnalysisRequest analysis_request(const AnalysisArguments& a) {
   o.points = count_argument("points", a.points, o.points);
   o.extra = count_argument("extra", a.extra, o.extra);
   o.transform = letter_argument("transform", a.transform, "DBCSNKMQ");
-  o.background = a.background;
+  if (!a.background.is_none()) {
+    if (!py::isinstance<py::bool_>(a.background)) {
+      throw py::type_error("background: expected True, False or None, got " +
+                           py::str(py::type::of(a.background)).cast<std::string>());
+    }
+    o.background = a.background.cast<bool>();
+    o.background_automatic = false;
+  }
   o.plot_size = letter_argument("plot_size", a.plot_size, "SL");
 
   const std::string joint = settle_joint_options(

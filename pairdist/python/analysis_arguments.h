@@ -19,7 +19,7 @@ struct AnalysisArguments {
   bool dmax_fixed = false, log_alpha_fixed = false, axial_ratio_fixed = false;
   std::string fit_ratio = "M", transform = "D", plot_size = "S";
   py::object points, extra, threads;
-  bool background = false;
+  py::object background;  // None: a curve below zero at high q gets one; True; False: none
   bool classic = false;
 };
 

@@ -95,7 +95,7 @@ PYBIND11_MODULE(pairdist, m) {
          const py::object& volume_fraction, const py::object& log_alpha, bool log_alpha_fixed,
          const py::object& smear, const py::object& axial_ratio, bool axial_ratio_fixed,
          const std::string& fit_ratio, const py::object& points, const py::object& extra,
-         const std::string& transform, bool background, const std::string& plot_size,
+         const std::string& transform, const py::object& background, const std::string& plot_size,
          bool classic, const py::object& threads, bool drop_bad_rows) {
         AnalysisArguments a;
         a.qmin = qmin;
@@ -124,7 +124,7 @@ PYBIND11_MODULE(pairdist, m) {
       py::arg("log_alpha_fixed") = false, py::arg("smear") = py::none(),
       py::arg("axial_ratio") = py::none(), py::arg("axial_ratio_fixed") = false,
       py::arg("fit_ratio") = "M", py::arg("points") = py::none(), py::arg("extra") = py::none(),
-      py::arg("transform") = "D", py::arg("background") = false, py::arg("plot_size") = "S",
+      py::arg("transform") = "D", py::arg("background") = py::none(), py::arg("plot_size") = "S",
       py::arg("classic") = false, py::arg("threads") = py::none(),
       py::arg("drop_bad_rows") = false,
       R"(Analyses one curve and returns a Result; nothing is written to disk.
@@ -142,7 +142,8 @@ option of the same name (--volume-fraction is volume_fraction):
   axial_ratio     start axial ratio of the prior (axial_ratio_fixed, or "=VALUE")
   fit_ratio       "E", "M" or "N";  transform  "D", "B", "C", "S", "N", "K", "M" or "Q"
   points, extra   p(r) points (20 ... 500), extra solutions for the errors (0: none)
-  background      fit a flat background;  plot_size  "S" or "L"
+  background      True fits a flat background, False none; None (default): only a curve
+                  below zero at high q gets one;  plot_size  "S" or "L"
   classic         the original single-precision solver
   threads         threads computing the trials of this curve (default 1)
   drop_bad_rows   drop points with NaN, Inf, q <= 0 or sd <= 0 instead of refusing them

@@ -27,7 +27,7 @@ ParsedCommandLine parse(std::vector<std::string> args) {
 // The answer lines in order: 1 file, 2 qmin, 3 qmax, then questions 5 … 15. The qmin and
 // volume-fraction answers are empty: the default mode chooses them from the data.
 const std::vector<std::string> kDefaultAnswers = {"curve.dat", "", "1000", "", "", "",
-                                                  "", "1", "M", "50", "2", "D", "N", "S"};
+                                                  "", "1", "M", "50", "2", "D", "", "S"};
 
 struct OptionCase {
   std::vector<std::string> args;
@@ -45,6 +45,8 @@ TEST(CommandLineOptions, WithoutOptionsEveryAnswerIsTheDialoguesDefault) {
   const ParsedCommandLine classic = parse({"--classic"});
   ASSERT_TRUE(classic.run);
   EXPECT_EQ(answers_file_lines(classic.command_line.analysis, "curve.dat")[1], "0.0001");
+  // nor does it fit a background for a curve below zero: its file says none
+  EXPECT_EQ(answers_file_lines(classic.command_line.analysis, "curve.dat")[12], "N");
 }
 
 TEST(CommandLineOptions, EachOptionWritesItsAnswerWithTheDialoguesLimits) {
@@ -79,6 +81,7 @@ TEST(CommandLineOptions, EachOptionWritesItsAnswerWithTheDialoguesLimits) {
       {{"--transform", "Q"}, 13, "Q"},
       {{"--transform", "m"}, 13, "M"},
       {{"--background"}, 14, "Y"},
+      {{"--no-background"}, 14, "N"},  // not even for a curve below zero at high q
       {{"--plot-size", "l"}, 15, "L"},
   };
   for (const OptionCase& c : cases) {

@@ -242,6 +242,46 @@ TEST(Background, RecoversAFlatBackgroundAndLeavesItOutOfTheForwardIntensity) {
   }
 }
 
+// A buffer subtracted too strongly leaves a negative flat offset: the last points lie below
+// zero. Without a background p(r) cannot follow it (here −4 % of I(0): I(0) +77 %, "hard-sphere
+// by evidence"); with the background answer left empty the background is fitted and the run
+// says why. An answer N still fits none.
+TEST(Background, ACurveBelowZeroAtHighQGetsOneWhenTheAnswerIsEmpty) {
+  const double level = -0.04 * kSphereI0;
+  std::vector<Point> points = sphere_curve();
+  for (Point& p : points) p.i += level;
+  struct Case {
+    const char* answer;  // question 14
+    bool fitted;
+  };
+  for (const Case& c : {Case{"", true}, Case{"N", false}}) {
+    SCOPED_TRACE(c.answer);
+    ScratchDir dir;
+    dir.write("curve.dat", curve_text(points));
+    std::vector<std::string> answers{"curve.dat"};
+    answers.resize(12);
+    answers.push_back(c.answer);
+    dir.write("inputfile.d", answers_file(answers));
+    const RunResult run = run_pairdist(dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string parameters = dir.read("parameters.d");
+    const double back = summary_value(parameters, "Background estimated       :");
+    const bool warned = parameters.find("lie below zero on average") != std::string::npos;
+    EXPECT_EQ(warned, c.fitted) << parameters;
+    if (!c.fitted) {
+      EXPECT_EQ(back, 0.0);
+      continue;
+    }
+    EXPECT_NEAR(back, level, 0.25 * std::fabs(level)) << parameters;
+    EXPECT_EQ(parameters.find("is below zero by more than 2 sigma"), std::string::npos)
+        << "no advice to fit without it";
+    EXPECT_NEAR(summary_value(parameters, "I(0) estimated             :"), kSphereI0,
+                0.015 * kSphereI0);
+    EXPECT_NEAR(summary_value(parameters, "Radius of gyration         :"), kSphereRg,
+                0.01 * kSphereRg);
+  }
+}
+
 TEST(LowQResidualScore, SeparatesDataBelowTheFitFromNoise) {
   std::vector<double> q, fit, sd;
   for (int k = 1; k <= 40; ++k) {

@@ -71,6 +71,7 @@ KEYWORD_CASES = [
     ({"classic": True, "volume_fraction": "auto"}, ValueError, "volume_fraction auto needs the default mode"),
     ({"threads": 0}, ValueError, "threads: expected 1 ... 1024"),
     ({"points": 2.5}, TypeError, "points: expected an integer"),
+    ({"background": "yes"}, TypeError, "background: expected True, False or None"),
 ]
 
 

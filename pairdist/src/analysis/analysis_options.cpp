@@ -65,7 +65,7 @@ std::vector<std::string> answers_file_lines(const AnalysisOptions& options,
   lines.push_back(std::to_string(o.points));                      // 11 p(r) points
   lines.push_back(std::to_string(o.extra));                       // 12 extra solutions
   lines.push_back(std::string(1, o.transform));                   // 13 transformation
-  lines.push_back(o.background ? "Y" : "N");                      // 14 background
+  lines.push_back(o.background ? "Y" : o.background_automatic ? "" : "N");  // 14 background
   lines.push_back(std::string(1, o.plot_size));                   // 15 figure size
   return lines;
 }

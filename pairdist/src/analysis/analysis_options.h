@@ -32,6 +32,9 @@ struct AnalysisOptions {
   int extra = 2;                        // extra solutions for the errors; 0: none
   char transform = 'D';                 // D, B, C, S, N, K, M or Q
   bool background = false;              // fit a flat background
+  bool background_automatic = true;     // without --background an empty answer: the default
+                                        // mode fits one for a curve below zero at high q;
+                                        // false (--no-background, classic mode): none
   char plot_size = 'S';                 // S or L
 };
 

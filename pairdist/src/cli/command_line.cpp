@@ -87,7 +87,14 @@ void add_analysis_options(CLI::App& app, AnalysisOptions& o, std::string& dmax,
                     "D p(r) (Debye), B cross-section, C thickness, S size distribution, "
                     "N p(r) that may go negative, K, M ellipsoid prior, Q ellipsoid prior "
                     "with entropy");
-  app.add_flag("--background", o.background, "fit a flat background")->group(group);
+  CLI::Option* background =
+      app.add_flag("--background", o.background,
+                   "fit a flat background (without it, only a curve below zero at high q "
+                   "gets one)")->group(group);
+  app.add_flag_callback("--no-background", [&o] { o.background_automatic = false; },
+                        "fit no background, not even for a curve below zero at high q")
+      ->group(group)
+      ->excludes(background);
   add_letter_option(app, "--plot-size", o.plot_size, "SL",
                     "size of the answers-file figures: S 500x360, L 1000x720");
   for (const char* name : {"--fit-ratio", "--transform", "--plot-size"}) {

@@ -65,5 +65,7 @@ std::string settle_joint_options(AnalysisOptions& o, bool classic, bool qmin_aut
            " or give a volume fraction";
   }
   if (!o.volume_fraction) o.volume_fraction = 0.0;
+  // Nor a background: no answer means none.
+  o.background_automatic = false;
   return "";
 }

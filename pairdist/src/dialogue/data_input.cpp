@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "background_choice.h"
 #include "data_range.h"
 #include "data_summary.h"
 #include "dialogue_answers.h"
@@ -353,6 +354,8 @@ int read_data_range(int ndata) {
   DataRange& range = data_range();
   range = choose_data_range(c.q, c.i, c.sd, d.qmin_given, static_cast<double>(d.qmin));
   if (d.qmin_given) range.upturn_below_qmin = upturn_below_given_qmin(points, d.qmin);
+  // the level of the last points kept, for the background question
+  background_choice() = BackgroundChoice{high_q_level(c.i, c.sd), false};
   if (range.left_out == 0) return ndata;
   // the run log and the key results show the qmin in effect
   d.qmin = points[static_cast<std::size_t>(range.left_out)].q;

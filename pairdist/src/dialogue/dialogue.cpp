@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "answer_checks.h"
+#include "background_choice.h"
 #include "failure_figures.h"
 #include "format.h"
 #include "free_input.h"
@@ -17,6 +18,7 @@
 #include "interparticle_choice.h"
 #include "run_clock.h"
 #include "run_context.h"
+#include "run_options.h"
 
 namespace {
 
@@ -351,7 +353,14 @@ std::optional<RunStop> ask_questions_5_to_15() {
   print_prompt("Fitting flat background [N]o (default) or [Y]es => ");
   const Question q14{14, "background"};
   const std::string a14 = read_answer(q14, kAnswerWidth);
-  const char background = is_empty(a14) ? 'N' : convert_letter(a14);
+  char background = is_empty(a14) ? 'N' : convert_letter(a14);
+  // Default mode: an empty answer lets the data choose; a curve below zero at high q asks
+  // for the background unknown.
+  if (is_empty(a14) && run_options().solver == SolverMode::converged &&
+      background_choice().high_q.below_zero) {
+    background = 'Y';
+    background_choice().automatic = true;
+  }
   s.data7.f[1001] = 0.0f;
   if (background == 'y' || background == 'Y') {
     s.screen.background = 'Y';

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 
+#include "background_choice.h"
 #include "data_range.h"
 #include "data_summary.h"
 #include "dialogue_answers.h"
@@ -113,6 +114,7 @@ std::vector<std::string> run_warnings(const AveragedResults& res, real dr_common
   }
   in.rg = static_cast<double>(res.rg.mean);
   in.background = st.data7.f[0] != 0.0f;
+  in.background_for_negative_data = background_choice().automatic;
   in.back = static_cast<double>(back);
   in.back_spread = static_cast<double>(back_spread);
   in.q_max = static_cast<double>(data.q_last);
@@ -246,6 +248,9 @@ real results_report(AveragedResults& res, real dr_common) {
   const bool particle_size = transform == 'D' || transform == 'N';
   std::vector<std::string> warnings = data_range_warnings(
       data_range(), repulsion_advice(), particle_size ? static_cast<double>(res.d.mean) : 0.0);
+  for (const std::string& w : background_choice_warnings(background_choice())) {
+    warnings.push_back(w);
+  }
   for (const std::string& w : run_warnings(res, dr_common, st.back.back, b_spread)) {
     warnings.push_back(w);
   }

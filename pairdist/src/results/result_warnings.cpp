@@ -186,7 +186,9 @@ std::vector<std::string> result_warnings(const WarningInputs& in) {
     }
   }
 
-  if (in.background && in.back < 0.0 && -in.back > 2.0 * in.back_spread) {
+  // (a background fitted because the curve lies below zero has its own warning)
+  if (in.background && !in.background_for_negative_data && in.back < 0.0 &&
+      -in.back > 2.0 * in.back_spread) {
     out.push_back("Warning: the fitted background " + number(in.back) +
                   " is below zero by more than 2 sigma (sigma " + number(in.back_spread) +
                   "): check the buffer subtraction, or fit without background");

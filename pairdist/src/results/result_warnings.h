@@ -22,6 +22,7 @@ struct WarningInputs {
   std::vector<double> fit;     // the p(r) solution's intensity at each q of the data used
   double rg = 0.0;             // radius of gyration from p(r)
   bool background = false;     // a flat background was fitted
+  bool background_for_negative_data = false;  // because the curve lies below zero at high q
   double back = 0.0;           // its level
   double back_spread = 0.0;    // and spread
   double q_max = 0.0;          // largest q used
