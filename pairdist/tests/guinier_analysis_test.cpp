@@ -1,8 +1,9 @@
 // The Guinier window and the low-q test on small simulated curves: a clean sphere, the same
 // sphere with large aggregates (upturn), with interparticle repulsion (downturn), and with a
 // single outlier among its lowest-q points, which must not count as an upturn; a curve whose
-// aggregates' wiggles run through the particle's range; aggregates on a flat background. Also
-// the automatic qmin of the data range, its warnings and its report lines read back.
+// aggregates' wiggles run through the particle's range; aggregates on a flat background or
+// under dense low-q points. Also the automatic qmin of the data range, its warnings and its
+// report lines read back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -252,6 +253,22 @@ TEST(GuinierAnalysis, AFlatBackgroundFarOutIsNoGuinierWindowUnderAggregates) {
     const DataRange range = choose_data_range(c.q, c.i, c.sd, false, 0.0001);
     EXPECT_LT(range.qmin * k.rg_true, 1.0) << "qmin " << range.qmin;
   }
+}
+
+TEST(GuinierAnalysis, DenseLowQPointsDoNotHideTheAggregatesCurvature) {
+  // A sphere of radius 42.6 Å (Rg 33.0 Å) with 0.26 % of its mass in aggregates (log-normal
+  // radii about 129 Å), q spaced logarithmically from 0.004 1/Å: 51 points lie below q·Rg
+  // 0.6, where the line through them (Rg 45 Å) is straight within the noise. The window must
+  // reach into the particle's range, and the points below it are the aggregates' upturn.
+  const Curve c = read_curve("agg_logq_sphere_R42.6_f0.26pct_R129.dat");
+  const double rg_true = 33.0;
+  const GuinierAnalysis g = guinier_analysis(c.q, c.i, c.sd);
+  ASSERT_TRUE(g.found);
+  EXPECT_GE(g.qrg_last, 0.8);
+  EXPECT_NEAR(g.rg, rg_true, 0.05 * rg_true);
+  EXPECT_EQ(g.trend, LowQTrend::upturn);
+  const DataRange range = choose_data_range(c.q, c.i, c.sd, false, 0.0001);
+  EXPECT_GT(range.left_out, 0);
 }
 
 TEST(GuinierAnalysis, ASmallParticleOnACurveEndingSoonAfterItsGuinierRangeKeepsItsWindow) {

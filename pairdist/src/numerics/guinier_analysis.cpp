@@ -10,6 +10,11 @@ namespace {
 
 constexpr double kMaxQRg = 1.3;          // the Guinier law holds to q·Rg ≈ 1.3
 constexpr double kMaxStartQRg = 1.0;     // a window must begin well inside that range
+// A window that ends before q·Rg = kMinEndQRg is taken only when none of the same tolerance
+// reaches it: where the low-q points are dense (q spaced logarithmically), the longest window
+// in points can lie wholly below q·Rg ≈ 0.6, too short a lever to show the curvature that an
+// aggregates' tail adds, while the particle's own range reaches 1.3.
+constexpr double kMinEndQRg = 0.8;
 constexpr int kMinPoints = 5;            // fewest points of a window
 // A window must determine Rg: its relative standard error at most kMaxRgError, and the
 // window spanning at least kMinQRgSpan in q·Rg (a short stretch of a curve's decay far out
@@ -162,46 +167,57 @@ bool falls_past(const double* q, const double* i, int n, int a, int b, const Lin
   return *middle < kMaxFallRatio * std::exp(l.alpha + l.beta * q[b] * q[b]);
 }
 
-// The longest acceptable window starting at or after point `from` whose Rg is below
-// `rg_below`; among equally long ones the best χ². When no window passes the tests, they are
-// widened step by step (`tolerance` multiplies every score): a curve whose whole Guinier range
-// carries some of an aggregates' tail still gets the window that holds least of it.
-bool longest_window(const double* q, const double* i, int n, const WindowFits& fits, int from,
-                    double rg_below, Candidate& best) {
+// The longest window starting at or after point `from` whose Rg is below `rg_below`, that
+// ends at q·Rg ≥ `min_end` and passes the tests at `tolerance` (it multiplies every score);
+// among equally long ones the best χ².
+bool longest_window_at(const double* q, const double* i, int n, const WindowFits& fits, int from,
+                       double rg_below, double tolerance, double min_end, Candidate& best) {
   bool have = false;
   const int last_start = std::max(0, n / 2);
   const int stride = std::max(1, (n + kMaxWindowEnds - 1) / kMaxWindowEnds);
-  for (const double tolerance : kTolerances) {
-    for (int a = from; a <= last_start && a + kMinPoints <= n; a += stride) {
-      for (int b = a + kMinPoints - 1; b < n; b += stride) {
-        if (!fits.usable(a, b)) break;
-        const int m = b - a + 1;
-        const Line l = fits.line(a, b);
-        if (!l.ok || !(l.beta < 0.0)) continue;
-        const double rg = std::sqrt(-3.0 * l.beta);
-        if (!(rg < rg_below) || !guinier_conditions(q, n, a, b, l, rg)) continue;
-        const double dof = m - 2;
-        if (l.chi2 > dof + tolerance * kChi2Score * std::sqrt(2.0 * dof)) continue;
-        // consistency of the slope across the window's halves
-        const int mid = a + m / 2 - 1;
-        if (mid - a + 1 >= kMinHalf && b - mid >= kMinHalf) {
-          const Line lo = fits.line(a, mid);
-          const Line hi = fits.line(mid + 1, b);
-          if (lo.ok && hi.ok && std::fabs(lo.beta - hi.beta) >
-                                    tolerance * kHalvesScore * std::sqrt(lo.var_beta + hi.var_beta)) {
-            continue;
-          }
-        }
-        const int best_m = best.b - best.a + 1;
-        const bool better =
-            !have || m > best_m || (m == best_m && l.chi2 / dof < best.line.chi2 / (best_m - 2));
-        if (better && falls_past(q, i, n, a, b, l, rg)) {
-          best = {a, b, l};
-          have = true;
+  for (int a = from; a <= last_start && a + kMinPoints <= n; a += stride) {
+    for (int b = a + kMinPoints - 1; b < n; b += stride) {
+      if (!fits.usable(a, b)) break;
+      const int m = b - a + 1;
+      const Line l = fits.line(a, b);
+      if (!l.ok || !(l.beta < 0.0)) continue;
+      const double rg = std::sqrt(-3.0 * l.beta);
+      if (!(rg < rg_below) || !guinier_conditions(q, n, a, b, l, rg)) continue;
+      if (q[b] * rg < min_end) continue;
+      const double dof = m - 2;
+      if (l.chi2 > dof + tolerance * kChi2Score * std::sqrt(2.0 * dof)) continue;
+      // consistency of the slope across the window's halves
+      const int mid = a + m / 2 - 1;
+      if (mid - a + 1 >= kMinHalf && b - mid >= kMinHalf) {
+        const Line lo = fits.line(a, mid);
+        const Line hi = fits.line(mid + 1, b);
+        if (lo.ok && hi.ok && std::fabs(lo.beta - hi.beta) >
+                                  tolerance * kHalvesScore * std::sqrt(lo.var_beta + hi.var_beta)) {
+          continue;
         }
       }
+      const int best_m = best.b - best.a + 1;
+      const bool better =
+          !have || m > best_m || (m == best_m && l.chi2 / dof < best.line.chi2 / (best_m - 2));
+      if (better && falls_past(q, i, n, a, b, l, rg)) {
+        best = {a, b, l};
+        have = true;
+      }
     }
-    if (have) return true;
+  }
+  return have;
+}
+
+// The longest acceptable window starting at or after point `from` whose Rg is below
+// `rg_below`, preferring one that reaches q·Rg = kMinEndQRg. When no window passes the tests,
+// they are widened step by step: a curve whose whole Guinier range carries some of an
+// aggregates' tail still gets the window that holds least of it.
+bool longest_window(const double* q, const double* i, int n, const WindowFits& fits, int from,
+                    double rg_below, Candidate& best) {
+  for (const double tolerance : kTolerances) {
+    for (const double min_end : {kMinEndQRg, 0.0}) {
+      if (longest_window_at(q, i, n, fits, from, rg_below, tolerance, min_end, best)) return true;
+    }
   }
   return false;
 }
