@@ -49,7 +49,7 @@ std::vector<std::string> background_choice_warnings(const BackgroundChoice& choi
   std::snprintf(text, sizeof text,
                 "Warning: the last %d points lie below zero on average (%.4g, %.0f standard "
                 "errors): the buffer subtracted too strongly? a flat background was fitted; "
-                "answer N to the background question to fit none",
+                "answer N to the background question (--no-background) to fit none",
                 choice.high_q.points, choice.high_q.mean, -choice.high_q.z);
   return {text};
 }
