@@ -354,7 +354,7 @@ int read_data_range(int ndata) {
   DataRange& range = data_range();
   range = choose_data_range(c.q, c.i, c.sd, d.qmin_given, static_cast<double>(d.qmin));
   if (d.qmin_given) range.upturn_below_qmin = upturn_below_given_qmin(points, d.qmin);
-  // the level of the last points kept, for the background question
+  // the level of the last points in the q-range, for the background question
   background_choice() = BackgroundChoice{high_q_level(c.i, c.sd), false};
   if (range.left_out == 0) return ndata;
   // the run log and the key results show the qmin in effect

@@ -167,12 +167,21 @@ bool falls_past(const double* q, const double* i, int n, int a, int b, const Lin
   return *middle < kMaxFallRatio * std::exp(l.alpha + l.beta * q[b] * q[b]);
 }
 
-// The longest window starting at or after point `from` whose Rg is below `rg_below`, that
-// ends at q·Rg ≥ `min_end` and passes the tests at `tolerance` (it multiplies every score);
-// among equally long ones the best χ².
+// Whether window x is longer than window y (have_y: y holds one), or as long with the
+// better χ² per degree of freedom.
+bool longer_or_straighter(const Candidate& x, const Candidate& y, bool have_y) {
+  const int mx = x.b - x.a + 1;
+  const int my = y.b - y.a + 1;
+  return !have_y || mx > my || (mx == my && x.line.chi2 / (mx - 2) < y.line.chi2 / (my - 2));
+}
+
+// The longest window starting at or after point `from` whose Rg is below `rg_below` and that
+// passes the tests at `tolerance` (it multiplies every score), among equally long ones the
+// best χ²: the longest of those that reach q·Rg = kMinEndQRg when any does.
 bool longest_window_at(const double* q, const double* i, int n, const WindowFits& fits, int from,
-                       double rg_below, double tolerance, double min_end, Candidate& best) {
-  bool have = false;
+                       double rg_below, double tolerance, Candidate& best) {
+  bool have_any = false, have_reaching = false;
+  Candidate any, reaching;
   const int last_start = std::max(0, n / 2);
   const int stride = std::max(1, (n + kMaxWindowEnds - 1) / kMaxWindowEnds);
   for (int a = from; a <= last_start && a + kMinPoints <= n; a += stride) {
@@ -183,7 +192,6 @@ bool longest_window_at(const double* q, const double* i, int n, const WindowFits
       if (!l.ok || !(l.beta < 0.0)) continue;
       const double rg = std::sqrt(-3.0 * l.beta);
       if (!(rg < rg_below) || !guinier_conditions(q, n, a, b, l, rg)) continue;
-      if (q[b] * rg < min_end) continue;
       const double dof = m - 2;
       if (l.chi2 > dof + tolerance * kChi2Score * std::sqrt(2.0 * dof)) continue;
       // consistency of the slope across the window's halves
@@ -196,16 +204,24 @@ bool longest_window_at(const double* q, const double* i, int n, const WindowFits
           continue;
         }
       }
-      const int best_m = best.b - best.a + 1;
-      const bool better =
-          !have || m > best_m || (m == best_m && l.chi2 / dof < best.line.chi2 / (best_m - 2));
-      if (better && falls_past(q, i, n, a, b, l, rg)) {
-        best = {a, b, l};
-        have = true;
+      const Candidate c{a, b, l};
+      const bool reaches = q[b] * rg >= kMinEndQRg;
+      const bool better_any = longer_or_straighter(c, any, have_any);
+      const bool better_reaching = reaches && longer_or_straighter(c, reaching, have_reaching);
+      if (!(better_any || better_reaching) || !falls_past(q, i, n, a, b, l, rg)) continue;
+      if (better_any) {
+        any = c;
+        have_any = true;
+      }
+      if (better_reaching) {
+        reaching = c;
+        have_reaching = true;
       }
     }
   }
-  return have;
+  if (!have_any) return false;
+  best = have_reaching ? reaching : any;
+  return true;
 }
 
 // The longest acceptable window starting at or after point `from` whose Rg is below
@@ -215,9 +231,7 @@ bool longest_window_at(const double* q, const double* i, int n, const WindowFits
 bool longest_window(const double* q, const double* i, int n, const WindowFits& fits, int from,
                     double rg_below, Candidate& best) {
   for (const double tolerance : kTolerances) {
-    for (const double min_end : {kMinEndQRg, 0.0}) {
-      if (longest_window_at(q, i, n, fits, from, rg_below, tolerance, min_end, best)) return true;
-    }
+    if (longest_window_at(q, i, n, fits, from, rg_below, tolerance, best)) return true;
   }
   return false;
 }
